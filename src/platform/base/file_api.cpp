@@ -1,0 +1,204 @@
+#include "platform/base/file_api.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/install_folder.h"
+#include "platform/base/wide_string.h"
+
+namespace {
+
+// A file handle is a heap object tagged so that a stray or foreign handle is
+// recognised and refused rather than used as a descriptor.
+struct FileObject {
+    static constexpr std::uint32_t kTag = 0x46494C45;  // "FILE"
+    std::uint32_t tag = kTag;
+    int fd = -1;
+};
+
+FileObject* file_object(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    auto* object = static_cast<FileObject*>(handle);
+    return object->tag == FileObject::kTag ? object : nullptr;
+}
+
+int open_flags(DWORD access, DWORD disposition)
+{
+    int flags = O_CLOEXEC;
+    bool reads = (access & GENERIC_READ) != 0;
+    bool writes = (access & GENERIC_WRITE) != 0;
+    flags |= writes ? (reads ? O_RDWR : O_WRONLY) : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS: return flags | O_CREAT;
+    case TRUNCATE_EXISTING: return flags | O_TRUNC;
+    case OPEN_EXISTING: return flags;
+    default: return -1;
+    }
+}
+
+int robust_open(const char* path, int flags)
+{
+    int fd;
+    do
+        fd = ::open(path, flags, 0644);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int robust_flock(int fd, int operation)
+{
+    int rc;
+    do
+        rc = ::flock(fd, operation | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+}  // namespace
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
+                   DWORD disposition, DWORD, HANDLE)
+{
+    if (path == nullptr)
+        return INVALID_HANDLE_VALUE;
+    int flags = open_flags(access, disposition);
+    if (flags < 0)
+        return INVALID_HANDLE_VALUE;
+    std::string host = host_path(std::u16string_view(path, wide_length(path)));
+    // Truncation must wait until the lock is held, or a refused opener would
+    // still have destroyed the holder's file.
+    bool truncate = (flags & O_TRUNC) != 0;
+    int fd = robust_open(host.c_str(), flags & ~O_TRUNC);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (robust_flock(fd, share_mode == 0 ? LOCK_EX : LOCK_SH) != 0) {
+        ::close(fd);  // held by another handle: share mode refuses us
+        return INVALID_HANDLE_VALUE;
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto* object = new FileObject;
+    object->fd = fd;
+    return object;
+}
+
+DWORD GetFileSize(HANDLE handle, LPDWORD size_high)
+{
+    FileObject* object = file_object(handle);
+    struct stat info {};
+    if (object == nullptr || ::fstat(object->fd, &info) != 0)
+        return INVALID_FILE_SIZE;
+    auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size_high != nullptr)
+        *size_high = static_cast<DWORD>(size >> 32);
+    return static_cast<DWORD>(size);
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD bytes_read, LPOVERLAPPED)
+{
+    if (bytes_read != nullptr)
+        *bytes_read = 0;
+    FileObject* object = file_object(handle);
+    if (object == nullptr)
+        return FALSE;
+    auto* out = static_cast<unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < count) {
+        ssize_t n = ::read(object->fd, out + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (bytes_read != nullptr)
+                *bytes_read = done;
+            return FALSE;
+        }
+        if (n == 0)
+            break;  // end of file: a short read, not an error
+        done += static_cast<DWORD>(n);
+    }
+    if (bytes_read != nullptr)
+        *bytes_read = done;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD bytes_written, LPOVERLAPPED)
+{
+    if (bytes_written != nullptr)
+        *bytes_written = 0;
+    FileObject* object = file_object(handle);
+    if (object == nullptr)
+        return FALSE;
+    auto* in = static_cast<const unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < count) {
+        ssize_t n = ::write(object->fd, in + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<DWORD>(n);
+    }
+    if (bytes_written != nullptr)
+        *bytes_written = done;
+    return done == count ? TRUE : FALSE;
+}
+
+DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distance_high, DWORD method)
+{
+    FileObject* object = file_object(handle);
+    if (object == nullptr)
+        return INVALID_SET_FILE_POINTER;
+    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    if (whence < 0)
+        return INVALID_SET_FILE_POINTER;
+    off_t offset = distance;
+    if (distance_high != nullptr)
+        offset = static_cast<off_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distance_high)) << 32) |
+                                    static_cast<std::uint32_t>(distance));
+    off_t result = ::lseek(object->fd, offset, whence);
+    if (result < 0)
+        return INVALID_SET_FILE_POINTER;
+    if (distance_high != nullptr)
+        *distance_high = static_cast<LONG>(static_cast<std::uint64_t>(result) >> 32);
+    return static_cast<DWORD>(result);
+}
+
+BOOL SetEndOfFile(HANDLE handle)
+{
+    FileObject* object = file_object(handle);
+    if (object == nullptr)
+        return FALSE;
+    off_t position = ::lseek(object->fd, 0, SEEK_CUR);
+    return position >= 0 && ::ftruncate(object->fd, position) == 0 ? TRUE : FALSE;
+}
+
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    FileObject* object = file_object(handle);
+    return object != nullptr && ::fsync(object->fd) == 0 ? TRUE : FALSE;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    FileObject* object = file_object(handle);
+    if (object == nullptr)
+        return FALSE;
+    ::close(object->fd);  // also drops the lock
+    object->tag = 0;
+    delete object;
+    return TRUE;
+}

@@ -1,0 +1,27 @@
+// UTF-16 string helpers for NUL-terminated WCHAR text in fixed-capacity buffers,
+// and the conversions to and from UTF-8 used at the edges (host paths, terminal).
+//
+// Every bounded helper takes the destination capacity in code units, counting
+// the NUL, and always leaves the destination NUL-terminated when capacity > 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/windows_types.h"
+
+std::size_t wide_length(const WCHAR* text);
+// Code-unit order, like wcscmp: negative, zero or positive.
+int wide_compare(const WCHAR* a, const WCHAR* b);
+// Copies at most capacity - 1 units and a NUL; returns the units copied.
+std::size_t wide_copy(WCHAR* dst, std::size_t capacity, const WCHAR* src);
+// Formats a format holding at most "%s" and "%d" directives (and "%%").
+// The result is cut to fit capacity and always NUL-terminated.
+int wide_format(WCHAR* dst, std::size_t capacity, const WCHAR* format, ...);
+
+// UTF-8 to UTF-16; invalid sequences become U+FFFD, characters above U+FFFF
+// become surrogate pairs (the program shows what the platform gives it).
+std::u16string utf8_to_utf16(std::string_view utf8);
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16_to_utf8(std::u16string_view utf16);
+std::string utf16_to_utf8(const WCHAR* text);
