@@ -8,25 +8,19 @@
 
 #include "platform/base/install_folder.h"
 #include "settings/settings.h"
-#include "support/temp_folder.h"
+#include "support/scoped_install_folder.h"
 
 namespace {
 
-// Points the install folder at a fresh temporary folder for one test.
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() : saved_folder_(install_folder()) { set_install_folder(folder_.path()); }
-    ~SettingsTest() override { set_install_folder(saved_folder_); }
-
     std::string settings_file() const { return folder_.file("Setting.dat"); }
     bool settings_file_exists() const { return ::access(settings_file().c_str(), F_OK) == 0; }
     std::string settings_bytes() const { return TempFolder::read(settings_file()); }
     void write_settings(const std::string& bytes) const { folder_.write("Setting.dat", bytes); }
 
-    TempFolder folder_;
-
-private:
-    std::string saved_folder_;
+    ScopedInstallFolder install_;
+    const TempFolder& folder_ = install_.folder();
 };
 
 std::string record_bytes(const SettingsRecord& record)
