@@ -1,4 +1,4 @@
-// Placeholders until the writer and the settings commands are merged.
+// Placeholders until the settings commands are merged.
 #include <cstdio>
 
 #include "commands.h"
@@ -8,7 +8,6 @@ static int not_yet(const char* name) {
     return EXIT_USAGE;
 }
 
-int run_build(int, char**) { return not_yet("build"); }
 int run_register(int, char**) { return not_yet("register"); }
 int run_select(int, char**) { return not_yet("select"); }
 int run_unregister(int, char**) { return not_yet("unregister"); }
