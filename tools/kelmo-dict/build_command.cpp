@@ -22,17 +22,6 @@ int usage_error(const std::string& reason) {
     return EXIT_USAGE;
 }
 
-// The KDIC database name: the output's file name without its extension, in
-// printable ASCII, at most 31 bytes.
-std::string database_name_for(const std::string& output) {
-    std::string name = output.substr(output.find_last_of('/') + 1);
-    name = name.substr(0, name.find_last_of('.'));
-    std::string printable;
-    for (char c : name)
-        if (c >= 0x20 && c < 0x7F && printable.size() < 31) printable += c;
-    return printable.empty() ? "Kelmo dictionary" : printable;
-}
-
 bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std::string& error) {
     const std::string format = parsed.value("format").value_or("pdic5");
     if (format == "pdic4") {
@@ -88,7 +77,6 @@ int run_build(int argc, char** argv) {
     const std::string& output = parsed.positionals[1];
     BuildOptions options;
     if (!read_build_options(parsed, options, error)) return usage_error(error);
-    options.database_name = database_name_for(output);
 
     std::string content;
     if (!read_host_file(input, content)) return EXIT_USAGE;

@@ -24,9 +24,8 @@ std::string line_problem(const WordListEntry& entry, const std::string& reason) 
 bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options, std::string& bytes,
                    std::string& error) {
     if (options.format == BuildFormat::kdic) {
-        KdicWriterOptions kdic;
-        kdic.database_name = options.database_name;
-        return write_kdic(std::move(entries), kdic, bytes, error);
+        // The writer's fixed database name: the file depends on its input only.
+        return write_kdic(std::move(entries), KdicWriterOptions{}, bytes, error);
     }
     PdicWriterOptions pdic;
     pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;

@@ -16,7 +16,6 @@ struct BuildOptions {
     bool japanese = true;  // pdic4 and kdic: Shift-JIS, else Western
     int block_size = 1024;
     bool wide_block_numbers = false;
-    std::string database_name = "Kelmo dictionary";  // kdic
     // Leave out the entries that cannot be written instead of failing.
     bool skip_bad = false;
 };

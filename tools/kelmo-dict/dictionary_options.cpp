@@ -3,6 +3,11 @@
 #include <array>
 #include <cctype>
 
+#include "dictionary/kdic_dictionary.h"
+#include "dictionary/pdic_dictionary.h"
+#include "platform/base/wide_string.h"
+#include "tool_messages.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 3> ENCODING_NAMES = {"western", "japanese", "unicode"};
@@ -69,4 +74,18 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
         (std::string_view(option) == "index-encoding" ? choice.index_encoding : choice.term_encoding) = *encoding;
     }
     return true;
+}
+
+std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice) {
+    // The readers take the whole path; the 255-unit limit is the settings
+    // file's, not theirs.
+    const std::u16string wide_path = utf8_to_utf16(path);
+    MessageBoxesToStderr messages(path);
+    std::unique_ptr<Dictionary> dictionary;
+    if (choice.type == DICTIONARY_KDIC)
+        dictionary = std::make_unique<KdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding);
+    else
+        dictionary = std::make_unique<PdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding);
+    if (dictionary->open() != 1) return nullptr;
+    return dictionary;
 }

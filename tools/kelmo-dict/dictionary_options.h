@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "option_parser.h"
+
+class Dictionary;
 
 struct DictionaryChoice {
     std::int32_t type = 0;            // DictionaryType
@@ -33,3 +36,7 @@ void add_dictionary_option_specs(std::vector<OptionSpec>& specs);
 // reason for a name that is not in the lists.
 bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path,
                             DictionaryChoice& choice, std::string& error);
+
+// Opens the file as the chosen reader. The readers' messages go to standard
+// error naming the file; nullptr when the reader rejected it.
+std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice);

@@ -14,28 +14,10 @@
 #include "lookup_printer.h"
 #include "option_parser.h"
 #include "platform/base/wide_string.h"
-#include "settings/settings_record.h"
 #include "tool_messages.h"
 #include "views/entry_locator.h"
 
 namespace {
-
-std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice) {
-    DictionarySlot slot{};
-    const std::u16string wide_path = utf8_to_utf16(path);
-    if (wide_path.size() >= SLOT_PATH_UNITS) {
-        report_error(path, "path longer than " + std::to_string(SLOT_PATH_UNITS - 1) + " units");
-        return nullptr;
-    }
-    wide_copy(slot.path, SLOT_PATH_UNITS, wide_path.c_str());
-    slot.index_encoding = choice.index_encoding;
-    slot.term_encoding = choice.term_encoding;
-    slot.type = choice.type;
-    MessageBoxesToStderr messages(path);
-    std::unique_ptr<Dictionary> dictionary = make_dictionary(slot);
-    if (!dictionary || dictionary->open() != 1) return nullptr;
-    return dictionary;
-}
 
 class Lookups {
 public:
