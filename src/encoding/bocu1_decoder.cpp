@@ -15,12 +15,24 @@ constexpr int REACH_1 = 64; // single-byte form
 constexpr int REACH_2 = REACH_1 + 43 * TRAIL_COUNT; // one- and two-byte forms
 
 // A unit above 0xFF (only a widened string can hold one) is no trail byte.
+// Selects rather than branches: low trail bytes are too rare to predict.
 template <typename Unit> inline int trail_value(Unit t)
 {
     unsigned v = t;
-    if (v <= 0x20)
-        return byte_to_trail[v];
-    return v <= 0xFF ? static_cast<int>(v) - 13 : -1;
+    int low = byte_to_trail[v <= 0x20 ? v : 0];
+    int high = v <= 0xFF ? static_cast<int>(v) - 13 : -1;
+    return v <= 0x20 ? low : high;
+}
+
+inline bool is_single(unsigned b) { return b - 0x50u <= 0xCFu - 0x50u; }
+inline bool is_multi(unsigned b) { return (b - 0x21u <= 0x4Fu - 0x21u) | (b - 0xD0u <= 0xFEu - 0xD0u); }
+// Controls, space or a single-byte difference. Worked out with borrows
+// rather than two compares, so that spaces among letters cost no branch.
+inline bool is_ascii_state_byte(unsigned b)
+{
+    std::uint64_t control_or_space = (std::uint64_t { b - 1u } - 0x20u) >> 63;
+    std::uint64_t single = (std::uint64_t { b - 0x50u } - 0x80u) >> 63;
+    return (control_or_space | single) != 0;
 }
 
 // Shared by both forms. Unit is the source element; dst may alias src as long
@@ -28,8 +40,8 @@ template <typename Unit> inline int trail_value(Unit t)
 // consumes at least one source unit and every source unit of a step is read
 // before the step writes.
 //
-// A NUL in trail position ends the text there: the cut sequence writes
-// nothing and no unit past the NUL is read.
+// A trail is read only once the unit before it proved not to be the NUL. A
+// NUL in trail position ends the text there: the cut sequence writes nothing.
 template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
 {
     unsigned prev = INITIAL_PREV;
@@ -37,31 +49,40 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
     const Unit* p = src;
     for (;;) {
         unsigned b = *p;
-        int diff;
-        if (b - 0x50u <= 0xCFu - 0x50u) { // single-byte difference, the common case
-            diff = static_cast<int>(b) - 0x90;
-            p += 1;
-        } else if (b <= 0x20) {
-            if (b == 0)
-                break;
-            dst[written++] = static_cast<WCHAR>(b);
-            if (b != 0x20)
-                prev = INITIAL_PREV; // controls reset, space keeps
-            p += 1;
+        if (prev == INITIAL_PREV && is_ascii_state_byte(b)) {
+            // From the ASCII state, controls, space and single-byte
+            // differences all give units below 0x80, which keep prev at 0x40:
+            // the run needs neither prev nor next_prev.
+            do {
+                dst[written++] = static_cast<WCHAR>(b >= 0x50 ? b - 0x50 : b);
+                b = *++p;
+            } while (is_ascii_state_byte(b));
             continue;
-        } else if (b == 0xFF) {
-            prev = INITIAL_PREV;
-            p += 1;
+        }
+        if (is_single(b) || b == 0x20) {
+            // Within a script block prev stays put, so the run decodes without
+            // waiting on prev: it is left only when a character moves prev.
+            for (;;) {
+                bool space = b == 0x20;
+                auto c = static_cast<std::uint16_t>(space ? 0x20 : prev + b - 0x90);
+                dst[written++] = c;
+                unsigned next = space ? prev : Bocu1Decoder::next_prev(c);
+                ++p;
+                if (next != prev) {
+                    prev = next;
+                    break;
+                }
+                b = *p;
+                if (!is_single(b) && b != 0x20)
+                    break;
+            }
             continue;
-        } else if (b > 0xFF) {
-            // Not a byte: passed through as it stands, the state untouched.
-            dst[written++] = static_cast<WCHAR>(b);
-            p += 1;
-            continue;
-        } else {
+        }
+        if (is_multi(b)) {
             Unit t1 = p[1]; // p[0] is not the NUL, so p[1] is inside
             if (t1 == 0)
                 break;
+            int diff;
             if (b - 0x25u <= 0x4Fu - 0x25u) {
                 diff = (static_cast<int>(b) - 0x50) * TRAIL_COUNT - REACH_1 + trail_value(t1);
                 p += 2;
@@ -79,10 +100,23 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
                 diff = base + trail_value(t1) * TRAIL_COUNT + trail_value(t2);
                 p += 3;
             }
+            auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
+            dst[written++] = c;
+            prev = Bocu1Decoder::next_prev(c);
+            continue;
         }
-        auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
-        dst[written++] = c;
-        prev = Bocu1Decoder::next_prev(c);
+        if (b == 0)
+            break;
+        if (b < 0x20) {
+            dst[written++] = static_cast<WCHAR>(b);
+            prev = INITIAL_PREV; // controls reset
+        } else if (b == 0xFF) {
+            prev = INITIAL_PREV;
+        } else {
+            // Not a byte: passed through as it stands, the state untouched.
+            dst[written++] = static_cast<WCHAR>(b);
+        }
+        ++p;
     }
     dst[written] = 0;
     return written;
@@ -90,6 +124,8 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
 
 } // namespace
 
+// Branches, not selects: text stays in one script for a while, so these
+// predict well.
 std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
 {
     if (c - 0x3040u <= 0x309Fu - 0x3040u)
@@ -97,7 +133,7 @@ std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
     if (c - 0x4E00u <= 0x9FA5u - 0x4E00u)
         return 0x4E00 + REACH_2; // CJK unified ideographs
     if (c - 0xAC00u <= 0xD7A3u - 0xAC00u)
-        return (0xAC00 + 0xD7A3) / 2; // Hangul syllables
+        return (0xAC00 + 0xD7A3) / 2; // Hangul syllables, the midpoint
     return static_cast<std::uint16_t>((c & ~0x7Fu) + INITIAL_PREV);
 }
 
