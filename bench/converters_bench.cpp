@@ -30,7 +30,7 @@ struct Pieces {
     std::string bytes;
     std::vector<std::size_t> starts;
     std::size_t longest = 0;
-    std::size_t payload = 0;  // bytes without the NULs
+    std::size_t payload = 0; // bytes without the NULs
 
     void add(const std::string& piece)
     {
@@ -43,7 +43,7 @@ struct Pieces {
 };
 
 struct Corpus {
-    std::string raw;  // EDICT as it stands: the Western case's bytes
+    std::string raw; // EDICT as it stands: the Western case's bytes
     std::string bocu1;
     Pieces bocu1_short;
     Pieces bocu1_headwords;
@@ -390,19 +390,19 @@ private:
     std::map<std::string, Sum> sums_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::string repetitions = "--benchmark_repetitions=6";
-    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});  // later arguments win
+    args.insert(args.begin() + 1, { interleave.data(), repetitions.data() }); // later arguments win
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    corpus();  // convert EDICT before any timing
+    corpus(); // convert EDICT before any timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

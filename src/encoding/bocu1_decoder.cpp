@@ -1,5 +1,11 @@
 #include "encoding/bocu1_decoder.h"
 
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 const std::int8_t byte_to_trail[33] = {
     -1, 0, 1, 2, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 0x00..0x0F
     6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1, -1, 16, 17, 18, 19, // 0x10..0x1F
@@ -30,8 +36,8 @@ inline bool is_multi(unsigned b) { return (b - 0x21u <= 0x4Fu - 0x21u) | (b - 0x
 // rather than two compares, so that spaces among letters cost no branch.
 inline bool is_ascii_state_byte(unsigned b)
 {
-    std::uint64_t control_or_space = (std::uint64_t { b - 1u } - 0x20u) >> 63;
-    std::uint64_t single = (std::uint64_t { b - 0x50u } - 0x80u) >> 63;
+    std::uint64_t control_or_space = (std::uint64_t{ b - 1u } - 0x20u) >> 63;
+    std::uint64_t single = (std::uint64_t{ b - 0x50u } - 0x80u) >> 63;
     return (control_or_space | single) != 0;
 }
 
@@ -42,21 +48,55 @@ inline bool is_ascii_state_byte(unsigned b)
 //
 // A trail is read only once the unit before it proved not to be the NUL. A
 // NUL in trail position ends the text there: the cut sequence writes nothing.
+// Sixteen bytes at a time from the ASCII state, while they are all controls,
+// spaces or single-byte differences. Only bytes known to come before the NUL
+// are loaded: strnlen says how far that is, a block of the text at a time.
+inline const unsigned char* decode_ascii_state_blocks(
+    WCHAR*& out, const unsigned char* p, const unsigned char*& known_end)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        if (known_end - p < 16) {
+            known_end = p + strnlen(reinterpret_cast<const char*>(p), 1024);
+            if (known_end - p < 16)
+                return p;
+        }
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i single = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x30)), zero);
+        __m128i y = _mm_sub_epi8(x, _mm_set1_epi8(1));
+        __m128i control = _mm_and_si128(_mm_cmpgt_epi8(y, _mm_set1_epi8(-1)), _mm_cmplt_epi8(y, _mm_set1_epi8(0x20)));
+        if (_mm_movemask_epi8(_mm_or_si128(single, control)) != 0xFFFF)
+            return p;
+        __m128i units = _mm_sub_epi8(x, _mm_and_si128(single, _mm_set1_epi8(0x50)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(units, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(units, zero));
+        out += 16;
+        p += 16;
+    }
+#else
+    (void)out;
+    (void)known_end;
+    return p;
+#endif
+}
+
 template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
 {
     unsigned prev = INITIAL_PREV;
-    int written = 0;
+    WCHAR* out = dst;
     const Unit* p = src;
+    const unsigned char* known_end = nullptr; // bytes before it are known not to be the NUL
     for (;;) {
         unsigned b = *p;
         if (prev == INITIAL_PREV && is_ascii_state_byte(b)) {
             // From the ASCII state, controls, space and single-byte
             // differences all give units below 0x80, which keep prev at 0x40:
             // the run needs neither prev nor next_prev.
-            do {
-                dst[written++] = static_cast<WCHAR>(b >= 0x50 ? b - 0x50 : b);
-                b = *++p;
-            } while (is_ascii_state_byte(b));
+            if constexpr (sizeof(Unit) == 1)
+                p = decode_ascii_state_blocks(out, p, known_end);
+            for (b = *p; is_ascii_state_byte(b); b = *++p)
+                *out++ = static_cast<WCHAR>(b >= 0x50 ? b - 0x50 : b);
             continue;
         }
         if (is_single(b) || b == 0x20) {
@@ -65,7 +105,7 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
             for (;;) {
                 bool space = b == 0x20;
                 auto c = static_cast<std::uint16_t>(space ? 0x20 : prev + b - 0x90);
-                dst[written++] = c;
+                *out++ = c;
                 unsigned next = space ? prev : Bocu1Decoder::next_prev(c);
                 ++p;
                 if (next != prev) {
@@ -82,44 +122,44 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
             Unit t1 = p[1]; // p[0] is not the NUL, so p[1] is inside
             if (t1 == 0)
                 break;
+            int lead = static_cast<int>(b);
             int diff;
-            if (b - 0x25u <= 0x4Fu - 0x25u) {
-                diff = (static_cast<int>(b) - 0x50) * TRAIL_COUNT - REACH_1 + trail_value(t1);
-                p += 2;
-            } else if (b - 0xD0u <= 0xFAu - 0xD0u) {
-                diff = (static_cast<int>(b) - 0xD0) * TRAIL_COUNT + REACH_1 + trail_value(t1);
-                p += 2;
-            } else {
+            if ((b <= 0x24) | (b >= 0xFB)) {
                 Unit t2 = p[2]; // p[1] is not the NUL, so p[2] is inside
                 if (t2 == 0)
                     break;
                 // 0x21..0x24 negative, 0xFB..0xFE positive; 0x21 and 0xFE
                 // (four-byte leads elsewhere) are read as three-byte leads.
-                int base = b <= 0x24 ? (static_cast<int>(b) - 0x25) * TRAIL_COUNT_2 - REACH_2
-                                     : (static_cast<int>(b) - 0xFB) * TRAIL_COUNT_2 + REACH_2;
+                int base
+                    = lead < 0x80 ? (lead - 0x25) * TRAIL_COUNT_2 - REACH_2 : (lead - 0xFB) * TRAIL_COUNT_2 + REACH_2;
                 diff = base + trail_value(t1) * TRAIL_COUNT + trail_value(t2);
                 p += 3;
+            } else {
+                // 0x25..0x4F negative, 0xD0..0xFA positive.
+                int base = lead < 0x80 ? (lead - 0x50) * TRAIL_COUNT - REACH_1 : (lead - 0xD0) * TRAIL_COUNT + REACH_1;
+                diff = base + trail_value(t1);
+                p += 2;
             }
             auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
-            dst[written++] = c;
+            *out++ = c;
             prev = Bocu1Decoder::next_prev(c);
             continue;
         }
         if (b == 0)
             break;
         if (b < 0x20) {
-            dst[written++] = static_cast<WCHAR>(b);
+            *out++ = static_cast<WCHAR>(b);
             prev = INITIAL_PREV; // controls reset
         } else if (b == 0xFF) {
             prev = INITIAL_PREV;
         } else {
             // Not a byte: passed through as it stands, the state untouched.
-            dst[written++] = static_cast<WCHAR>(b);
+            *out++ = static_cast<WCHAR>(b);
         }
         ++p;
     }
-    dst[written] = 0;
-    return written;
+    *out = 0;
+    return static_cast<int>(out - dst);
 }
 
 } // namespace
