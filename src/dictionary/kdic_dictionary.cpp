@@ -111,13 +111,12 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     const bool japanese = index_encoding == ENCODING_JAPANESE;
     walk_headwords(area.get(), got, complete, [&](int i, const unsigned char* bytes, std::size_t length) {
         // Both converters need the length plus their NULs.
-        WCHAR* headword = take_headword_units(length + 2);
+        WCHAR* headword = begin_headword(length + 2);
         if (japanese)
             JapaneseConverter().decode(headword, bytes, static_cast<int>(length));
         else
             SingleByteConverter().decode(headword, bytes, static_cast<int>(length));
-        index[i].position = load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES);
-        index[i].headword = headword;
+        end_headword(i, load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
     });
 }
 

@@ -23,9 +23,9 @@ public:
             units += headword.size() + 1;
         allocate_index(static_cast<int>(headwords.size()), units);
         for (std::size_t i = 0; i < headwords.size(); ++i) {
-            WCHAR* text = take_headword_units(headwords[i].size() + 1);
+            WCHAR* text = begin_headword(headwords[i].size() + 1);
             std::copy(headwords[i].begin(), headwords[i].end(), text);
-            index[i].headword = text;
+            end_headword(static_cast<int>(i), 0);
         }
         finish_index();
     }
@@ -93,8 +93,8 @@ TEST_F(BlockChoice, AgreesWithTheScanOnRandomIndexes)
             text.push_back(letters[random() % letters.size()]);
         return text;
     };
-    for (int round = 0; round < 200; ++round) {
-        std::vector<std::u16string> headwords(random() % 70);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::u16string> headwords(random() % 300);
         for (auto& headword : headwords)
             headword = word();
         if (round % 2 == 0)
