@@ -120,6 +120,20 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     });
 }
 
+namespace {
+
+// Bytes that end a run of bytes copied unchanged.
+struct SpecialBytes {
+    bool table[256] = {};
+    constexpr SpecialBytes()
+    {
+        table[0] = table['\n'] = table['\t'] = table['\\'] = true;
+    }
+};
+constexpr SpecialBytes special_bytes;
+
+}  // namespace
+
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)
 {
     if (capacity == 0)
@@ -127,7 +141,21 @@ std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacit
     static const unsigned char entry_end[] = {'\r', '\n', '\r', '\n'};
     const std::size_t limit = capacity - 1;
     std::size_t written = 0;
-    for (std::size_t read = 0; input[read] != 0;) {
+    std::size_t read = 0;
+    for (;;) {
+        std::size_t run = read;
+        while (!special_bytes.table[input[run]])
+            ++run;
+        if (run - read > limit - written) {
+            std::memcpy(output + written, input + read, limit - written);
+            written = limit;
+            break;
+        }
+        std::memcpy(output + written, input + read, run - read);
+        written += run - read;
+        read = run;
+        if (input[read] == 0)
+            break;
         const unsigned char* piece = input + read;
         std::size_t piece_length = 1;
         std::size_t consumed = 1;
@@ -137,7 +165,7 @@ std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacit
         } else if (input[read] == '\t') {
             piece = entry_end;
             piece_length = 2;
-        } else if (input[read] == '\\' && input[read + 1] == 'n') {
+        } else if (input[read + 1] == 'n') {  // a backslash
             piece = entry_end;
             piece_length = 2;
             consumed = 2;

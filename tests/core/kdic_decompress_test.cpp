@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "dictionary/kdic_decompress.h"
@@ -179,6 +180,70 @@ TEST(KdicDecompress, StopsAtTheInputEndWithoutAnEndToken)
     EXPECT_EQ(result.status, DecompressStatus::input_ended);
     EXPECT_EQ(result.length, 8u);  // 72 bits hold eight 9-bit literals
     EXPECT_EQ(out[8], 0);
+}
+
+// The expansion step by step as written down, every field through read_bits,
+// for comparison with the reader's faster token decoding.
+std::string expand_step_by_step(const std::vector<unsigned char>& input)
+{
+    BitReader reader;
+    reader.cursor = input.data();
+    const std::int64_t bits = static_cast<std::int64_t>(input.size()) * 8;
+    std::string out;
+    for (;;) {
+        if (bits - reader.bits_consumed < 1)
+            return out;
+        if (read_bits(reader, 1) == 1) {
+            if (bits - reader.bits_consumed < 8)
+                return out;
+            out.push_back(static_cast<char>(read_bits(reader, 8)));
+            continue;
+        }
+        if (bits - reader.bits_consumed < 9)
+            return out;
+        std::size_t p = read_bits(reader, 9);
+        if (p == 0 || bits - reader.bits_consumed < 4)
+            return out;
+        std::size_t count = read_bits(reader, 4) + 2;
+        std::size_t r = out.size() % 512;
+        std::size_t base = out.size() - r;
+        if (p >= r && base == 0)
+            return out;
+        std::size_t source = p < r ? base + p - 1 : base + p - 1 - 512;
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(out[source + i]);
+    }
+}
+
+TEST(KdicDecompress, AgreesWithTheStepByStepExpansion)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        // Mostly literals and short copies, so that streams run long.
+        BitWriter writer;
+        const int tokens = static_cast<int>(random() % 400);
+        std::size_t written = 0;
+        for (int t = 0; t < tokens; ++t) {
+            if (written < 2 || random() % 3 != 0) {
+                writer.literal(static_cast<unsigned char>(random()));
+                ++written;
+            } else {
+                writer.copy(static_cast<unsigned>(random() % 511 + 1), static_cast<unsigned>(random() % 16));
+                written += 2;
+            }
+        }
+        if (random() % 2 == 0)
+            writer.end();
+        std::string bytes = writer.bytes();
+        if (!bytes.empty() && random() % 4 == 0)
+            bytes.resize(random() % bytes.size());
+        std::vector<unsigned char> input(bytes.begin(), bytes.end());
+        input.push_back(0);
+        std::vector<unsigned char> out(1 << 14);
+        DecompressResult result = decompress_bounded(out.data(), out.size(), input.data(), input.size());
+        std::string expected = expand_step_by_step(input);
+        ASSERT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(result.length)), expected) << round;
+    }
 }
 
 }  // namespace
