@@ -127,7 +127,8 @@ struct SpecialBytes {
     bool table[256] = {};
     constexpr SpecialBytes()
     {
-        table[0] = table['\n'] = table['\t'] = table['\\'] = true;
+        for (unsigned char byte : {0x00, 0x0A, 0x09, 0x5C})  // NUL, LF, TAB, backslash
+            table[byte] = true;
     }
 };
 constexpr SpecialBytes special_bytes;
