@@ -48,14 +48,16 @@ private:
     std::u16string path_;
 };
 
-// Opens a reader of type R on the bytes, encodings taken from the first
-// byte, and looks up fixed words and some of the index's own headwords.
+// Opens a reader of type R on the bytes, encodings taken from the last byte
+// (the first is part of the magic or the database name), and looks up fixed
+// words and some of the index's own headwords.
 template <typename R>
 void fuzz_reader(const std::uint8_t* data, std::size_t size)
 {
     set_message_box_presenter(quiet_message_box);
-    std::int32_t index_encoding = size > 0 ? data[0] % 4 : 0;
-    std::int32_t term_encoding = size > 0 ? (data[0] / 4) % 4 : 0;
+    const std::uint8_t last = size > 0 ? data[size - 1] : 0;
+    const std::int32_t index_encoding = last % 4;
+    const std::int32_t term_encoding = (last / 4) % 4;
     MemoryFile file(data, size);
     R reader(file.path(), index_encoding, term_encoding);
     if (reader.open() != 1)

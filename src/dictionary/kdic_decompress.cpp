@@ -43,14 +43,15 @@ struct Token {
     unsigned count;  // copy: bytes to copy
 };
 
-// The next token. Where at least eight input bytes remain, one 64-bit load
-// holds any whole token (at most 14 bits after at most 7 used ones);
-// nearer the end each field is checked against the bits left.
+// The next token. Where at least eight input bytes are known to remain, one
+// 64-bit load holds any whole token (at most 14 bits after at most 7 used
+// ones); elsewhere each field is read alone, checked against the bits left.
+template <bool whole_loads>
 inline Token next_token(BitReader& reader, const unsigned char* input, std::size_t input_size, std::uint64_t input_bits)
 {
     const auto consumed = static_cast<std::uint64_t>(reader.bits_consumed);
     const std::uint64_t byte = consumed >> 3;
-    if (byte + 8 <= input_size) {
+    if (whole_loads && byte + 8 <= input_size) {
         std::uint64_t word = 0;
         std::memcpy(&word, input + byte, 8);
         word = __builtin_bswap64(word) << (consumed & 7);
@@ -93,10 +94,11 @@ inline Token next_token(BitReader& reader, const unsigned char* input, std::size
     return {TokenKind::copy, position, read_bits(reader, LENGTH_BITS) + MIN_COPY};
 }
 
-}  // namespace
-
-DecompressResult decompress_bounded(unsigned char* output, std::size_t output_capacity, const unsigned char* input,
-                                    std::size_t input_size)
+// `bounded`: the input's end and the output's capacity are real, so reads of
+// whole 64-bit words and chunked copies may use the slack inside them.
+template <bool bounded>
+DecompressResult expand(unsigned char* output, std::size_t output_capacity, const unsigned char* input,
+                        std::size_t input_size)
 {
     if (output_capacity == 0)
         return {DecompressStatus::output_full, 0};
@@ -108,7 +110,7 @@ DecompressResult decompress_bounded(unsigned char* output, std::size_t output_ca
     std::size_t length = 0;
     DecompressStatus status = DecompressStatus::finished;
     for (;;) {
-        const Token token = next_token(reader, input, input_size, input_bits);
+        const Token token = next_token<bounded>(reader, input, input_size, input_bits);
         if (token.kind == TokenKind::end)
             break;
         if (token.kind == TokenKind::cut) {
@@ -147,7 +149,7 @@ DecompressResult decompress_bounded(unsigned char* output, std::size_t output_ca
         // at least eight back; the last chunk may write up to seven bytes
         // past the copy, which later bytes overwrite, so it needs that room.
         std::size_t i = 0;
-        if (length - source >= 8 && max_length - length >= count + 8) {
+        if (bounded && length - source >= 8 && max_length - length >= count + 8) {
             for (; i < count; i += 8)
                 std::memcpy(output + length + i, output + source + i, 8);
         } else {
@@ -162,8 +164,17 @@ DecompressResult decompress_bounded(unsigned char* output, std::size_t output_ca
     return {status, length};
 }
 
+}  // namespace
+
+DecompressResult decompress_bounded(unsigned char* output, std::size_t output_capacity, const unsigned char* input,
+                                    std::size_t input_size)
+{
+    return expand<true>(output, output_capacity, input, input_size);
+}
+
 void decompress(unsigned char* output, const unsigned char* input)
 {
-    decompress_bounded(output, std::numeric_limits<std::size_t>::max(), input,
-                       std::numeric_limits<std::size_t>::max());
+    // Without known ends, no byte past the one a field needs is read and no
+    // byte past the text's NUL is written.
+    expand<false>(output, std::numeric_limits<std::size_t>::max(), input, std::numeric_limits<std::size_t>::max());
 }
