@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_writer.h"
+#include "dictionary/kdic_decompress.h"
 #include "dictionary/lz_compressor.h"
 #include "support/temp_folder.h"
 
@@ -465,6 +466,13 @@ TEST(LzCompressor, RoundTripsVariedText) {
         const std::optional<std::string> unpacked = reference_decompress(packed);
         ASSERT_TRUE(unpacked.has_value()) << "text of " << text.size() << " bytes";
         EXPECT_TRUE(*unpacked == text) << "text of " << text.size() << " bytes";
+        // The readers' own decompressor agrees.
+        std::vector<unsigned char> out(text.size() + 1);
+        const std::string input = packed + '\0';
+        const DecompressResult result = decompress_bounded(
+            out.data(), out.size(), reinterpret_cast<const unsigned char*>(input.data()), input.size());
+        EXPECT_EQ(result.status, DecompressStatus::finished);
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(out.data()), result.length) == text);
     }
     EXPECT_LT(lz_compress(std::string(10000, 'x')).size(), 10000u * 14 / 17 / 8 + 8);
     EXPECT_LT(lz_compress(prose).size(), prose.size() / 2);
