@@ -84,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!written) return 0;
 
+    // A scratch file per process, gone again once the reader holds it open.
     static const std::string path = "/tmp/kelmo_writer_fuzz_" + std::to_string(::getpid());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
     const std::u16string wide_path = utf8_to_utf16(path);
@@ -93,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         reader = std::make_unique<PdicDictionary>(wide_path.c_str(), ENCODING_WESTERN, ENCODING_WESTERN);
     }
+    ::unlink(path.c_str());
     if (reader->open() != 1) std::abort();
     static std::vector<WCHAR> page(RESULT_PAGE_UNITS);
     for (const auto& [headword, text] : texts) {

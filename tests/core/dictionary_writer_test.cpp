@@ -384,6 +384,20 @@ TEST(PdicWriter, RefusesMoreBlocksThanTwoByteNumbersCountUnlessTheyAreWide) {
     EXPECT_EQ(f.blocks.back().entries.at(0).headword, "1065536");
 }
 
+TEST(PdicWriter, RefusesAnIndexLongerThanTheHeaderCanCount) {
+    // 2,200 index entries of about 1,000 bytes need more than 32,767
+    // blocks of 64 bytes.
+    std::vector<WriterEntry> entries;
+    for (int i = 0; i < 2200; ++i) entries.push_back({std::to_string(10000 + i) + std::string(1000, 'h'), "t"});
+    PdicWriterOptions options;
+    options.block_size = 64;
+    std::string file, error;
+    EXPECT_FALSE(write_pdic(entries, options, file, error));
+    EXPECT_NE(error.find("the index needs more than 32767 blocks"), std::string::npos) << error;
+    options.block_size = 128;
+    EXPECT_TRUE(write_pdic(entries, options, file, error)) << error;
+}
+
 // ---------------------------------------------------------------- LZ
 
 // Expands a token stream straight from the token format. Returns nothing when
