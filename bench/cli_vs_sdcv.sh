@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process lookups: kelmo-dict against sdcv on the same dictionaries
 # (EDICT and GCIDE, converted to StarDict format by stardict_from_word_list.py),
-# run interleaved by interleaved_runs.py. Cases: one word per process, 100
+# run interleaved by interleaved_runs.py. Our files are PDIC 5 built with
+# kelmo-dict (block sizes below). Cases: one word per process, 100
 # words as arguments, 10,000 words through standard input (sdcv reads them in
 # its interactive mode), and /bin/true as the floor.
 #
@@ -21,10 +22,17 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 [ -s "$work/edict.tsv" ] || "$tool" import edict /usr/share/edict/edict --output "$work/edict.tsv" 2>/dev/null
 [ -s "$work/gcide.tsv" ] || "$tool" import dictd /usr/share/dictd/gcide.index /usr/share/dictd/gcide.dict.dz \
     --output "$work/gcide.tsv" 2>/dev/null
+# PDIC block sizes: a larger block means a smaller index to build when the
+# file is opened, and more text to decode for each lookup.
+edict_block=${EDICT_BLOCK_SIZE:-2048}
+gcide_block=${GCIDE_BLOCK_SIZE:-16384}
 for name in edict gcide; do
-    options=(--format pdic5)
-    [ "$name" = gcide ] && options+=(--wide-block-numbers)
-    [ "$work/$name.dic" -nt "$work/$name.tsv" ] || "$tool" build "${options[@]}" "$work/$name.tsv" "$work/$name.dic"
+    block=$edict_block
+    [ "$name" = gcide ] && block=$gcide_block
+    options=(--format pdic5 --block-size "$block")
+    output=$work/$name-$block.dic
+    [ "$output" -nt "$work/$name.tsv" ] || "$tool" build "${options[@]}" "$work/$name.tsv" "$output"
+    ln -sf "$output" "$work/$name.dic"
     [ "$work/stardict/$name/$name.ifo" -nt "$work/$name.tsv" ] ||
         python3 bench/stardict_from_word_list.py "$work/$name.tsv" "$work/stardict/$name" "$name"
 done

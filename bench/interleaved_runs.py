@@ -2,7 +2,8 @@
 """Times whole processes, ours and a peer's, run interleaved: each round runs
 every command of a case once, in an order that alternates between rounds, so
 that drifts of the machine fall on all of them alike. Reports the median wall
-time and the peak memory (largest resident set) of each, and the ratios.
+time and the peak memory (largest resident set, measured in separate runs
+under GNU time) of each, and the ratios.
 
 usage: interleaved_runs.py CASES.json
 
@@ -35,6 +36,18 @@ def run_once(argv, stdin_path):
     return elapsed / 1e6, usage.ru_maxrss, code
 
 
+def peak_memory_kb(argv, stdin_path):
+    """The largest resident set of one run, in KB, from GNU time. The child
+    of this (large) Python process would report Python's own pages, which it
+    keeps until exec, so time's small process stands in between."""
+    import subprocess
+    import tempfile
+    with tempfile.NamedTemporaryFile("r") as report, open(stdin_path or os.devnull, "rb") as stdin:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *argv], stdin=stdin,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return int(report.read().strip().splitlines()[-1])
+
+
 def main():
     with open(sys.argv[1]) as cases_file:
         cases = json.load(cases_file)
@@ -51,10 +64,12 @@ def main():
             order = labels if round_number % 2 == 0 else list(reversed(labels))
             for label in order:
                 command = case["commands"][label]
-                elapsed, rss, code = run_once(command["argv"], command.get("stdin"))
+                elapsed, _, code = run_once(command["argv"], command.get("stdin"))
                 times[label].append(elapsed)
-                memory[label] = max(memory[label], rss)
                 codes[label].add(code)
+        for label in labels:
+            command = case["commands"][label]
+            memory[label] = max(peak_memory_kb(command["argv"], command.get("stdin")) for _ in range(3))
         print(f"== {case['name']} ({case['rounds']} rounds)")
         medians = {label: statistics.median(times[label]) for label in labels}
         for label in labels:
