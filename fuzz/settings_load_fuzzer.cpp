@@ -12,6 +12,13 @@
 
 namespace {
 
+void remove_fuzz_folder()
+{
+    std::remove((install_folder() + "/Setting.dat").c_str());
+    std::remove((install_folder() + "/Setting.dat.new").c_str());
+    ::rmdir(install_folder().c_str());
+}
+
 const std::string& fuzz_folder()
 {
     static const std::string folder = [] {
@@ -19,6 +26,7 @@ const std::string& fuzz_folder()
         if (::mkdtemp(pattern) == nullptr)
             std::abort();
         set_install_folder(pattern);
+        std::atexit(remove_fuzz_folder);
         return std::string(pattern);
     }();
     return folder;

@@ -38,17 +38,6 @@ constexpr std::size_t MAX_NORMALISED = RESULT_PAGE_UNITS - 3;
 
 bool holds_backslash_n(std::string_view bytes) { return bytes.find("\\n") != std::string_view::npos; }
 
-std::string check_entry(const WriterEntry& entry) {
-    if (entry.headword.find_first_of("\t\r\n") != std::string::npos) {
-        return "has a TAB or line break in its headword";
-    }
-    // Readers turn every backslash-n into a line break.
-    if (holds_backslash_n(entry.headword)) return "has a backslash followed by n in its headword";
-    if (holds_backslash_n(entry.text)) return "has a backslash followed by n in its text";
-    if (entry.text.find('\t') != std::string::npos) return "has a TAB in its text";
-    return {};
-}
-
 // "headword TAB text LF", line breaks of the text as backslash-n.
 std::string make_line(const WriterEntry& entry) {
     std::string line = entry.headword;
@@ -71,6 +60,11 @@ struct Record {
     std::string first_headword;
     std::string last_headword;
     std::size_t lines = 0;
+    // The trailing run of lines with last_headword: where it starts, its
+    // lines, and the headword before it.
+    std::size_t run_offset = 0;
+    std::size_t run_lines = 0;
+    std::string headword_before_run;
 };
 
 bool fits(const Record& record, const std::string& line, std::size_t max_lines) {
@@ -79,21 +73,59 @@ bool fits(const Record& record, const std::string& line, std::size_t max_lines) 
     return lines <= max_lines && text <= MAX_RECORD_TEXT && text + lines * LINE_GROWTH <= MAX_NORMALISED;
 }
 
+std::string check_entry(const WriterEntry& entry, std::size_t max_lines) {
+    if (entry.headword.find_first_of("\t\r\n") != std::string::npos) {
+        return "has a TAB or line break in its headword";
+    }
+    // Readers turn every backslash-n into a line break.
+    if (holds_backslash_n(entry.headword)) return "has a backslash followed by n in its headword";
+    if (holds_backslash_n(entry.text)) return "has a backslash followed by n in its text";
+    if (entry.text.find('\t') != std::string::npos) return "has a TAB in its text";
+    if (!fits(Record{}, make_line(entry), max_lines)) return "is too long for one KDIC record";
+    return {};
+}
+
+void append_line(Record& record, const std::string& headword, const std::string& line) {
+    if (record.lines == 0) record.first_headword = headword;
+    if (record.lines == 0 || headword != record.last_headword) {
+        record.run_offset = record.text.size();
+        record.run_lines = 0;
+        record.headword_before_run = record.last_headword;
+    }
+    record.text += line;
+    record.last_headword = headword;
+    ++record.lines;
+    ++record.run_lines;
+}
+
+// Entries passed check_entry, so each line fits a record of its own. Lines
+// with equal headwords stay in one record where the limits allow, since a
+// lookup shows only the last record whose first headword is not greater
+// than the word: a run that would be split moves whole to the next record.
 bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
                    std::vector<Record>& records, std::string& error) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string line = make_line(entries[i]);
+    for (const WriterEntry& entry : entries) {
+        const std::string line = make_line(entry);
         if (records.empty() || !fits(records.back(), line, max_lines)) {
-            if (!fits(Record{}, line, max_lines)) {
-                error = describe_entry(i, entries[i].headword) + " is too long for one KDIC record";
-                return false;
+            Record next;
+            if (!records.empty()) {
+                Record& last = records.back();
+                if (entry.headword == last.last_headword && last.run_offset > 0) {
+                    Record run;
+                    run.text = last.text.substr(last.run_offset);
+                    run.first_headword = run.last_headword = entry.headword;
+                    run.lines = run.run_lines = last.run_lines;
+                    if (fits(run, line, max_lines)) {
+                        last.text.resize(last.run_offset);
+                        last.lines -= last.run_lines;
+                        last.last_headword = last.headword_before_run;
+                        next = std::move(run);
+                    }
+                }
             }
-            records.push_back(Record{{}, entries[i].headword, {}, 0});
+            records.push_back(std::move(next));
         }
-        Record& record = records.back();
-        record.text += line;
-        record.last_headword = entries[i].headword;
-        ++record.lines;
+        append_line(records.back(), entry.headword, line);
     }
     if (records.size() + 1 > MAX_RECORDS) {
         error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
@@ -121,10 +153,12 @@ bool check_options(const KdicWriterOptions& options, std::string& error) {
 bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
                 std::string& file_bytes, std::string& error) {
     if (!check_options(options, error)) return false;
-    if (!check_and_order_entries(entries, options.keep_order, check_entry, error)) return false;
+    const auto max_lines = static_cast<std::size_t>(options.max_lines_per_record);
+    const EntryCheck check = [max_lines](const WriterEntry& entry) { return check_entry(entry, max_lines); };
+    if (!check_and_order_entries(entries, options.keep_order, check, error)) return false;
 
     std::vector<Record> records;
-    if (!group_records(entries, static_cast<std::size_t>(options.max_lines_per_record), records, error)) {
+    if (!group_records(entries, max_lines, records, error)) {
         return false;
     }
     const std::size_t index_count = records.size();
