@@ -58,7 +58,7 @@ std::size_t page_units_of(const WriterEntry& entry) {
 // block_size.
 class BlockBuilder {
 public:
-    BlockBuilder(const PdicWriterOptions& options)
+    explicit BlockBuilder(const PdicWriterOptions& options)
         : version_(options.version),
           block_size_(static_cast<std::size_t>(options.block_size)),
           number_width_(options.wide_block_numbers ? 4 : 2) {}
@@ -69,7 +69,8 @@ public:
                 std::size_t run = members_.size();
                 while (run > 0 && members_[run - 1]->headword == entry.headword) --run;
                 if (run > 0) close_block(run);
-                if (fits(entry) || units_ + page_units_of(entry) <= PAGE_LIMIT) return push(entry);
+                // A run may outgrow block_size, never the page.
+                if (units_ + page_units_of(entry) <= PAGE_LIMIT) return push(entry);
             }
             close_block(members_.size());
         }

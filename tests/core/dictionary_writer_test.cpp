@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_writer.h"
+#include "dictionary/kdic_decompress.h"
 #include "dictionary/lz_compressor.h"
 #include "support/temp_folder.h"
 
@@ -383,6 +384,20 @@ TEST(PdicWriter, RefusesMoreBlocksThanTwoByteNumbersCountUnlessTheyAreWide) {
     EXPECT_EQ(f.blocks.back().entries.at(0).headword, "1065536");
 }
 
+TEST(PdicWriter, RefusesAnIndexLongerThanTheHeaderCanCount) {
+    // 2,200 index entries of about 1,000 bytes need more than 32,767
+    // blocks of 64 bytes.
+    std::vector<WriterEntry> entries;
+    for (int i = 0; i < 2200; ++i) entries.push_back({std::to_string(10000 + i) + std::string(1000, 'h'), "t"});
+    PdicWriterOptions options;
+    options.block_size = 64;
+    std::string file, error;
+    EXPECT_FALSE(write_pdic(entries, options, file, error));
+    EXPECT_NE(error.find("the index needs more than 32767 blocks"), std::string::npos) << error;
+    options.block_size = 128;
+    EXPECT_TRUE(write_pdic(entries, options, file, error)) << error;
+}
+
 // ---------------------------------------------------------------- LZ
 
 // Expands a token stream straight from the token format. Returns nothing when
@@ -465,6 +480,13 @@ TEST(LzCompressor, RoundTripsVariedText) {
         const std::optional<std::string> unpacked = reference_decompress(packed);
         ASSERT_TRUE(unpacked.has_value()) << "text of " << text.size() << " bytes";
         EXPECT_TRUE(*unpacked == text) << "text of " << text.size() << " bytes";
+        // The readers' own decompressor agrees.
+        std::vector<unsigned char> out(text.size() + 1);
+        const std::string input = packed + '\0';
+        const DecompressResult result = decompress_bounded(
+            out.data(), out.size(), reinterpret_cast<const unsigned char*>(input.data()), input.size());
+        EXPECT_EQ(result.status, DecompressStatus::finished);
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(out.data()), result.length) == text);
     }
     EXPECT_LT(lz_compress(std::string(10000, 'x')).size(), 10000u * 14 / 17 / 8 + 8);
     EXPECT_LT(lz_compress(prose).size(), prose.size() / 2);
