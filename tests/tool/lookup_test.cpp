@@ -107,6 +107,13 @@ TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin) {
               "{\"word\":\"apple\\r\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\r\\nfruit\\r\"}\n"
               "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 
+    // Line breaks and control characters in an argument stay in the word.
+    const ToolRun controls = run_tool({"lookup", "--json", dictionary, "apply\n", "\x01\tx"});
+    EXPECT_EQ(controls.status, 1);
+    EXPECT_EQ(controls.out,
+              "{\"word\":\"apply\\n\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\r\\nuse\\r\"}\n"
+              "{\"word\":\"\\u0001\\tx\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+
     // Arguments come first, then standard input; the empty argument is a word.
     const ToolRun both = run_tool({"lookup", "--stdin", dictionary, ""}, "apply\n");
     EXPECT_EQ(both.status, 0);

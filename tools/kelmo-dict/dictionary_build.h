@@ -18,17 +18,23 @@ struct BuildOptions {
     bool wide_block_numbers = false;
     // Leave out the entries that cannot be written instead of failing.
     bool skip_bad = false;
+    // Write "?" for a character of a text that the encoding cannot hold
+    // (headwords are never changed: they must stay findable as typed).
+    bool replace_unencodable = false;
 };
 
 struct BuildResult {
     std::string file_bytes;
     std::vector<std::string> problems;  // "line N: reason", in list order
     long written = 0;
+    long replaced_texts = 0;  // texts that got a "?" for some character
 };
 
 // False when the file cannot be made: then problems[0] (or `error`, for a
 // problem of the whole dictionary) says why. With skip_bad, the entries with
 // problems are left out and listed, and only a whole-dictionary problem or
 // an empty result fails.
-bool build_dictionary(const std::vector<WordListEntry>& entries, const BuildOptions& options,
-                      BuildResult& result, std::string& error);
+// Each entry's text is released once it is encoded (a large list would
+// otherwise be held three times); headwords and line numbers stay.
+bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
+                      std::string& error);
