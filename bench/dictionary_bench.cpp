@@ -50,6 +50,12 @@ void* counted_allocation(std::size_t size)
     return block;
 }
 
+// gcc sees free() meet operator new once both are inlined here; they are
+// this file's own pair, built on malloc.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void counted_release(void* block)
 {
     if (block == nullptr)
@@ -57,6 +63,9 @@ void counted_release(void* block)
     heap_in_use -= malloc_usable_size(block);
     std::free(block);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }  // namespace
 
 void* operator new(std::size_t size)

@@ -120,21 +120,6 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     });
 }
 
-namespace {
-
-// Bytes that end a run of bytes copied unchanged.
-struct SpecialBytes {
-    bool table[256] = {};
-    constexpr SpecialBytes()
-    {
-        for (unsigned char byte : {0x00, 0x0A, 0x09, 0x5C})  // NUL, LF, TAB, backslash
-            table[byte] = true;
-    }
-};
-constexpr SpecialBytes special_bytes;
-
-}  // namespace
-
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)
 {
     if (capacity == 0)
@@ -144,9 +129,9 @@ std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacit
     std::size_t written = 0;
     std::size_t read = 0;
     for (;;) {
-        std::size_t run = read;
-        while (!special_bytes.table[input[run]])
-            ++run;
+        // A run of bytes that stay as they are ends at LF, TAB, a backslash
+        // or the NUL.
+        const std::size_t run = read + std::strcspn(reinterpret_cast<const char*>(input + read), "\n\t\\");
         if (run - read > limit - written) {
             std::memcpy(output + written, input + read, limit - written);
             written = limit;
