@@ -25,7 +25,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # PDIC block sizes: a larger block means a smaller index to build when the
 # file is opened, and more text to decode for each lookup.
 edict_block=${EDICT_BLOCK_SIZE:-2048}
-gcide_block=${GCIDE_BLOCK_SIZE:-16384}
+gcide_block=${GCIDE_BLOCK_SIZE:-32767}
 for name in edict gcide; do
     block=$edict_block
     [ "$name" = gcide ] && block=$gcide_block
@@ -80,11 +80,11 @@ cases = [
     {"name": "floor: /bin/true", "rounds": 30, "ratio": ["true", "true"], "commands": {"true": {"argv": [true]}}},
     {"name": "sdcv with no dictionary", "rounds": 30, "ratio": ["sdcv", "sdcv"],
      "commands": {"sdcv": {"argv": [sdcv, "-n", "-x", "--data-dir", f"{work}/empty", "apple"]}}},
-    {"name": f"one EDICT word per process ({edict_word})", "rounds": 40, "ratio": ["kelmo", "sdcv"],
+    {"name": f"one EDICT word per process ({edict_word})", "rounds": 60, "ratio": ["kelmo", "sdcv"],
      "commands": {"kelmo": ours("edict", [edict_word]), "sdcv": peer("edict", [edict_word])}},
-    {"name": f"one GCIDE word per process ({gcide_word})", "rounds": 40, "ratio": ["kelmo", "sdcv"],
+    {"name": f"one GCIDE word per process ({gcide_word})", "rounds": 60, "ratio": ["kelmo", "sdcv"],
      "commands": {"kelmo": ours("gcide", [gcide_word]), "sdcv": peer("gcide", [gcide_word])}},
-    {"name": "100 EDICT words as arguments", "rounds": 20, "ratio": ["kelmo", "sdcv"], "units": 100,
+    {"name": "100 EDICT words as arguments", "rounds": 40, "ratio": ["kelmo", "sdcv"], "units": 100,
      "commands": {"kelmo": ours("edict", hundred), "sdcv": peer("edict", hundred)}},
     {"name": "10,000 EDICT words through standard input", "rounds": 5, "ratio": ["kelmo", "sdcv"], "units": 10000,
      "commands": {"kelmo": ours("edict", [], f"{work}/edict-10000.txt"),
