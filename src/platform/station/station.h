@@ -102,7 +102,8 @@ public:
     HWND first_child(HWND window, int timeout_ms = kStationQueryTimeoutMs);
 
     // Asks the window's process to bring it forward and records it as the
-    // foreground window. `window` must be a plain handle (flag bit clear).
+    // foreground window. The "bring owned along" bit of the handle is ignored;
+    // bring_owned says it.
     bool set_foreground(HWND window, bool bring_owned, int timeout_ms = kStationQueryTimeoutMs);
     // Records one of our windows as in front without calling the handler,
     // for when the desktop activated it.
