@@ -117,7 +117,10 @@ public:
     WindowRegistry& registry() { return registry_; }
 
 private:
-    bool is_ours(HWND window) const;
+    // Messages go to any window of ours, children too, and the handler knows
+    // them all; the registry knows only the top-level ones.
+    bool is_of_this_process(HWND window) const;
+    bool is_published(HWND window) const;
 
     // Serving: connections other processes opened to us.
     void accept_connections();
@@ -187,9 +190,14 @@ bool Station::Impl::listen()
     return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, listen_fd_, &event) == 0;
 }
 
-bool Station::Impl::is_ours(HWND window) const
+bool Station::Impl::is_of_this_process(HWND window) const
 {
-    return is_plain_handle(window) && window_handle_process(window) == pid_ && registry_.find(window) != nullptr;
+    return is_plain_handle(window) && window_handle_process(window) == pid_;
+}
+
+bool Station::Impl::is_published(HWND window) const
+{
+    return is_of_this_process(window) && registry_.find(window) != nullptr;
 }
 
 void Station::Impl::process_incoming()
@@ -309,7 +317,7 @@ bool Station::Impl::dispatch(Connection& connection, const StationFrame& frame)
                          frame.has_class_name ? std::optional<std::u16string_view>(frame.class_name) : std::nullopt,
                          frame.has_title ? std::optional<std::u16string_view>(frame.title) : std::nullopt)));
     case StationFrameKind::send: {
-        if (!is_ours(window))
+        if (!is_of_this_process(window))
             return false;
         set_busy(connection, true);
         std::optional<LRESULT> result = handler_.sent_message(window, frame.message, static_cast<WPARAM>(frame.wparam),
@@ -318,7 +326,7 @@ bool Station::Impl::dispatch(Connection& connection, const StationFrame& frame)
         return result && reply(connection, static_cast<std::uint64_t>(*result));
     }
     case StationFrameKind::post: {
-        if (!is_ours(window))
+        if (!is_of_this_process(window))
             return false;
         set_busy(connection, true);
         bool accepted = handler_.posted_message(window, frame.message, static_cast<WPARAM>(frame.wparam),
@@ -327,11 +335,11 @@ bool Station::Impl::dispatch(Connection& connection, const StationFrame& frame)
         return accepted;
     }
     case StationFrameKind::first_child:
-        if (!is_ours(window))
+        if (!is_published(window))
             return false;
         return reply(connection, window_handle_value(registry_.find(window)->first_child));
     case StationFrameKind::foreground: {
-        if (!is_ours(window))
+        if (!is_published(window))
             return false;
         write_foreground_record(folder_, window);
         // Answered first: the asker need not wait while we raise our windows.
@@ -492,11 +500,8 @@ std::optional<LRESULT> Station::Impl::send_message(HWND window, UINT message, WP
     if (!is_plain_handle(window))
         return std::nullopt;
     pid_t owner = window_handle_process(window);
-    if (owner == pid_) {
-        if (!is_ours(window))
-            return std::nullopt;
+    if (owner == pid_)
         return handler_.sent_message(window, message, wparam, lparam);
-    }
     std::optional<std::uint64_t> result =
         request(owner, message_frame(StationFrameKind::send, window, message, wparam, lparam),
                 deadline_after(timeout_ms));
@@ -511,7 +516,7 @@ bool Station::Impl::post_message(HWND window, UINT message, WPARAM wparam, LPARA
         return false;
     pid_t owner = window_handle_process(window);
     if (owner == pid_)
-        return is_ours(window) && handler_.posted_message(window, message, wparam, lparam);
+        return handler_.posted_message(window, message, wparam, lparam);
     return request(owner, message_frame(StationFrameKind::post, window, message, wparam, lparam),
                    deadline_after(kStationQueryTimeoutMs))
         .has_value();
@@ -523,7 +528,7 @@ HWND Station::Impl::first_child(HWND window, int timeout_ms)
         return nullptr;
     pid_t owner = window_handle_process(window);
     if (owner == pid_)
-        return is_ours(window) ? registry_.find(window)->first_child : nullptr;
+        return is_published(window) ? registry_.find(window)->first_child : nullptr;
     StationFrame frame;
     frame.kind = StationFrameKind::first_child;
     frame.window = window_handle_value(window);
@@ -539,7 +544,7 @@ bool Station::Impl::set_foreground(HWND window, bool bring_owned, int timeout_ms
         return false;
     pid_t owner = window_handle_process(window);
     if (owner == pid_) {
-        if (!is_ours(window))
+        if (!is_published(window))
             return false;
         write_foreground_record(folder_, window);
         handler_.foreground_requested(window, bring_owned);
@@ -555,7 +560,7 @@ bool Station::Impl::set_foreground(HWND window, bool bring_owned, int timeout_ms
 
 void Station::Impl::note_foreground(HWND window)
 {
-    if (is_ours(window))
+    if (is_published(window))
         write_foreground_record(folder_, window);
 }
 
@@ -566,7 +571,7 @@ HWND Station::Impl::get_foreground()
         return nullptr;
     pid_t owner = window_handle_process(window);
     if (owner == pid_)
-        return is_ours(window) ? window : nullptr;
+        return is_published(window) ? window : nullptr;
     // Its process must still listen; a dead one's socket is cleaned on the way.
     int fd = connect_to(owner, deadline_after(kStationQueryTimeoutMs));
     if (fd < 0)

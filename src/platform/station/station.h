@@ -40,13 +40,15 @@ class StationHandler {
 public:
     virtual ~StationHandler() = default;
 
-    // A message sent to one of our windows; the value goes back to the
-    // sender. nullopt refuses it (for example a message whose parameters
-    // would be pointers) and ends the sender's connection.
+    // A message sent to a handle of this process (any window, child windows
+    // too: only the handler knows them all); the value goes back to the
+    // sender. nullopt refuses it (an unknown window, or a message whose
+    // parameters would be pointers) and ends the sender's connection.
     virtual std::optional<LRESULT> sent_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
 
-    // A message posted to one of our windows. It may arrive while this
-    // process waits inside a send, so it should only be queued. false refuses it.
+    // A message posted to a handle of this process. It may arrive while this
+    // process waits inside a send, so it should only be queued. false refuses
+    // it, as above.
     virtual bool posted_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
 
     // Bring the window forward (with the windows it owns when bring_owned).
@@ -90,8 +92,8 @@ public:
     // the limits above find nothing in other processes.
     HWND find_window(const WCHAR* class_name, const WCHAR* title, int timeout_ms = kStationQueryTimeoutMs);
 
-    // Sends to any window, ours or another process's, and waits for the
-    // value. nullopt: no such window, the handler refused, or no answer within
+    // Sends to any window, ours or another process's, top-level or child,
+    // and waits for the value (ours go straight to the handler). nullopt: no such window, the handler refused, or no answer within
     // timeout_ms.
     std::optional<LRESULT> send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int timeout_ms);
     // Hands the message over without waiting for it to be handled. false when
