@@ -29,7 +29,8 @@ std::vector<std::uint8_t> raw(std::uint16_t kind, std::uint16_t version, std::ve
         static_cast<std::uint8_t>(version), static_cast<std::uint8_t>(version >> 8),
         static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
         static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    for (std::uint8_t byte : body)
+        bytes.push_back(byte);
     return bytes;
 }
 
@@ -148,7 +149,7 @@ TEST(StationProtocol, EncoderRefusesTextsThatCannotCross)
 
     find.class_name = u"A";
     find.has_title = true;
-    find.title = std::u16string(u"a\0b", 3);
+    find.title.assign({u'a', u'\0', u'b'});
     EXPECT_TRUE(encode(find).empty());
 
     std::uint8_t small[kStationHeaderSize + 7];
