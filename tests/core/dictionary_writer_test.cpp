@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -587,6 +588,14 @@ TEST(KdicWriter, LineBreaksOfEveryKindBecomeBackslashN) {
     EXPECT_EQ(f.texts, std::vector<std::string>{"w\ta\\nb\\nc\\nd\\n\n"});
 }
 
+// A stem and a number; formatted by hand because gcc 12 warns falsely
+// (-Wrestrict) on a literal joined to std::to_string inside long tests.
+std::string numbered(const char* stem, int number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d", stem, number);
+    return text;
+}
+
 TEST(KdicWriter, RecordsStayWithinTheReadersLimits) {
     std::mt19937 random(9);
     std::vector<WriterEntry> entries;
@@ -596,8 +605,8 @@ TEST(KdicWriter, RecordsStayWithinTheReadersLimits) {
     for (int i = 1; i < 256; ++i) {
         if (i != '\t' && i != '\n' && i != '\r' && i != '\\') all_bytes += static_cast<char>(i);
     }
-    for (int i = 0; i < 12; ++i) entries.push_back({"big" + std::to_string(10 + i), random_text(random, 20000, all_bytes)});
-    for (int i = 0; i < 2000; ++i) entries.push_back({"w" + std::to_string(10000 + i), "short"});
+    for (int i = 0; i < 12; ++i) entries.push_back({numbered("big", 10 + i), random_text(random, 20000, all_bytes)});
+    for (int i = 0; i < 2000; ++i) entries.push_back({numbered("w", 10000 + i), "short"});
     entries.push_back({"huge", random_text(random, 58000, all_bytes)});
     for (int lines : {250, 10000}) {
         KdicWriterOptions options;
