@@ -120,6 +120,7 @@ TEST_F(DesktopServices, FontsFromLogfontFallBackForMissingFaces)
     EXPECT_FALSE(platform_testing::font_family(edit).empty());
     EXPECT_TRUE(DeleteObject(font));
     EXPECT_FALSE(DeleteObject(font));
+    DeleteObject(missing);
     EXPECT_FALSE(DeleteObject(GetStockObject(WHITE_BRUSH)));
 }
 
@@ -161,6 +162,7 @@ TEST_F(DesktopServices, BitmapAndIconStaticsFromResources)
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
     EXPECT_EQ(taps, 1);
     DestroyWindow(icon);
+    DeleteObject(bitmap);
 }
 
 TEST_F(DesktopServices, ButtonsSendTheirIdentifierToTheParent)
