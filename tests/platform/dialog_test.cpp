@@ -166,6 +166,24 @@ TEST_F(Dialogs, CancelButtonAndUserChoiceInComboBox)
     EXPECT_EQ(picked, 1);
 }
 
+TEST_F(Dialogs, EnterAndEscapeAreTheDefaultButtonAndCancel)
+{
+    HWND owner = make_test_frame();
+    DialogRun run;
+    INT_PTR result = run_dialog(run, owner, [](HWND dialog) {
+        QWidget* path = item_widget(dialog, 1013);
+        path->setFocus();
+        QTest::keyClicks(path, QStringLiteral("abc"));
+        QTest::keyClick(path, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(run.commands.back(), (std::pair<int, WPARAM>{IDOK, BN_CLICKED}));
+
+    DialogRun second;
+    result = run_dialog(second, owner, [](HWND dialog) { QTest::keyClick(item_widget(dialog, 1013), Qt::Key_Escape); });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 TEST_F(Dialogs, DialogItemIntegers)
 {
     HWND owner = make_test_frame();

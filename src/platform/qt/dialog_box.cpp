@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
 
 #include "platform/gdi/gdi_api.h"
 #include "platform/qt/gdi_objects.h"
@@ -31,6 +32,50 @@ DialogState* dialog_state(HWND dialog)
     Window* window = find_window(dialog);
     return window != nullptr ? dynamic_cast<DialogState*>(window->state.get()) : nullptr;
 }
+
+// Enter and Escape that no control took: the default button's command, or
+// IDOK, and IDCANCEL, as the dialog's keyboard interface has it.
+class DialogWidget : public QWidget {
+public:
+    DialogWidget(QWidget* parent, HWND dialog) : QWidget(parent), dialog_(dialog)
+    {
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        Window* window = find_window(dialog_);
+        if (window == nullptr)
+            return;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            int id = IDOK;
+            HWND button = nullptr;
+            for (HWND child : window->children) {
+                Window* control = find_window(child);
+                if (control != nullptr && control->window_class->kind == ControlKind::button &&
+                    (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                    id = control->id;
+                    button = child;
+                    break;
+                }
+            }
+            SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+        } else if (event->key() == Qt::Key_Escape) {
+            SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog_, IDCANCEL)));
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+    }
+
+private:
+    HWND dialog_;
+};
 
 LRESULT dialog_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -109,6 +154,12 @@ void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, cons
 }
 
 }  // namespace
+
+QWidget* make_dialog_widget(Window& window, QWidget* parent)
+{
+    return new DialogWidget(parent, window.handle);
+}
+
 }  // namespace platform_qt
 
 using namespace platform_qt;
