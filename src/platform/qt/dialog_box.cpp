@@ -24,7 +24,13 @@ struct DialogState : ControlState {
     bool ended = false;
     INT_PTR result = 0;
     HFONT font = nullptr;
-    ~DialogState() override { DeleteObject(font); }
+    std::vector<HGDIOBJ> pictures;  // loaded for the template's statics
+    ~DialogState() override
+    {
+        DeleteObject(font);
+        for (HGDIOBJ picture : pictures)
+            DeleteObject(picture);
+    }
 };
 
 DialogState* dialog_state(HWND dialog)
@@ -122,7 +128,8 @@ QRect to_pixels(BaseUnits units, short x, short y, short cx, short cy)
     return QRect(x * units.x / 4, y * units.y / 8, cx * units.x / 4, cy * units.y / 8);
 }
 
-void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, const DLGITEMTEMPLATEW& item)
+void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, const DLGITEMTEMPLATEW& item,
+              DialogState& state)
 {
     QRect box = to_pixels(units, item.x, item.y, item.cx, item.cy);
     const bool picture_name = item.text != nullptr && IS_INTRESOURCE(item.text);
@@ -142,11 +149,15 @@ void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, cons
     if (picture_name) {
         const DWORD type = item.style & SS_TYPEMASK;
         if (type == SS_ICON) {
-            if (HICON icon = LoadIconW(instance, item.text))
+            if (HICON icon = LoadIconW(instance, item.text)) {
                 SendMessageW(control, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+                state.pictures.push_back(icon);
+            }
         } else if (type == SS_BITMAP) {
-            if (HBITMAP bitmap = LoadBitmapW(instance, item.text))
+            if (HBITMAP bitmap = LoadBitmapW(instance, item.text)) {
                 SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+                state.pictures.push_back(bitmap);
+            }
         }
     }
     if (Window* window = find_window(control); window != nullptr && qobject_cast<QGroupBox*>(window->widget.data()))
@@ -207,7 +218,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
 
     HWND first_tab_stop = nullptr;
     for (WORD i = 0; i < layout.cdit && layout.items != nullptr; ++i) {
-        add_item(dialog, instance, font, units, layout.items[i]);
+        add_item(dialog, instance, font, units, layout.items[i], *state);
         if (first_tab_stop == nullptr && (layout.items[i].style & WS_TABSTOP) != 0)
             first_tab_stop = GetDlgItem(dialog, layout.items[i].id);
     }

@@ -200,6 +200,7 @@ LRESULT static_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
         state->image = image != nullptr ? reinterpret_cast<HGDIOBJ>(lparam) : nullptr;
         if (image != nullptr) {
             label->setPixmap(image->pixmap);
+            mirror_navigation_picture(handle, image->pixmap);
             // SS_ICON and a zero size take the picture's own size.
             if (label->width() == 0 || label->height() == 0)
                 label->resize(image->pixmap.size());

@@ -112,6 +112,11 @@ void forget_foreground(HWND handle);
 // Moves the done button's state for the foreground window to the bar.
 void set_done_button(HWND dialog, bool shown);
 
+// The navigation bar's picture as a desktop tray icon, where there is a tray.
+void mirror_navigation_picture(HWND control, const QPixmap& picture);
+void forget_navigation_picture(HWND control);
+void show_desktop_notification(const std::u16string& title, const std::u16string& html);
+
 // Runs Qt's event loop once, waiting when `wait` is set.
 void pump_desktop_events(bool wait);
 // Dispatches one queued message if there is one; false when the queue is

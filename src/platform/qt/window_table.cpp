@@ -266,6 +266,7 @@ BOOL DestroyWindow(HWND handle)
     for (HWND child : children)
         DestroyWindow(child);
     window->destroyed = true;
+    forget_navigation_picture(handle);
     if (Window* parent = find_window(window->parent); parent != nullptr && window->is_child()) {
         auto& list = parent->children;
         list.erase(std::remove(list.begin(), list.end(), handle), list.end());
