@@ -5,6 +5,7 @@
 //   platform-demo                    runs until closed (FILE > EXIT)
 //   platform-demo --grab FILE.png    writes the device screen after its first frame, then ends
 //   platform-demo --first-frame      prints the milliseconds from start to the first painted frame, then ends
+//   platform-demo --bubble ...       also shows a notification bubble with the selected entry
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,7 @@ struct Demo {
     WNDPROC search_previous = nullptr;
     const char* grab_path = nullptr;
     bool report_first_frame = false;
+    bool bubble = false;
     std::chrono::steady_clock::time_point started;
 };
 Demo demo;
@@ -74,6 +76,20 @@ void show_word()
         SendMessageW(demo.view, EM_SCROLLCARET, 0, 0);
     }
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void show_bubble()
+{
+    SHNOTIFICATIONDATA data{};
+    data.cbStruct = sizeof data;
+    data.dwID = 1;
+    data.npPriority = SHNP_INFORM;
+    data.csDuration = 20;
+    data.clsid = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+    data.pszTitle = u"Demo Window";
+    data.pszHTML = u"<html><body><font face=\"Tahoma\" size=6>banana\r\na long curved fruit with a yellow skin\r <br>"
+                   u"<input type=button name='cmd:10' value='Ok'></body></html>";
+    SHNotificationAdd(&data);
 }
 
 LRESULT search_box(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -164,12 +180,16 @@ int main(int argc, char** argv)
             demo.grab_path = argv[++i];
         else if (std::strcmp(argv[i], "--first-frame") == 0)
             demo.report_first_frame = true;
+        else if (std::strcmp(argv[i], "--bubble") == 0)
+            demo.bubble = true;
     }
     start_platform(argc, argv);
     HINSTANCE instance = register_resource_module(kResources, std::size(kResources));
     if (!create_windows(instance))
         return 1;
     show_word();
+    if (demo.bubble)
+        show_bubble();
     if (demo.grab_path != nullptr || demo.report_first_frame)
         platform_testing::notify_when_painted(demo.main, MSG_FIRST_FRAME);
     MSG message{};

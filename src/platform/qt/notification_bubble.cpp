@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -53,6 +55,25 @@ void remove_bubble(const CLSID& clsid, DWORD id)
     }
 }
 
+// The body shows the HTML and nothing it refers to: no images or other
+// resources are fetched, links are not followed.
+class BubbleBody : public QTextBrowser {
+public:
+    explicit BubbleBody(QWidget* parent) : QTextBrowser(parent)
+    {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("background: transparent"));
+    }
+
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
 QWidget* make_bubble_widget(Bubble& bubble)
 {
     auto* frame = new QFrame(device_screen());
@@ -80,12 +101,20 @@ QWidget* make_bubble_widget(Bubble& bubble)
         buttons << (found.hasMatch() ? found.captured(1) : QStringLiteral("OK"));
     }
     html.remove(input);
-    auto* body = new QLabel(frame);
-    body->setTextFormat(Qt::RichText);
-    body->setWordWrap(true);
-    body->setOpenExternalLinks(false);
-    body->setTextInteractionFlags(Qt::NoTextInteraction);
-    body->setText(html);
+    auto* body = new BubbleBody(frame);
+    // A small base, so that the HTML sizes (3 the base, 6 twice it) suit
+    // the device screen: the default size 6 comes out as the 16-pixel text
+    // of the program's views.
+    QFont base = body->font();
+    base.setPixelSize(8);
+    body->document()->setDefaultFont(base);
+    body->setHtml(html);
+    QTextDocument measure;
+    measure.setDefaultFont(base);
+    measure.setHtml(html);
+    measure.setTextWidth(212);
+    const int height = static_cast<int>(measure.size().height()) + 2;
+    body->setFixedHeight(std::min(height, 180));  // longer bodies scroll
     layout->addWidget(body);
     const CLSID clsid = bubble.clsid;
     const DWORD id = bubble.id;
