@@ -63,12 +63,33 @@ INT_PTR dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
     }
 }
 
+void when_dialog_shown(DialogRun& run, std::function<void(HWND)> act)
+{
+    QTimer::singleShot(0, [&run, act] {
+        if (run.dialog != nullptr && IsWindowVisible(run.dialog))
+            act(run.dialog);
+        else
+            when_dialog_shown(run, act);
+    });
+}
+
 // Runs the dialog; `while_open` runs inside its nested loop.
 INT_PTR run_dialog(DialogRun& run, HWND owner, std::function<void(HWND)> while_open)
 {
     current_run = &run;
-    QTimer::singleShot(0, [&run, while_open] { while_open(run.dialog); });
+    when_dialog_shown(run, std::move(while_open));
     return DialogBoxIndirectParamW(nullptr, &kDialog, owner, dialog_procedure, 4321);
+}
+
+// Runs `act` on the desktop's modal dialog as soon as it is up.
+void when_modal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(5, [act] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            act(modal);
+        else
+            when_modal(act);
+    });
 }
 
 QWidget* item_widget(HWND dialog, int id)
@@ -235,9 +256,7 @@ TEST_F(Dialogs, DesktopMessageBoxRunsTheQueueUntilAnswered)
     HWND frame = make_test_frame();
     clear_received();
     PostMessageW(frame, WM_USER + 5, 0, 0);
-    QTimer::singleShot(20, [] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
+    when_modal([](QWidget* box) {
         QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
         for (QPushButton* button : buttons)
             if (button->text() == QStringLiteral("Cancel"))
@@ -280,8 +299,8 @@ TEST_F(Dialogs, DesktopFileDialogHandsBackTheChosenFile)
 {
     TempFolder folder;
     const std::string chosen = folder.write("words.dic", "x");
-    QTimer::singleShot(20, [&chosen] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    when_modal([&chosen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(dialog->nameFilters().front(), QStringLiteral("Dictionary File (*.dic *.pdb)"));

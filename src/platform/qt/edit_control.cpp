@@ -196,6 +196,10 @@ QWidget* make_edit_widget(Window& window, QWidget* parent)
         edit->line = line;
         widget = line;
     }
+    // Text enters through messages only; a drop would bypass the chain.
+    widget->setAcceptDrops(false);
+    if (edit->text != nullptr)
+        edit->text->viewport()->setAcceptDrops(false);
     if ((window.style & ES_NOHIDESEL) != 0)
         keep_selection_visible(widget);
     window.state = std::move(state);

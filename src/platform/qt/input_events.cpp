@@ -155,9 +155,17 @@ public:
             return !dispatch_raw(handle, WM_KEYUP, virtual_key(key->key()), static_cast<LPARAM>(0xC0000001u));
         }
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: return mouse_press(object, handle, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            // The stylus has no middle button: no pasting of the desktop's selection.
+            if (mouse->button() == Qt::MiddleButton)
+                return true;
+            return mouse_press(object, handle, mouse);
+        }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::MiddleButton)
+                return true;
             if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
                 return false;
             return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()));
