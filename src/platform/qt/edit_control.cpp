@@ -169,9 +169,9 @@ QWidget* make_edit_widget(Window& window, QWidget* parent)
     QWidget* widget = nullptr;
     if ((window.style & ES_MULTILINE) != 0) {
         auto* text = new QPlainTextEdit(parent);
-        text->setLineWrapMode((window.style & ES_AUTOHSCROLL) != 0 && (window.style & WS_HSCROLL) == 0
-                                  ? QPlainTextEdit::WidgetWidth
-                                  : QPlainTextEdit::WidgetWidth);
+        // Lines wrap unless the control scrolls sideways.
+        text->setLineWrapMode((window.style & (ES_AUTOHSCROLL | WS_HSCROLL)) != 0 ? QPlainTextEdit::NoWrap
+                                                                                 : QPlainTextEdit::WidgetWidth);
         text->setVerticalScrollBarPolicy((window.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         text->setFrameShape((window.style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
