@@ -214,6 +214,8 @@ void forget_foreground(HWND handle)
     }
     raise_shell_windows();
     refresh_navigation_bar();
+    if (screen().foreground != nullptr && remote_windows() != nullptr)
+        remote_windows()->set_foreground(screen().foreground);
 }
 
 }  // namespace platform_qt
