@@ -118,7 +118,7 @@ void MessageRoundTrip_QtPostedEvent(benchmark::State& state)
     static Receiver receiver;
     for (auto _ : state) {
         QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-        QCoreApplication::sendPostedEvents(&receiver, QEvent::User);
+        QCoreApplication::sendPostedEvents();
     }
 }
 
