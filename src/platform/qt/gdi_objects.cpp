@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -55,6 +56,24 @@ const void* resource_data(HINSTANCE instance, LPCWSTR name, LPCWSTR type, DWORD*
         return nullptr;
     *size = SizeofResource(instance, found);
     return LockResource(LoadResource(instance, found));
+}
+
+// The desktop's Japanese face, a proportional one where there is one (it
+// reads better than a fixed-pitch face; "i" narrower than "M" tells).
+const QString& japanese_family()
+{
+    static const QString chosen = [] {
+        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+        for (const QString& family : japanese) {
+            QFont font(family);
+            font.setPixelSize(16);
+            QFontMetrics metrics(font);
+            if (metrics.horizontalAdvance(QLatin1Char('i')) < metrics.horizontalAdvance(QLatin1Char('M')))
+                return family;
+        }
+        return japanese.isEmpty() ? QString() : japanese.front();
+    }();
+    return chosen;
 }
 
 }  // namespace
@@ -122,11 +141,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont)
     if (logfont->lfCharSet == SHIFTJIS_CHARSET) {
         // Let the matching prefer a face with Japanese glyphs over the
         // default when the named face is missing.
-        for (const QString& family : QFontDatabase::families(QFontDatabase::Japanese))
-            if (!families.contains(family)) {
-                families << family;
-                break;
-            }
+        if (const QString& japanese = japanese_family(); !japanese.isEmpty())
+            families << japanese;
     }
     if (!families.isEmpty())
         font.setFamilies(families);
