@@ -340,8 +340,11 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&held] { held = true; });
     timer.start(gesture().hold_milliseconds);
-    while (!held && !watcher.released)
-        pump_desktop_events(true);
+    // The nested loop of all modal UI: queued messages keep flowing.
+    while (!held && !watcher.released && !quit_is_queued()) {
+        if (!dispatch_one_queued())
+            pump_desktop_events(true);
+    }
     watcher.recognising = false;
     if (watcher.released)
         return 0;
