@@ -157,6 +157,46 @@ TEST_F(EditControl, FullPageIsSetSelectedAndScrolledIntoView)
     EXPECT_EQ(platform_testing::first_visible_line(view), after_page);
 }
 
+WNDPROC view_previous = nullptr;
+
+// The result view's procedure: no character reaches the control; the down
+// key scrolls by a line instead of moving the caret.
+LRESULT result_view(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_CHAR)
+        return 0;
+    if (message == WM_KEYDOWN && LOWORD(wparam) == VK_DOWN) {
+        SendMessageW(window, EM_LINESCROLL, 0, 1);
+        return 0;
+    }
+    return CallWindowProcW(view_previous, window, message, wparam, lparam);
+}
+
+TEST_F(EditControl, SubclassDiscardsTypingAndTurnsKeysIntoScrolling)
+{
+    HWND view = make_edit(kResultStyle, 100);
+    std::u16string page;
+    for (int i = 0; i < 40; ++i)
+        page += u"line\r\n";
+    SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(page.c_str()));
+    view_previous = reinterpret_cast<WNDPROC>(SetWindowLongW(view, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(result_view)));
+    SendMessageW(view, EM_SETSEL, 0, 0);
+    QWidget* widget = widget_of(view);
+    widget->setFocus();
+    QTest::keyClicks(widget, QStringLiteral("typed"));
+    QTest::keyClick(widget, Qt::Key_Backspace);
+    QTest::keyClick(widget, Qt::Key_Return);
+    EXPECT_EQ(platform_testing::control_text(view), page);
+
+    const int top = platform_testing::first_visible_line(view);
+    QTest::keyClick(widget, Qt::Key_Down);
+    EXPECT_EQ(platform_testing::first_visible_line(view), top + 1);
+    EXPECT_EQ(platform_testing::edit_selection(view), (std::pair<int, int>{0, 0}));
+    // Keys the subclass passes on still move the caret.
+    QTest::keyClick(widget, Qt::Key_End);
+    EXPECT_EQ(platform_testing::edit_selection(view), (std::pair<int, int>{4, 4}));
+}
+
 TEST_F(EditControl, PasteInsertsClipboardTextAtTheCaret)
 {
     HWND edit = make_edit(WS_CHILD | WS_VISIBLE);
