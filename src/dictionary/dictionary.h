@@ -12,6 +12,7 @@
 // A corrupt block or record reads as an empty or shortened page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -27,7 +28,7 @@ enum DictionaryType : std::int32_t { DICTIONARY_PDIC = 0, DICTIONARY_KDIC = 1 };
 
 struct IndexEntry {
     std::uint32_t position = 0;   // PDIC: data block number; KDIC: record offset
-    WCHAR* headword = nullptr;    // first headword of that block, UTF-16, owned
+    WCHAR* headword = nullptr;    // first headword of that block, UTF-16, owned by the reader
 };
 
 class Dictionary {
@@ -45,21 +46,48 @@ public:
     int entry_count() const { return index_count; }
     const IndexEntry& entry(int i) const { return index[i]; }
 
+    // The block choice: the entry before the first one, in index order, whose
+    // headword is greater than the word (code-unit order), or 0. Gives the
+    // result of that linear scan whatever the index order, so an unsorted
+    // index (decoded Shift-JIS) chooses as the scan does.
+    int choose_entry(const WCHAR* word) const;
+
 protected:
     Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding);
 
-    // The block choice: the last entry whose headword is not greater than
-    // the word in a linear scan that stops at the first greater one, or 0.
-    // Same result as the plain scan, whatever the index order.
-    int choose_entry(const WCHAR* word) const;
-    // Frees the index and its strings.
+    // Index storage: `count` entries and one arena of `headword_units` units
+    // from which every headword string is taken. False when memory ran out;
+    // the index is then empty.
+    bool allocate_index(int count, std::size_t headword_units);
+    // The next `units` units of the arena, zeroed; nullptr when the arena has
+    // fewer left.
+    WCHAR* take_headword_units(std::size_t units);
+    // Keeps only the first `count` entries (count <= index_count).
+    void shorten_index(int count);
+    // Called once every headword is final: builds the look-up prefilter.
+    void finish_index();
+    // Frees the index, its strings and the prefilter.
     void release_index();
+
+    // Positioned read: bytes that arrived (0 when the seek fails).
+    DWORD read_at(std::uint64_t offset, void* buffer, DWORD count);
+    // Size of the file, 0 when unknown.
+    std::uint64_t file_size();
 
     HANDLE file;
     std::int32_t index_encoding;
     std::int32_t term_encoding;
     int index_count = 0;
     IndexEntry* index = nullptr;
+
+private:
+    WCHAR* headword_arena = nullptr;
+    std::size_t arena_units = 0;
+    std::size_t arena_used = 0;
+    // The first two units of each headword packed as (u0 << 16 | u1): an
+    // entry whose key is below the word's is smaller than the word, one
+    // above is greater; only equal keys need the full comparison.
+    std::uint32_t* leading_keys = nullptr;
 };
 
 struct DictionarySlot;

@@ -1,6 +1,7 @@
 #include "platform/base/file_api.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -75,17 +76,31 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
     // Truncation must wait until the lock is held, or a refused opener would
     // still have destroyed the holder's file.
     bool truncate = (flags & O_TRUNC) != 0;
-    int fd = robust_open(host.c_str(), flags & ~O_TRUNC);
-    if (fd < 0)
-        return INVALID_HANDLE_VALUE;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (robust_flock(fd, share_mode == 0 ? LOCK_EX : LOCK_SH) != 0) {
-        ::close(fd);  // held by another handle: share mode refuses us
-        return INVALID_HANDLE_VALUE;
+    int fd = -1;
+    // A file that is replaced by a rename (a settings save) between our
+    // open() and our flock() is no longer the file the path names, and its
+    // lock would exclude no one; open the path again. The holder locks the
+    // replacement before renaming it into place, so a retry finds it held.
+    for (int attempt = 0; fd < 0; ++attempt) {
+        if (attempt == 4)
+            return INVALID_HANDLE_VALUE;
+        fd = robust_open(host.c_str(), flags & ~O_TRUNC);
+        if (fd < 0)
+            return INVALID_HANDLE_VALUE;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (robust_flock(fd, share_mode == 0 ? LOCK_EX : LOCK_SH) != 0) {
+            ::close(fd);  // held by another handle: share mode refuses us
+            return INVALID_HANDLE_VALUE;
+        }
+        struct stat named {};
+        if (::stat(host.c_str(), &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (truncate && ::ftruncate(fd, 0) != 0) {
         ::close(fd);
@@ -201,4 +216,39 @@ BOOL CloseHandle(HANDLE handle)
     object->tag = 0;
     delete object;
     return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags)
+{
+    if (existing == nullptr || new_name == nullptr)
+        return FALSE;
+    std::string from = host_path(std::u16string_view(existing, wide_length(existing)));
+    std::string to = host_path(std::u16string_view(new_name, wide_length(new_name)));
+    struct stat info {};
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && ::lstat(to.c_str(), &info) == 0)
+        return FALSE;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return FALSE;
+    if ((flags & MOVEFILE_WRITE_THROUGH) == 0)
+        return TRUE;
+    // The rename lives in the folder's entries: flush the folder too.
+    std::string::size_type slash = to.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    int fd = robust_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    ::close(fd);
+    return rc == 0 ? TRUE : FALSE;
+}
+
+BOOL DeleteFileW(LPCWSTR path)
+{
+    if (path == nullptr)
+        return FALSE;
+    std::string host = host_path(std::u16string_view(path, wide_length(path)));
+    return ::unlink(host.c_str()) == 0 ? TRUE : FALSE;
 }

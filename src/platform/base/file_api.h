@@ -33,6 +33,9 @@ constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
 
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 
@@ -52,3 +55,10 @@ BOOL SetEndOfFile(HANDLE file);
 // Makes what was written durable (fsync).
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE handle);
+// Renames `existing` to `new_name` in one step (rename(2)); an existing
+// `new_name` is replaced only with MOVEFILE_REPLACE_EXISTING. With
+// MOVEFILE_WRITE_THROUGH the new name's folder is flushed as well, so the
+// rename survives a power cut; FALSE then also when that flush failed, in
+// which case the rename has already happened.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags);
+BOOL DeleteFileW(LPCWSTR path);

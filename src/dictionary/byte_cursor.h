@@ -1,0 +1,104 @@
+// Byte-order readers, checked "offset + length", and a cursor over bytes that
+// came from a file.
+//
+// Guarantees: nothing here reads outside the range it was given. A failed
+// consume_* returns false and leaves the cursor where it was, so a caller can
+// stop at the first field that does not fit and keep what it read before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+inline std::uint16_t load_u16le(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline std::uint32_t load_u32le(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline std::uint16_t load_u16be(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+inline std::uint32_t load_u32be(const unsigned char* p)
+{
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+// True when [offset, offset + length) lies within [0, limit), without
+// wrapping; `end` then receives offset + length.
+inline bool range_end(std::uint64_t offset, std::uint64_t length, std::uint64_t limit, std::uint64_t& end)
+{
+    if (offset > limit || length > limit - offset)
+        return false;
+    end = offset + length;
+    return true;
+}
+
+class ByteCursor {
+public:
+    ByteCursor(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::size_t position() const { return position_; }
+    std::size_t remaining() const { return size_ - position_; }
+    bool at_end() const { return position_ == size_; }
+    const unsigned char* here() const { return data_ + position_; }
+
+    bool consume_u8(std::uint8_t& value)
+    {
+        if (remaining() < 1)
+            return false;
+        value = data_[position_++];
+        return true;
+    }
+    bool consume_u16le(std::uint16_t& value) { return consume(value, 2, load_u16le); }
+    bool consume_u32le(std::uint32_t& value) { return consume(value, 4, load_u32le); }
+    bool consume_u16be(std::uint16_t& value) { return consume(value, 2, load_u16be); }
+    bool consume_u32be(std::uint32_t& value) { return consume(value, 4, load_u32be); }
+
+    bool skip(std::size_t count)
+    {
+        if (remaining() < count)
+            return false;
+        position_ += count;
+        return true;
+    }
+
+    // A zero-terminated string: `text` points at it, `length` excludes the
+    // zero byte, and the cursor moves past the zero byte. False, unmoved,
+    // when no zero byte lies within the range.
+    bool consume_cstring(const unsigned char*& text, std::size_t& length)
+    {
+        if (remaining() == 0)
+            return false;
+        const void* zero = std::memchr(here(), 0, remaining());
+        if (zero == nullptr)
+            return false;
+        text = here();
+        length = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - text);
+        position_ += length + 1;
+        return true;
+    }
+
+private:
+    template <typename T, typename Load>
+    bool consume(T& value, std::size_t width, Load load)
+    {
+        if (remaining() < width)
+            return false;
+        value = load(here());
+        position_ += width;
+        return true;
+    }
+
+    const unsigned char* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};

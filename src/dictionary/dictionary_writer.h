@@ -1,0 +1,62 @@
+// The writer of PDIC (version 4 and 5) and KDIC dictionary files.
+//
+// Entries come as already-encoded byte strings (Western or Shift-JIS bytes,
+// or BOCU-1 for PDIC version 5); the writer never converts text. Guarantees:
+// - the same entries and options always give byte-identical files;
+// - entries are stored sorted by their headword bytes (unsigned, stable, so
+//   equal headwords keep their given order), unless keep_order is set;
+// - every file written is one that the readers in this folder take whole:
+//   header lengths cover every headword and text, each block or record fits
+//   the readers' page of RESULT_PAGE_UNITS units;
+// - anything the format cannot hold (an empty headword, a zero byte, a field
+//   too long for its length field, too many blocks or records) makes the call
+//   return false with a sentence in `error` naming the entry; nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WriterEntry {
+    std::string headword;  // encoded bytes, not empty, no zero byte
+    std::string text;      // encoded bytes, no zero byte; line breaks as CR LF
+};
+
+struct PdicWriterOptions {
+    int version = 4;                  // 4: 8-bit text; 5: BOCU-1 text
+    int block_size = 1024;            // bytes per block, 64 to 32767
+    bool wide_block_numbers = false;  // 4-byte block numbers instead of 2-byte
+    int extended_header_length = 0;   // zero bytes between header and index
+    bool keep_order = false;          // entries are already in the order to store
+};
+
+struct KdicWriterOptions {
+    std::string database_name = "Kelmo dictionary";  // at most 31 bytes
+    // Lines per data record. Readers that normalise a record in place, with
+    // the decompressed text 1000 bytes ahead of the output, stay clear of
+    // unread input only while the record's TABs and line ends grow it by no
+    // more than 1000 bytes: 4 bytes per line, so 250 lines.
+    int max_lines_per_record = 250;
+    // Seconds since 1904-01-01 for the creation and modification dates; fixed
+    // so that a build is reproducible.
+    std::uint32_t palm_date = 3786912000u;  // 2024-01-01 00:00 UTC
+    bool keep_order = false;
+};
+
+// Builds a whole PDIC file into file_bytes.
+bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
+                std::string& file_bytes, std::string& error);
+
+// Builds a whole KDIC file into file_bytes. Line breaks in a text (CR LF, or
+// a lone LF or CR) are stored as backslash-n; a TAB in a text, or a TAB, line
+// break or backslash-n in a headword, cannot be told apart from the line
+// structure and is refused.
+bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
+                std::string& file_bytes, std::string& error);
+
+// Replaces the file at path with bytes: written to a new file in the same
+// folder, flushed to disk and renamed over path, so a reader sees the old file
+// or the whole new one. On failure nothing new is left behind and error says
+// why (naming the path).
+bool write_file_atomically(const std::string& path, const std::string& bytes,
+                           std::string& error);

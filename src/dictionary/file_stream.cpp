@@ -1,0 +1,55 @@
+#include "dictionary/file_stream.h"
+
+#include "platform/base/file_api.h"
+
+FileStream::FileStream(HANDLE file, std::uint64_t offset, unsigned char* buffer, DWORD capacity)
+    : file_(file), buffer_(buffer), capacity_(capacity)
+{
+    LONG high = static_cast<LONG>(offset >> 32);
+    if (SetFilePointer(file_, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
+        INVALID_SET_FILE_POINTER)
+        failed_ = true;
+}
+
+bool FileStream::refill()
+{
+    if (failed_)
+        return false;
+    DWORD got = 0;
+    ReadFile(file_, buffer_, capacity_, &got, nullptr);
+    filled_ = got;
+    next_ = 0;
+    if (got == 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool FileStream::read_u16le(std::uint16_t& value)
+{
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+    if (!read_byte(low) || !read_byte(high))
+        return false;
+    value = static_cast<std::uint16_t>(low | (high << 8));
+    return true;
+}
+
+bool FileStream::read(unsigned char* dst, std::size_t count)
+{
+    while (count > 0) {
+        if (next_ == filled_ && !refill())
+            return false;
+        std::size_t take = filled_ - next_;
+        if (take > count)
+            take = count;
+        if (dst != nullptr) {
+            std::memcpy(dst, buffer_ + next_, take);
+            dst += take;
+        }
+        next_ += static_cast<DWORD>(take);
+        count -= take;
+    }
+    return true;
+}

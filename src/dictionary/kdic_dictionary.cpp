@@ -1,0 +1,176 @@
+#include "dictionary/kdic_dictionary.h"
+
+#include <cstring>
+#include <new>
+
+#include "dictionary/byte_cursor.h"
+#include "dictionary/kdic_decompress.h"
+#include "encoding/japanese_converter.h"
+#include "encoding/single_byte_converter.h"
+#include "platform/base/message_box.h"
+
+namespace {
+
+// Palm database header fields (big-endian).
+constexpr int CREATOR_AT = 64;
+constexpr int RECORD_COUNT_AT = 76;
+constexpr int RECORD_ENTRY_BYTES = 8;
+// Record 0 opens with 16 bytes and two per data record before the headwords.
+constexpr std::uint64_t HEADWORD_LEAD_BYTES = 16;
+
+constexpr std::size_t RECORD_BYTES = 65536;
+// Normalising never shortens text, so only the first bytes of an expanded
+// record can reach the page: the Western conversion writes one unit per
+// byte and two NULs, so at most RESULT_PAGE_UNITS - 2 normalised bytes.
+constexpr std::size_t LINES_CAPACITY = RESULT_PAGE_UNITS - 1;
+constexpr std::size_t TEXT_CAPACITY = LINES_CAPACITY + 1;
+constexpr std::size_t WORK_BYTES = TEXT_CAPACITY + LINES_CAPACITY;
+
+// Calls visit(i, headword, length) for each pair of record 0 whose first
+// string is complete, up to `count` pairs; returns the pairs visited.
+template <typename Visit>
+int walk_headwords(const unsigned char* area, std::size_t size, int count, Visit visit)
+{
+    ByteCursor cursor(area, size);
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* headword = nullptr;
+        std::size_t length = 0;
+        // headword pair: the first string must end within the headword area
+        if (!cursor.consume_cstring(headword, length))
+            return i;
+        visit(i, headword, length);
+        const unsigned char* second = nullptr;
+        std::size_t second_length = 0;
+        // The second string is not used; cut short, it ends the area.
+        if (!cursor.consume_cstring(second, second_length))
+            return i + 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+KdicDictionary::KdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding)
+    : Dictionary(path, index_encoding, term_encoding)
+{
+}
+
+KdicDictionary::~KdicDictionary() = default;
+
+int KdicDictionary::open()
+{
+    record_buffer = std::make_unique<unsigned char[]>(RECORD_BYTES + 1);
+    work_buffer = std::make_unique<unsigned char[]>(WORK_BYTES);
+    // Bytes the read does not fill stay zero, so an empty file fails the creator test.
+    read_at(0, palm_header, PALM_HEADER_BYTES);
+    if (std::memcmp(palm_header + CREATOR_AT, "Kdic", 4) != 0) {
+        MessageBoxW(nullptr, u"This is not KDIC Format File.", u"Error", MB_ICONERROR);
+        return 0;
+    }
+    const std::uint32_t record_count = load_u16be(palm_header + RECORD_COUNT_AT);
+    // Without a data record the index stays empty.
+    if (record_count >= 2) {
+        const std::size_t list_bytes = static_cast<std::size_t>(record_count) * RECORD_ENTRY_BYTES;
+        auto list = std::make_unique<unsigned char[]>(list_bytes);
+        DWORD got = read_at(PALM_HEADER_BYTES, list.get(), static_cast<DWORD>(list_bytes));
+        build_index(list.get(), got / RECORD_ENTRY_BYTES, record_count);
+    }
+    finish_index();
+    return 1;
+}
+
+void KdicDictionary::build_index(const unsigned char* list, std::size_t list_entries, std::uint32_t record_count)
+{
+    // record list: only records whose entry was read completely
+    if (list_entries < 2)
+        return;
+    int count = static_cast<int>(record_count - 1);
+    if (list_entries - 1 < static_cast<std::size_t>(count))
+        count = static_cast<int>(list_entries - 1);
+
+    const std::uint64_t start = load_u32be(list) + 2 * static_cast<std::uint64_t>(record_count - 1) + HEADWORD_LEAD_BYTES;
+    const std::uint64_t end = load_u32be(list + RECORD_ENTRY_BYTES);
+    std::uint64_t size = end > start ? end - start : 0;
+    const std::uint64_t total = file_size();
+    const std::uint64_t present = total > start ? total - start : 0;
+    if (size > present)
+        size = present;
+    if (size == 0)
+        return;
+    std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[size]);
+    if (area == nullptr)
+        return;
+    const DWORD got = read_at(start, area.get(), static_cast<DWORD>(size));
+
+    std::size_t units = 0;
+    const int complete = walk_headwords(area.get(), got, count, [&](int, const unsigned char*, std::size_t length) {
+        units += length + 2;
+    });
+    if (!allocate_index(complete, units))
+        return;
+    const bool japanese = index_encoding == ENCODING_JAPANESE;
+    walk_headwords(area.get(), got, complete, [&](int i, const unsigned char* bytes, std::size_t length) {
+        // Both converters need the length plus their NULs.
+        WCHAR* headword = take_headword_units(length + 2);
+        if (japanese)
+            JapaneseConverter().decode(headword, bytes, static_cast<int>(length));
+        else
+            SingleByteConverter().decode(headword, bytes, static_cast<int>(length));
+        index[i].position = load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES);
+        index[i].headword = headword;
+    });
+}
+
+std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)
+{
+    if (capacity == 0)
+        return 0;
+    static const unsigned char entry_end[] = {'\r', '\n', '\r', '\n'};
+    const std::size_t limit = capacity - 1;
+    std::size_t written = 0;
+    for (std::size_t read = 0; input[read] != 0;) {
+        const unsigned char* piece = input + read;
+        std::size_t piece_length = 1;
+        std::size_t consumed = 1;
+        if (input[read] == '\n') {
+            piece = entry_end;
+            piece_length = 4;
+        } else if (input[read] == '\t') {
+            piece = entry_end;
+            piece_length = 2;
+        } else if (input[read] == '\\' && input[read + 1] == 'n') {
+            piece = entry_end;
+            piece_length = 2;
+            consumed = 2;
+        }
+        if (piece_length > limit - written)
+            break;
+        std::memcpy(output + written, piece, piece_length);
+        written += piece_length;
+        read += consumed;
+    }
+    output[written] = 0;
+    return written;
+}
+
+void KdicDictionary::lookup(WCHAR* page, const WCHAR* word)
+{
+    if (index_count == 0) {
+        page[0] = 0;
+        return;
+    }
+    const int k = choose_entry(word);
+    // Near the end of the file the read simply delivers less.
+    const DWORD got = read_at(index[k].position, record_buffer.get(), RECORD_BYTES);
+    record_buffer[got] = 0;
+    unsigned char* text = work_buffer.get();
+    unsigned char* lines = text + TEXT_CAPACITY;
+    decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got + 1);
+    const std::size_t length = normalize(lines, LINES_CAPACITY, text);
+    // Only Shift-JIS has its own conversion; every other code reads as
+    // Western, as the index side does.
+    if (term_encoding == ENCODING_JAPANESE)
+        JapaneseConverter().decode(page, lines, static_cast<int>(length));
+    else
+        SingleByteConverter().decode(page, lines, static_cast<int>(length));
+}

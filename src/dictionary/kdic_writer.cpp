@@ -1,0 +1,173 @@
+// KDIC files: a Palm database with creator "Kdic". Record 0 lists the first
+// and last headword of every data record; each data record is a run of
+// "headword TAB text LF" lines, LZ-compressed on its own.
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "dictionary/dictionary.h"
+#include "dictionary/dictionary_writer.h"
+#include "dictionary/lz_compressor.h"
+#include "dictionary/writer_support.h"
+
+namespace {
+
+constexpr std::size_t PALM_HEADER_SIZE = 78;
+constexpr std::size_t PALM_NAME_SIZE = 32;
+constexpr std::size_t OFFSET_CREATION_DATE = 36;
+constexpr std::size_t OFFSET_MODIFICATION_DATE = 40;
+constexpr std::size_t OFFSET_TYPE = 60;
+constexpr std::size_t OFFSET_CREATOR = 64;
+constexpr std::size_t OFFSET_UNIQUE_ID_SEED = 68;
+constexpr std::size_t OFFSET_RECORD_COUNT = 76;
+constexpr std::size_t RECORD_ENTRY_SIZE = 8;
+constexpr std::size_t RECORD_LIST_GAP = 2;  // customary filler after the record list
+constexpr std::size_t HEADWORD_LEAD = 16;
+constexpr std::size_t MAX_RECORDS = 0xFFFF;
+
+// Readers take at most 65,536 compressed bytes of a record. Text of this
+// many bytes stays within that even if no byte compresses.
+constexpr std::size_t MAX_COMPRESSED = 65536;
+constexpr std::size_t MAX_RECORD_TEXT = (MAX_COMPRESSED * 8 - 10) / 9;
+static_assert(lz_compressed_bound(MAX_RECORD_TEXT) <= MAX_COMPRESSED);
+// Normalised, each line's TAB grows by 1 byte and its LF by 3; the result
+// and its closing NULs must fit the result page.
+constexpr std::size_t LINE_GROWTH = 4;
+constexpr std::size_t MAX_NORMALISED = RESULT_PAGE_UNITS - 3;
+
+bool holds_backslash_n(std::string_view bytes) { return bytes.find("\\n") != std::string_view::npos; }
+
+std::string check_entry(const WriterEntry& entry) {
+    if (entry.headword.find_first_of("\t\r\n") != std::string::npos) {
+        return "has a TAB or line break in its headword";
+    }
+    // Readers turn every backslash-n into a line break.
+    if (holds_backslash_n(entry.headword)) return "has a backslash followed by n in its headword";
+    if (holds_backslash_n(entry.text)) return "has a backslash followed by n in its text";
+    if (entry.text.find('\t') != std::string::npos) return "has a TAB in its text";
+    return {};
+}
+
+// "headword TAB text LF", line breaks of the text as backslash-n.
+std::string make_line(const WriterEntry& entry) {
+    std::string line = entry.headword;
+    line += '\t';
+    const std::string& text = entry.text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += "\\n";
+        } else {
+            line += text[i];
+        }
+    }
+    line += '\n';
+    return line;
+}
+
+struct Record {
+    std::string text;
+    std::string first_headword;
+    std::string last_headword;
+    std::size_t lines = 0;
+};
+
+bool fits(const Record& record, const std::string& line, std::size_t max_lines) {
+    const std::size_t text = record.text.size() + line.size();
+    const std::size_t lines = record.lines + 1;
+    return lines <= max_lines && text <= MAX_RECORD_TEXT && text + lines * LINE_GROWTH <= MAX_NORMALISED;
+}
+
+bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
+                   std::vector<Record>& records, std::string& error) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string line = make_line(entries[i]);
+        if (records.empty() || !fits(records.back(), line, max_lines)) {
+            if (!fits(Record{}, line, max_lines)) {
+                error = describe_entry(i, entries[i].headword) + " is too long for one KDIC record";
+                return false;
+            }
+            records.push_back(Record{{}, entries[i].headword, {}, 0});
+        }
+        Record& record = records.back();
+        record.text += line;
+        record.last_headword = entries[i].headword;
+        ++record.lines;
+    }
+    if (records.size() + 1 > MAX_RECORDS) {
+        error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
+        return false;
+    }
+    return true;
+}
+
+bool check_options(const KdicWriterOptions& options, std::string& error) {
+    if (options.database_name.size() >= PALM_NAME_SIZE ||
+        options.database_name.find('\0') != std::string::npos) {
+        error = "the database name must be at most " + std::to_string(PALM_NAME_SIZE - 1) +
+                " bytes without zero bytes";
+        return false;
+    }
+    if (options.max_lines_per_record < 1) {
+        error = "a KDIC record must be allowed at least one line";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
+                std::string& file_bytes, std::string& error) {
+    if (!check_options(options, error)) return false;
+    if (!check_and_order_entries(entries, options.keep_order, check_entry, error)) return false;
+
+    std::vector<Record> records;
+    if (!group_records(entries, static_cast<std::size_t>(options.max_lines_per_record), records, error)) {
+        return false;
+    }
+    const std::size_t index_count = records.size();
+    const std::size_t record_count = index_count + 1;
+
+    std::string headwords(HEADWORD_LEAD + 2 * index_count, '\0');
+    for (const Record& record : records) {
+        headwords += record.first_headword;
+        headwords += '\0';
+        headwords += record.last_headword;
+        headwords += '\0';
+    }
+    std::vector<std::string> compressed;
+    compressed.reserve(index_count);
+    for (const Record& record : records) compressed.push_back(lz_compress(record.text));
+
+    std::string header(PALM_HEADER_SIZE, '\0');
+    header.replace(0, options.database_name.size(), options.database_name);
+    put_u32be(header, OFFSET_CREATION_DATE, options.palm_date);
+    put_u32be(header, OFFSET_MODIFICATION_DATE, options.palm_date);
+    header.replace(OFFSET_TYPE, 4, "Dict");
+    header.replace(OFFSET_CREATOR, 4, "Kdic");
+    put_u32be(header, OFFSET_UNIQUE_ID_SEED, static_cast<std::uint32_t>(record_count + 1));
+    put_u16be(header, OFFSET_RECORD_COUNT, static_cast<std::uint32_t>(record_count));
+
+    std::string list(record_count * RECORD_ENTRY_SIZE + RECORD_LIST_GAP, '\0');
+    std::uint64_t offset = PALM_HEADER_SIZE + list.size();
+    for (std::size_t i = 0; i < record_count; ++i) {
+        if (offset > 0xFFFFFFFFu) {
+            error = "the dictionary would be larger than 4 GiB";
+            return false;
+        }
+        // Offset, then attributes 0 and a unique ID counting from 1.
+        put_u32be(list, i * RECORD_ENTRY_SIZE, static_cast<std::uint32_t>(offset));
+        put_u32be(list, i * RECORD_ENTRY_SIZE + 4, static_cast<std::uint32_t>(i + 1));
+        offset += i == 0 ? headwords.size() : compressed[i - 1].size();
+    }
+
+    file_bytes.clear();
+    file_bytes.reserve(static_cast<std::size_t>(offset));
+    file_bytes += header;
+    file_bytes += list;
+    file_bytes += headwords;
+    for (const std::string& record : compressed) file_bytes += record;
+    return true;
+}

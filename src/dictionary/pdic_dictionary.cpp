@@ -1,0 +1,319 @@
+#include "dictionary/pdic_dictionary.h"
+
+#include <cstring>
+#include <new>
+
+#include "dictionary/byte_cursor.h"
+#include "dictionary/file_stream.h"
+#include "dictionary/page_writer.h"
+#include "encoding/bocu1_decoder.h"
+#include "encoding/japanese_converter.h"
+#include "platform/base/message_box.h"
+#include "platform/base/wide_string.h"
+
+namespace {
+
+// Header fields (little-endian).
+constexpr int VERSION_AT = 140;
+constexpr int HEADWORD_LENGTH_AT = 142;
+constexpr int TEXT_LENGTH_AT = 144;
+constexpr int BLOCK_SIZE_AT = 146;
+constexpr int INDEX_BLOCKS_AT = 148;
+constexpr int TYPE_FLAGS_AT = 165;
+constexpr int WIDE_BLOCK_NUMBERS_AT = 180;
+constexpr int EXTENDED_HEADER_LENGTH_AT = 184;
+
+constexpr int GENERATION_4 = 0x0400;
+constexpr int GENERATION_5 = 0x0500;
+constexpr std::uint8_t BOCU1_FLAG = 0x08;
+
+// Entries are read in chunks of at least this much, or of one block.
+constexpr DWORD MIN_READ_CHUNK = 4096;
+
+void show_error(const WCHAR* text)
+{
+    MessageBoxW(nullptr, text, u"Error", MB_ICONERROR);
+}
+
+void show_unsupported_version(std::uint16_t version)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    WCHAR hex[5];
+    for (int i = 0; i < 4; ++i)
+        hex[i] = static_cast<WCHAR>(digits[(version >> (12 - 4 * i)) & 0xF]);
+    hex[4] = 0;
+    WCHAR text[64];
+    wide_format(text, 64, u"This PDIC version (0x%s) is not supported.", hex);
+    show_error(text);
+}
+
+// The index area's end test: the four bytes after an entry are all zero.
+// Bytes past the area count as zero; no entry fits in them anyway.
+bool followed_by_four_zeros(const ByteCursor& cursor)
+{
+    std::size_t n = cursor.remaining() < 4 ? cursor.remaining() : 4;
+    for (std::size_t i = 0; i < n; ++i)
+        if (cursor.here()[i] != 0)
+            return false;
+    return true;
+}
+
+// Visits each index entry (block number, headword bytes) in file order. An
+// entry that runs past the area ends the walk and is not visited.
+template <typename Visit>
+void walk_index(const unsigned char* area, std::size_t size, bool wide_numbers, Visit visit)
+{
+    ByteCursor cursor(area, size);
+    for (;;) {
+        std::uint32_t block = 0;
+        if (wide_numbers) {
+            if (!cursor.consume_u32le(block))
+                return;
+        } else {
+            std::uint16_t narrow = 0;
+            if (!cursor.consume_u16le(narrow))
+                return;
+            block = narrow;
+        }
+        const unsigned char* headword = nullptr;
+        std::size_t length = 0;
+        if (!cursor.consume_cstring(headword, length))
+            return;
+        visit(block, headword, length);
+        if (cursor.at_end() || followed_by_four_zeros(cursor))
+            return;
+    }
+}
+
+}  // namespace
+
+PdicDictionary::PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding)
+    : Dictionary(path, index_encoding, term_encoding)
+{
+}
+
+PdicDictionary::~PdicDictionary() = default;
+
+std::int16_t PdicDictionary::header_i16(int offset) const
+{
+    return static_cast<std::int16_t>(load_u16le(header + offset));
+}
+
+std::int32_t PdicDictionary::header_i32(int offset) const
+{
+    return static_cast<std::int32_t>(load_u32le(header + offset));
+}
+
+std::uint64_t PdicDictionary::index_start() const
+{
+    return PDIC_HEADER_BYTES + static_cast<std::uint64_t>(header_i32(EXTENDED_HEADER_LENGTH_AT));
+}
+
+bool PdicDictionary::has_magic() const
+{
+    const auto* text = header;
+    std::size_t length = 0;
+    while (length < PDIC_HEADER_BYTES && text[length] != 0)
+        ++length;
+    for (std::size_t i = 0; i + 4 <= length; ++i)
+        if (std::memcmp(text + i, "PDIC", 4) == 0)
+            return true;
+    return false;
+}
+
+int PdicDictionary::open()
+{
+    // Bytes the read does not fill stay zero, so an empty file fails the magic test.
+    read_at(0, header, PDIC_HEADER_BYTES);
+    if (!has_magic()) {
+        show_error(u"This is not PDIC Format File.");
+        return 0;
+    }
+    auto version = static_cast<std::uint16_t>(header_i16(VERSION_AT));
+    generation = version & 0x0F00;
+    if (generation != GENERATION_4 && generation != GENERATION_5) {
+        show_unsupported_version(version);
+        return 0;
+    }
+    if (generation == GENERATION_5 && (header[TYPE_FLAGS_AT] & BOCU1_FLAG) == 0) {
+        show_error(u"This Kelmo only support bocu-1 compression");
+        return 0;
+    }
+    const int headword_length = header_i16(HEADWORD_LENGTH_AT);
+    const int text_length = header_i16(TEXT_LENGTH_AT);
+    const int block_size = header_i16(BLOCK_SIZE_AT);
+    const int index_blocks = header_i16(INDEX_BLOCKS_AT);
+    // Negative sizes leave nothing sensible to read.
+    if (headword_length < 0 || text_length < 0 || block_size < 0 || index_blocks < 0 ||
+        header_i32(EXTENDED_HEADER_LENGTH_AT) < 0) {
+        show_error(u"This is not PDIC Format File.");
+        return 0;
+    }
+
+    headword_capacity = 2 * static_cast<std::size_t>(headword_length);
+    headword_buffer = std::make_unique<unsigned char[]>(headword_capacity + 1);
+    text_capacity = static_cast<std::size_t>(text_length);
+    text_buffer = std::make_unique<unsigned char[]>(text_capacity + 1);
+    block_buffer_size = block_size > static_cast<int>(MIN_READ_CHUNK) ? static_cast<DWORD>(block_size) : MIN_READ_CHUNK;
+    block_buffer = std::make_unique<unsigned char[]>(block_buffer_size);
+
+    // The header may claim more index than the file holds; read what is there.
+    std::uint64_t size = static_cast<std::uint64_t>(index_blocks) * static_cast<std::uint64_t>(block_size);
+    std::uint64_t total = file_size();
+    std::uint64_t present = total > index_start() ? total - index_start() : 0;
+    if (size > present)
+        size = present;
+    if (size > 0) {
+        std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[size]);
+        if (area != nullptr)
+            build_index(area.get(), read_at(index_start(), area.get(), static_cast<DWORD>(size)));
+    }
+    finish_index();
+    return 1;
+}
+
+void PdicDictionary::build_index(const unsigned char* area, std::size_t size)
+{
+    const bool wide_numbers = header[WIDE_BLOCK_NUMBERS_AT] != 0;
+    int count = 0;
+    std::size_t units = 0;
+    walk_index(area, size, wide_numbers, [&](std::uint32_t, const unsigned char*, std::size_t length) {
+        ++count;
+        units += length + 1;
+    });
+    if (!allocate_index(count, units))
+        return;
+    int i = 0;
+    walk_index(area, size, wide_numbers, [&](std::uint32_t block, const unsigned char* bytes, std::size_t length) {
+        WCHAR* headword = take_headword_units(length + 1);
+        for (std::size_t j = 0; j < length; ++j)
+            headword[j] = bytes[j];
+        index[i].position = block;
+        index[i].headword = headword;
+        ++i;
+    });
+    if (generation == GENERATION_5) {
+        Bocu1Decoder decoder;
+        for (int j = 0; j < index_count; ++j)
+            decoder.decode_in_place(index[j].headword);
+    } else if (index_encoding == ENCODING_JAPANESE) {
+        JapaneseConverter converter;
+        for (int j = 0; j < index_count; ++j)
+            converter.decode_in_place(index[j].headword);
+    }
+}
+
+bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)
+{
+    // The bytes before the prefix count stay those of the previous headword.
+    if (prefix == 0)
+        std::memset(headword_buffer.get(), 0, headword_capacity + 1);
+    std::size_t at = prefix;
+    for (;;) {
+        std::uint8_t byte = 0;
+        // entry length: the tail must end within it
+        if (length == 0 || !stream.read_byte(byte))
+            return false;
+        --length;
+        // Past the buffer the headword is cut; its last byte stays zero.
+        if (at < headword_capacity)
+            headword_buffer[at] = byte;
+        ++at;
+        if (byte == 0)
+            return true;
+    }
+}
+
+bool PdicDictionary::read_text(FileStream& stream, std::uint32_t length)
+{
+    std::size_t keep = length < text_capacity ? length : text_capacity;
+    if (!stream.read(text_buffer.get(), keep))
+        return false;
+    text_buffer[keep] = 0;
+    return stream.read(nullptr, length - keep);
+}
+
+bool PdicDictionary::read_entry_v4(FileStream& stream, PageWriter& out)
+{
+    std::uint16_t length = 0;
+    std::uint8_t prefix = 0;
+    std::uint8_t attribute = 0;
+    if (!stream.read_u16le(length) || length == 0 || !stream.read_byte(prefix))
+        return false;
+    std::uint32_t left = length;
+    if (!read_headword_tail(stream, prefix, left))
+        return false;
+    // entry length: the attribute byte must fit after the tail
+    if (left == 0 || !stream.read_byte(attribute))
+        return false;
+    --left;
+    if (!read_text(stream, left))
+        return false;
+    out.put_bytes(headword_buffer.get(), headword_capacity);
+    out.put_line_break();
+    out.put_bytes(text_buffer.get(), text_capacity);
+    out.put_line_break();
+    out.put_line_break();
+    return true;
+}
+
+namespace {
+
+// Decodes a zero-terminated BOCU-1 buffer at the page cursor. A text longer
+// than the room left is cut first: a decoded text never has more units
+// than bytes, so the units and the decoder's NUL then fit (the NUL lands in
+// the writer's reserve at worst).
+void put_bocu1(PageWriter& out, unsigned char* bytes)
+{
+    std::size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
+    bool cut = length > out.room();
+    if (cut)
+        bytes[out.room()] = 0;
+    int written = Bocu1Decoder().decode(out.cursor(), bytes);
+    out.advance(written > 0 ? static_cast<std::size_t>(written) : 0, cut);
+}
+
+}  // namespace
+
+bool PdicDictionary::read_entry_v5(FileStream& stream, PageWriter& out)
+{
+    std::uint16_t length = 0;
+    std::uint8_t prefix = 0;
+    std::uint8_t attribute = 0;
+    if (!stream.read_u16le(length) || length == 0 || !stream.read_byte(prefix) || !stream.read_byte(attribute))
+        return false;
+    std::uint32_t left = length;
+    if (!read_headword_tail(stream, prefix, left) || !read_text(stream, left))
+        return false;
+    put_bocu1(out, headword_buffer.get());
+    out.put_line_break();
+    put_bocu1(out, text_buffer.get());
+    out.put_line_break();
+    out.put_line_break();
+    return true;
+}
+
+void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
+{
+    const bool version5 = generation == GENERATION_5;
+    // Version 4 pages end in three NULs, version 5 pages in one.
+    const std::size_t terminator = version5 ? 1 : 3;
+    PageWriter out(page, RESULT_PAGE_UNITS, terminator);
+    if (index_count > 0) {
+        const int k = choose_entry(word);
+        const std::uint64_t block_size = static_cast<std::uint16_t>(header_i16(BLOCK_SIZE_AT));
+        const std::uint64_t index_blocks = static_cast<std::uint16_t>(header_i16(INDEX_BLOCKS_AT));
+        const std::uint64_t offset = index_start() + (index[k].position + index_blocks) * block_size;
+        FileStream stream(file, offset, block_buffer.get(), block_buffer_size);
+        // The block's leading field is not used.
+        const std::uint8_t wide_numbers = header[WIDE_BLOCK_NUMBERS_AT];
+        const std::size_t leading = wide_numbers == 0 ? 2 : wide_numbers == 1 ? 4 : 0;
+        if (stream.read(nullptr, leading)) {
+            while (!out.is_full() && (version5 ? read_entry_v5(stream, out) : read_entry_v4(stream, out))) {
+            }
+        }
+    }
+    out.terminate(terminator);
+    if (!version5 && term_encoding == ENCODING_JAPANESE)
+        JapaneseConverter().decode_in_place(page);
+}

@@ -1,0 +1,236 @@
+// PDIC files: a 256-byte header, an optional extended header of zeros, the
+// index area (block number and first headword of every data block) and the
+// data blocks, each a run of prefix-compressed entries ended by length 0.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "dictionary/dictionary.h"
+#include "dictionary/dictionary_writer.h"
+#include "dictionary/writer_support.h"
+
+namespace {
+
+constexpr std::size_t HEADER_SIZE = 256;
+constexpr std::size_t OFFSET_VERSION = 140;
+constexpr std::size_t OFFSET_HEADWORD_LENGTH = 142;
+constexpr std::size_t OFFSET_TEXT_LENGTH = 144;
+constexpr std::size_t OFFSET_BLOCK_SIZE = 146;
+constexpr std::size_t OFFSET_INDEX_BLOCKS = 148;
+constexpr std::size_t OFFSET_TYPE_FLAGS = 165;
+constexpr std::size_t OFFSET_WIDE_BLOCK_NUMBERS = 180;
+constexpr std::size_t OFFSET_EXTENDED_HEADER_LENGTH = 184;
+constexpr unsigned char TYPE_FLAG_BOCU1 = 0x08;
+constexpr char TITLE[] = "PDIC dictionary written by Kelmo";
+
+// The header's lengths are signed 16-bit and must exceed the longest field,
+// so that the readers' buffers keep a zero byte after it.
+constexpr std::size_t MAX_FIELD_BYTES = 32766;
+constexpr int MIN_BLOCK_SIZE = 64;
+constexpr int MAX_BLOCK_SIZE = 32767;
+constexpr int MAX_INDEX_BLOCKS = 32767;
+constexpr int MAX_EXTENDED_HEADER = 1 << 20;
+constexpr std::size_t MAX_PREFIX = 255;
+// Every block's page (headword, CR LF, text, CR LF CR LF per entry, then the
+// closing NULs) must fit the result page; decoding never makes more units
+// than bytes, so bytes bound units.
+constexpr std::size_t PAGE_ENTRY_EXTRA = 6;
+constexpr std::size_t PAGE_CLOSING_UNITS = 3;
+constexpr std::size_t PAGE_LIMIT = RESULT_PAGE_UNITS - PAGE_CLOSING_UNITS;
+
+std::size_t shared_prefix(const std::string& a, const std::string& b) {
+    const std::size_t limit = std::min({a.size(), b.size(), MAX_PREFIX});
+    std::size_t n = 0;
+    while (n < limit && a[n] == b[n]) ++n;
+    // Keep at least one headword byte in the tail.
+    return std::min(n, b.size() - 1);
+}
+
+class BlockBuilder {
+public:
+    BlockBuilder(const PdicWriterOptions& options)
+        : version_(options.version),
+          block_size_(static_cast<std::size_t>(options.block_size)),
+          number_width_(options.wide_block_numbers ? 4 : 2) {}
+
+    // Adds an entry, first closing the current block when the entry no longer
+    // fits it. A block's first entry always goes in, however large.
+    void add(const WriterEntry& entry) {
+        std::string record = encode(entry, has_entries() ? shared_prefix(previous_, entry.headword) : 0);
+        const std::size_t page_units = entry.headword.size() + entry.text.size() + PAGE_ENTRY_EXTRA;
+        if (has_entries() &&
+            (current_.size() + record.size() + 2 > block_size_ || page_units_ + page_units > PAGE_LIMIT)) {
+            close_block();
+            record = encode(entry, 0);
+        }
+        if (!has_entries()) {
+            current_.assign(number_width_, '\0');
+            first_headwords_.push_back(entry.headword);
+        }
+        current_ += record;
+        page_units_ += page_units;
+        previous_ = entry.headword;
+    }
+
+    // Ends the last block; returns the whole data area.
+    std::string finish() {
+        if (has_entries()) close_block();
+        return std::move(data_);
+    }
+
+    const std::vector<std::string>& first_headwords() const { return first_headwords_; }
+    const std::vector<std::uint64_t>& block_numbers() const { return block_numbers_; }
+    std::uint64_t blocks_used() const { return blocks_used_; }
+
+private:
+    bool has_entries() const { return !current_.empty(); }
+
+    std::string encode(const WriterEntry& entry, std::size_t prefix) const {
+        const std::string_view tail = std::string_view(entry.headword).substr(prefix);
+        std::string record;
+        // L counts the tail with its zero byte and the text, and the
+        // attribute byte in version 4.
+        const std::size_t length = tail.size() + 1 + entry.text.size() + (version_ == 4 ? 1 : 0);
+        append_u16le(record, static_cast<std::uint32_t>(length));
+        record += static_cast<char>(prefix);
+        if (version_ == 5) record += '\0';  // attribute before the headword
+        record += tail;
+        record += '\0';
+        if (version_ == 4) record += '\0';  // attribute after the headword
+        record += entry.text;
+        return record;
+    }
+
+    // A block that outgrew block_size spans as many whole blocks as it needs;
+    // the next block is numbered after them. The leading field says how many.
+    void close_block() {
+        current_.append(2, '\0');
+        const std::size_t span = (current_.size() + block_size_ - 1) / block_size_;
+        current_.resize(span * block_size_, '\0');
+        if (number_width_ == 4) {
+            put_u32le(current_, 0, static_cast<std::uint32_t>(span));
+        } else {
+            put_u16le(current_, 0, static_cast<std::uint32_t>(std::min<std::size_t>(span, 0xFFFF)));
+        }
+        block_numbers_.push_back(blocks_used_);
+        blocks_used_ += span;
+        data_ += current_;
+        current_.clear();
+        page_units_ = 0;
+    }
+
+    int version_;
+    std::size_t block_size_;
+    std::size_t number_width_;
+    std::string current_;  // the open block, empty when there is none
+    std::size_t page_units_ = 0;
+    std::string previous_;
+    std::string data_;
+    std::vector<std::string> first_headwords_;
+    std::vector<std::uint64_t> block_numbers_;
+    std::uint64_t blocks_used_ = 0;
+};
+
+bool check_options(const PdicWriterOptions& options, std::string& error) {
+    if (options.version != 4 && options.version != 5) {
+        error = "the PDIC version must be 4 or 5";
+        return false;
+    }
+    if (options.block_size < MIN_BLOCK_SIZE || options.block_size > MAX_BLOCK_SIZE) {
+        error = "the block size must be " + std::to_string(MIN_BLOCK_SIZE) + " to " +
+                std::to_string(MAX_BLOCK_SIZE) + " bytes";
+        return false;
+    }
+    if (options.extended_header_length < 0 || options.extended_header_length > MAX_EXTENDED_HEADER) {
+        error = "the extended header length must be 0 to " + std::to_string(MAX_EXTENDED_HEADER) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+std::string check_entry(const WriterEntry& entry) {
+    if (entry.headword.size() > MAX_FIELD_BYTES) {
+        return "has a headword longer than " + std::to_string(MAX_FIELD_BYTES) + " bytes";
+    }
+    if (entry.text.size() > MAX_FIELD_BYTES) {
+        return "has a text longer than " + std::to_string(MAX_FIELD_BYTES) + " bytes";
+    }
+    if (entry.headword.size() + entry.text.size() + PAGE_ENTRY_EXTRA > PAGE_LIMIT) {
+        return "is too long for one result page";
+    }
+    return {};
+}
+
+}  // namespace
+
+bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
+                std::string& file_bytes, std::string& error) {
+    if (!check_options(options, error)) return false;
+    if (!check_and_order_entries(entries, options.keep_order, check_entry, error)) return false;
+
+    std::size_t longest_headword = 0;
+    std::size_t longest_text = 0;
+    BlockBuilder blocks(options);
+    for (const WriterEntry& entry : entries) {
+        longest_headword = std::max(longest_headword, entry.headword.size());
+        longest_text = std::max(longest_text, entry.text.size());
+        blocks.add(entry);
+    }
+    const std::string data = blocks.finish();
+
+    const std::uint64_t max_block_number = options.wide_block_numbers ? 0xFFFFFFFFu : 0xFFFFu;
+    if (blocks.block_numbers().back() > max_block_number) {
+        error = "the dictionary needs more data blocks than 2-byte block numbers can count; "
+                "use wide block numbers or a larger block size";
+        return false;
+    }
+
+    const std::size_t block_size = static_cast<std::size_t>(options.block_size);
+    std::string index;
+    for (std::size_t i = 0; i < blocks.block_numbers().size(); ++i) {
+        const auto number = static_cast<std::uint32_t>(blocks.block_numbers()[i]);
+        if (options.wide_block_numbers) {
+            append_u32le(index, number);
+        } else {
+            append_u16le(index, number);
+        }
+        index += blocks.first_headwords()[i];
+        index += '\0';
+    }
+    index.append(4, '\0');  // the end mark
+    const std::size_t index_blocks = (index.size() + block_size - 1) / block_size;
+    if (index_blocks > MAX_INDEX_BLOCKS) {
+        error = "the index needs more than " + std::to_string(MAX_INDEX_BLOCKS) +
+                " blocks; use a larger block size";
+        return false;
+    }
+    index.resize(index_blocks * block_size, '\0');
+
+    // Readers place blocks with 32-bit offsets.
+    const std::size_t extended = static_cast<std::size_t>(options.extended_header_length);
+    const std::uint64_t total = HEADER_SIZE + extended + index.size() + static_cast<std::uint64_t>(data.size());
+    if (total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        error = "the dictionary would be larger than 2 GiB";
+        return false;
+    }
+
+    std::string header(HEADER_SIZE, '\0');
+    header.replace(0, sizeof TITLE - 1, TITLE);
+    put_u16le(header, OFFSET_VERSION, options.version == 5 ? 0x0500 : 0x0400);
+    put_u16le(header, OFFSET_HEADWORD_LENGTH, static_cast<std::uint32_t>(longest_headword + 1));
+    put_u16le(header, OFFSET_TEXT_LENGTH, static_cast<std::uint32_t>(longest_text + 1));
+    put_u16le(header, OFFSET_BLOCK_SIZE, static_cast<std::uint32_t>(block_size));
+    put_u16le(header, OFFSET_INDEX_BLOCKS, static_cast<std::uint32_t>(index_blocks));
+    header[OFFSET_TYPE_FLAGS] = static_cast<char>(options.version == 5 ? TYPE_FLAG_BOCU1 : 0);
+    header[OFFSET_WIDE_BLOCK_NUMBERS] = static_cast<char>(options.wide_block_numbers ? 1 : 0);
+    put_u32le(header, OFFSET_EXTENDED_HEADER_LENGTH, static_cast<std::uint32_t>(extended));
+
+    file_bytes.clear();
+    file_bytes.reserve(static_cast<std::size_t>(total));
+    file_bytes += header;
+    file_bytes.append(extended, '\0');
+    file_bytes += index;
+    file_bytes += data;
+    return true;
+}

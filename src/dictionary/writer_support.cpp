@@ -1,0 +1,82 @@
+#include "dictionary/writer_support.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void put_u16le(std::string& out, std::size_t at, std::uint32_t value) {
+    out[at] = static_cast<char>(value & 0xFF);
+    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put_u32le(std::string& out, std::size_t at, std::uint32_t value) {
+    put_u16le(out, at, value & 0xFFFF);
+    put_u16le(out, at + 2, value >> 16);
+}
+
+void put_u16be(std::string& out, std::size_t at, std::uint32_t value) {
+    out[at] = static_cast<char>((value >> 8) & 0xFF);
+    out[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+void put_u32be(std::string& out, std::size_t at, std::uint32_t value) {
+    put_u16be(out, at, value >> 16);
+    put_u16be(out, at + 2, value & 0xFFFF);
+}
+
+void append_u16le(std::string& out, std::uint32_t value) {
+    out.append(2, '\0');
+    put_u16le(out, out.size() - 2, value);
+}
+
+void append_u32le(std::string& out, std::uint32_t value) {
+    out.append(4, '\0');
+    put_u32le(out, out.size() - 4, value);
+}
+
+std::string describe_entry(std::size_t index, const std::string& headword) {
+    constexpr std::size_t shown = 40;
+    std::string text = "entry " + std::to_string(index + 1) + " (\"";
+    for (std::size_t i = 0; i < headword.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(headword[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            text += escaped;
+        }
+    }
+    if (headword.size() > shown) text += "...";
+    return text + "\")";
+}
+
+bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order,
+                             const EntryCheck& format_check, std::string& error) {
+    if (entries.empty()) {
+        error = "there are no entries to write";
+        return false;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const WriterEntry& entry = entries[i];
+        std::string reason;
+        if (entry.headword.empty()) {
+            reason = "has an empty headword";
+        } else if (entry.headword.find('\0') != std::string::npos) {
+            reason = "has a zero byte in its headword";
+        } else if (entry.text.find('\0') != std::string::npos) {
+            reason = "has a zero byte in its text";
+        } else {
+            reason = format_check(entry);
+        }
+        if (!reason.empty()) {
+            error = describe_entry(i, entry.headword) + " " + reason;
+            return false;
+        }
+    }
+    // std::string compares bytes as unsigned, like memcmp.
+    if (!keep_order) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const WriterEntry& a, const WriterEntry& b) { return a.headword < b.headword; });
+    }
+    return true;
+}

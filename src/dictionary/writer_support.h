@@ -1,0 +1,31 @@
+// Pieces both dictionary writers share: byte-order stores, entry naming in
+// error messages, and the common checks and ordering of entries.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionary_writer.h"
+
+void put_u16le(std::string& out, std::size_t at, std::uint32_t value);
+void put_u32le(std::string& out, std::size_t at, std::uint32_t value);
+void put_u16be(std::string& out, std::size_t at, std::uint32_t value);
+void put_u32be(std::string& out, std::size_t at, std::uint32_t value);
+void append_u16le(std::string& out, std::uint32_t value);
+void append_u32le(std::string& out, std::uint32_t value);
+
+// "entry 3 (\"apple\")": 1-based position in the caller's list, headword
+// bytes outside printable ASCII as \xNN, cut after 40 bytes.
+std::string describe_entry(std::size_t index, const std::string& headword);
+
+// What a format refuses in one entry: empty when the entry is fine, else the
+// reason, which follows the entry's description in the error.
+using EntryCheck = std::function<std::string(const WriterEntry&)>;
+
+// Refuses an empty list, an empty headword, a zero byte in a headword or text
+// and whatever format_check refuses, naming the entry by its place in the
+// caller's list; then sorts by headword bytes (stable) unless keep_order.
+bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order,
+                             const EntryCheck& format_check, std::string& error);

@@ -1,0 +1,143 @@
+#include "encoding/text_encoders.h"
+
+#include <array>
+#include <cstdint>
+
+#include "encoding/bocu1_decoder.h"
+#include "encoding/japanese_converter.h"
+
+namespace {
+
+constexpr int TRAIL_COUNT = 243;
+constexpr int TRAIL_COUNT_2 = TRAIL_COUNT * TRAIL_COUNT;
+constexpr int REACH_POS_1 = 63;
+constexpr int REACH_NEG_1 = -64;
+constexpr int REACH_POS_2 = REACH_POS_1 + 43 * TRAIL_COUNT; // 10512
+constexpr int REACH_NEG_2 = REACH_NEG_1 - 43 * TRAIL_COUNT; // -10513
+
+inline bool is_surrogate(char16_t u) { return u - 0xD800u <= 0xDFFFu - 0xD800u; }
+
+// Trail values 0..19 go to the control bytes that BOCU-1 keeps free for
+// trails; the rest are offset past them.
+inline char trail_byte(int value)
+{
+    static constexpr unsigned char LOW[20] = { 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
+        0x16, 0x17, 0x18, 0x19, 0x1C, 0x1D, 0x1E, 0x1F };
+    return static_cast<char>(value < 20 ? LOW[value] : value + 13);
+}
+
+// Floor division and its non-negative remainder, as the negative forms need.
+inline int floor_div(int value, int divisor, int& remainder)
+{
+    int quotient = value / divisor;
+    remainder = value % divisor;
+    if (remainder < 0) {
+        --quotient;
+        remainder += divisor;
+    }
+    return quotient;
+}
+
+// Writes diff in the shortest form; BMP text never needs more than three bytes.
+void pack_difference(int diff, std::string& out)
+{
+    int t1, t2;
+    if (diff >= REACH_NEG_1 && diff <= REACH_POS_1) {
+        out += static_cast<char>(0x90 + diff);
+    } else if (diff > 0 && diff <= REACH_POS_2) {
+        int rest = diff - (REACH_POS_1 + 1);
+        out += static_cast<char>(0xD0 + rest / TRAIL_COUNT);
+        out += trail_byte(rest % TRAIL_COUNT);
+    } else if (diff < 0 && diff >= REACH_NEG_2) {
+        int lead = floor_div(diff - REACH_NEG_1, TRAIL_COUNT, t1);
+        out += static_cast<char>(0x50 + lead);
+        out += trail_byte(t1);
+    } else if (diff > 0) {
+        int rest = diff - (REACH_POS_2 + 1);
+        out += static_cast<char>(0xFB + rest / TRAIL_COUNT_2);
+        rest %= TRAIL_COUNT_2;
+        out += trail_byte(rest / TRAIL_COUNT);
+        out += trail_byte(rest % TRAIL_COUNT);
+    } else {
+        int rest = diff - REACH_NEG_2;
+        int lead = floor_div(rest, TRAIL_COUNT, t2);
+        lead = floor_div(lead, TRAIL_COUNT, t1);
+        out += static_cast<char>(0x25 + lead);
+        out += trail_byte(t1);
+        out += trail_byte(t2);
+    }
+}
+
+// Shift-JIS code of each BMP unit that jis_table holds; 0 where none.
+const std::array<std::uint16_t, 0x10000>& jis_codes()
+{
+    static const auto codes = [] {
+        std::array<std::uint16_t, 0x10000> table{};
+        for (int row = JIS_ROWS; row >= 1; --row) { // downwards: the lowest code wins
+            for (int cell = JIS_CELLS; cell >= 1; --cell) {
+                std::uint16_t unit = jis_table[(row - 1) * JIS_CELLS + (cell - 1)];
+                if (unit == 0xFFFF)
+                    continue; // unmapped cells decode to U+FFFF, no code gives it back
+                int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
+                int trail = row % 2 == 1 ? cell + (cell <= 63 ? 0x3F : 0x40) : cell + 0x9E;
+                table[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
+            }
+        }
+        return table;
+    }();
+    return codes;
+}
+
+} // namespace
+
+bool encode_bocu1(std::u16string_view text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size() * 2);
+    unsigned prev = 0x40;
+    for (char16_t unit : text) {
+        if (unit == 0 || is_surrogate(unit))
+            return false;
+        if (unit <= 0x20) {
+            out += static_cast<char>(unit);
+            if (unit != 0x20)
+                prev = 0x40;
+            continue;
+        }
+        pack_difference(static_cast<int>(unit) - static_cast<int>(prev), out);
+        prev = Bocu1Decoder::next_prev(unit);
+    }
+    return true;
+}
+
+bool encode_shift_jis(std::u16string_view text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size() * 2);
+    const auto& codes = jis_codes();
+    for (char16_t unit : text) {
+        if (unit <= 0x7F) {
+            out += static_cast<char>(unit);
+        } else if (unit - 0xFF61u <= 0xFF9Fu - 0xFF61u) {
+            out += static_cast<char>(unit - 0xFEC0);
+        } else if (std::uint16_t code = codes[unit]; code != 0) {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool encode_western(std::u16string_view text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (char16_t unit : text) {
+        if (unit > 0xFF)
+            return false;
+        out += static_cast<char>(unit);
+    }
+    return true;
+}

@@ -1,0 +1,135 @@
+// kelmo-dict build: word lists become dictionaries that the readers take,
+// byte for byte the same each time; bad lines are named and leave no file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_folder.h"
+#include "tool_runner.h"
+
+namespace {
+
+const std::string WORDS = "cat\t猫。\\nA small animal.\n"
+                          "apple\tりんご。\\nA fruit; C:\\\\fruit\\\\.\n"
+                          "apply\t適用する。\n"
+                          "cattle\t牛。\n";
+
+struct FormatCase {
+    const char* name;
+    std::vector<std::string> build_options;
+    std::vector<std::string> lookup_options;
+};
+
+const FormatCase FORMATS[] = {
+    {"pdic4-japanese", {"--format", "pdic4", "--encoding", "japanese"}, {"--term-encoding", "japanese"}},
+    {"pdic4-wide", {"--format", "pdic4", "--block-size", "64", "--wide-block-numbers"}, {}},
+    {"pdic5", {"--format", "pdic5"}, {"--term-encoding", "western"}},
+    {"kdic-japanese", {"--format", "kdic", "--encoding", "japanese"}, {"--type", "kdic"}},
+};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(BuildTest, EveryFormatLooksUpAndBuildsIdenticallyTwice) {
+    TempFolder folder;
+    const std::string input = folder.write("words.tsv", WORDS);
+    for (const FormatCase& format : FORMATS) {
+        SCOPED_TRACE(format.name);
+        const std::string first = folder.file(std::string(format.name) + "-1.dic");
+        const std::string second = folder.file(std::string(format.name) + "-2.dic");
+        for (const std::string& output : {first, second}) {
+            const ToolRun built = run_tool(concat(concat({"build"}, format.build_options), {input, output}));
+            ASSERT_EQ(built.status, 0) << built.err;
+            EXPECT_EQ(built.err, "");
+        }
+        EXPECT_EQ(TempFolder::read(first), TempFolder::read(second));
+
+        const ToolRun run = run_tool(concat(concat({"lookup"}, format.lookup_options), {first, "cat", "apple", "dog"}));
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "cat\n猫。\nA small animal.\n\napple\nりんご。\nA fruit; C:\\fruit\\.\n\nno word\n");
+    }
+}
+
+TEST(BuildTest, WesternTextKeepsItsLatinLetters) {
+    TempFolder folder;
+    const std::string input = folder.write("words.tsv", "café\tA small restaurant.\nnaïve\tSimple.\n");
+    for (const char* format : {"pdic4", "kdic"}) {
+        const std::string output = folder.file(std::string("western.") + format);
+        ASSERT_EQ(run_tool({"build", "--format", format, "--encoding", "western", input, output}).status, 0);
+        const ToolRun run = run_tool({"lookup", "--type", format == std::string("kdic") ? "kdic" : "pdic",
+                                      "--term-encoding", "western", output, "naïve"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "naïve\nSimple.\n") << format;
+    }
+}
+
+TEST(BuildTest, BadLinesAreNamedAndNothingIsLeftBehind) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> options;
+        const char* message;
+    };
+    const std::string long_text(40000, 'x');
+    const Case cases[] = {
+        {"good\tline\nbad \xFF\tline\n", {}, "line 2: invalid UTF-8"},
+        {"good\tline\n\tno headword\n", {}, "line 2: empty headword"},
+        {"good\tline\nno tab here\n", {}, "line 2: no TAB"},
+        {"good\tline\n\n猫\tcat\n", {"--format", "pdic4", "--encoding", "western"},
+         "line 3: the headword \"猫\" cannot be written in Western"},
+        {"good\tline\ncafé\tplace\n", {"--format", "kdic", "--encoding", "japanese"},
+         "line 2: the headword \"café\" cannot be written in Shift-JIS"},
+        {"good\tline\ncat\tcafé\n", {"--format", "pdic4"}, "line 2: the text of \"cat\" cannot be written in Shift-JIS"},
+        {"good\tline\nlong\t" + long_text + "\n", {"--format", "pdic5"}, "line 2: \"long\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempFolder folder;
+        const std::string input = folder.write("words.tsv", c.input);
+        const std::string output = folder.file("out.dic");
+        const ToolRun run = run_tool(concat(concat({"build"}, c.options), {input, output}));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(input + ": " + c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(output));
+        // Only the input is left in the folder: no temporary file either.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    }
+}
+
+TEST(BuildTest, AFailedBuildKeepsTheOldFileAndSkipBadWritesTheRest) {
+    TempFolder folder;
+    const std::string output = folder.write("out.dic", "old contents");
+    const std::string input = folder.write("words.tsv", "cat\tneko\n猫\tcat\ndog\tinu\n");
+    EXPECT_EQ(run_tool({"build", "--format", "pdic4", "--encoding", "western", input, output}).status, 2);
+    EXPECT_EQ(TempFolder::read(output), "old contents");
+
+    const ToolRun skipped = run_tool({"build", "--format", "pdic4", "--encoding", "western", "--skip-bad", input, output});
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_NE(skipped.err.find("line 2: the headword \"猫\" cannot be written in Western (left out)"), std::string::npos);
+    EXPECT_NE(skipped.err.find("2 entries written, 1 left out"), std::string::npos) << skipped.err;
+    EXPECT_EQ(run_tool({"lookup", output, "cat", "dog"}).out, "cat\nneko\n\ndog\ninu\n");
+}
+
+TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {
+    TempFolder folder;
+    const std::string input = folder.write("words.tsv", "cat\tneko\n");
+    const std::string output = folder.file("out.dic");
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {"--format", "pdic5", "--encoding", "western"},
+             {"--format", "kdic", "--block-size", "512"},
+             {"--format", "pdic6"},
+             {"--block-size", "lots"},
+             {"--encoding", "utf8"}}) {
+        const ToolRun run = run_tool(concat(concat({"build"}, options), {input, output}));
+        EXPECT_EQ(run.status, 2) << options[1];
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+    EXPECT_EQ(run_tool({"build", input}).status, 2);
+    EXPECT_EQ(run_tool({"build", folder.file("missing.tsv"), output}).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// kelmo-dict build: a dictionary file from a word list, written whole or not
+// at all.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "command_table.h"
+#include "commands.h"
+#include "dictionary/dictionary_writer.h"
+#include "dictionary/word_list.h"
+#include "dictionary_build.h"
+#include "host_files.h"
+#include "option_parser.h"
+#include "tool_messages.h"
+
+namespace {
+
+int usage_error(const std::string& reason) {
+    report_error(reason);
+    print_command_usage(*find_command("build"));
+    return EXIT_USAGE;
+}
+
+bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std::string& error) {
+    const std::string format = parsed.value("format").value_or("pdic5");
+    if (format == "pdic4") {
+        options.format = BuildFormat::pdic4;
+    } else if (format == "pdic5") {
+        options.format = BuildFormat::pdic5;
+    } else if (format == "kdic") {
+        options.format = BuildFormat::kdic;
+    } else {
+        error = "unknown format '" + format + "' (pdic4, pdic5 or kdic)";
+        return false;
+    }
+    if (auto encoding = parsed.value("encoding")) {
+        if (options.format == BuildFormat::pdic5) {
+            error = "--encoding does not apply to pdic5, which is always BOCU-1";
+            return false;
+        }
+        if (*encoding != "western" && *encoding != "japanese") {
+            error = "unknown encoding '" + *encoding + "' (western or japanese)";
+            return false;
+        }
+        options.japanese = *encoding == "japanese";
+    }
+    const bool pdic = options.format != BuildFormat::kdic;
+    if (!pdic && (parsed.has("block-size") || parsed.has("wide-block-numbers"))) {
+        error = "--block-size and --wide-block-numbers apply to PDIC formats only";
+        return false;
+    }
+    if (auto size = parsed.value("block-size")) {
+        char* end = nullptr;
+        const long value = std::strtol(size->c_str(), &end, 10);
+        if (size->empty() || *end != '\0' || value < 1 || value > 32767) {
+            error = "--block-size must be a number of bytes, up to 32767";
+            return false;
+        }
+        options.block_size = static_cast<int>(value);
+    }
+    options.wide_block_numbers = parsed.has("wide-block-numbers");
+    options.skip_bad = parsed.has("skip-bad");
+    return true;
+}
+
+}  // namespace
+
+int run_build(int argc, char** argv) {
+    const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true},
+                                           {"skip-bad", false}, {"wide-block-numbers", false}};
+    ParsedOptions parsed;
+    std::string error;
+    if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
+    if (parsed.positionals.size() != 2) return usage_error("build needs an INPUT word list and an OUTPUT file");
+    const std::string& input = parsed.positionals[0];
+    const std::string& output = parsed.positionals[1];
+    BuildOptions options;
+    if (!read_build_options(parsed, options, error)) return usage_error(error);
+
+    std::string content;
+    if (!read_host_file(input, content)) return EXIT_USAGE;
+    std::vector<WordListEntry> entries;
+    if (!parse_word_list(content, entries, error)) {
+        report_error(input, error);
+        return EXIT_USAGE;
+    }
+    content = std::string();
+
+    BuildResult result;
+    const bool built = build_dictionary(entries, options, result, error);
+    if (options.skip_bad) {
+        // The first few say what is wrong; the count says how much.
+        constexpr std::size_t shown = 20;
+        for (std::size_t i = 0; i < result.problems.size() && i < shown; ++i)
+            report_error(input, result.problems[i] + " (left out)");
+        if (result.problems.size() > shown)
+            report_error(input, "and " + std::to_string(result.problems.size() - shown) + " more left out");
+    }
+    if (!built) {
+        if (!options.skip_bad && !result.problems.empty())
+            report_error(input, result.problems.front());
+        else
+            report_error(output, error);
+        return EXIT_USAGE;
+    }
+    if (!write_file_atomically(output, result.file_bytes, error)) {
+        report_error(error);
+        return EXIT_USAGE;
+    }
+    if (options.skip_bad)
+        std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
+                     result.problems.size());
+    return EXIT_OK;
+}

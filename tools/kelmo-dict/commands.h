@@ -1,0 +1,18 @@
+// The subcommands of kelmo-dict. Each takes the arguments after its own name
+// (argv[0] is the command name) and returns the process exit status.
+#pragma once
+
+// Exit statuses shared by every command.
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_NOT_FOUND = 1;  // a looked-up word has no entry
+inline constexpr int EXIT_USAGE = 2;      // bad arguments or an unreadable file
+
+int run_help(int argc, char** argv);
+int run_lookup(int argc, char** argv);
+int run_build(int argc, char** argv);
+int run_import(int argc, char** argv);
+// Setting.dat: register, select, unregister, list (registry_commands.cpp).
+int run_register(int argc, char** argv);
+int run_select(int argc, char** argv);
+int run_unregister(int argc, char** argv);
+int run_list(int argc, char** argv);

@@ -1,0 +1,100 @@
+#include "dictionary_build.h"
+
+#include "dictionary/writer_support.h"
+#include "encoding/text_encoders.h"
+#include "platform/base/wide_string.h"
+
+namespace {
+
+const char* encoding_label(const BuildOptions& options) {
+    if (options.format == BuildFormat::pdic5) return "BOCU-1";
+    return options.japanese ? "Shift-JIS" : "Western";
+}
+
+bool encode(const BuildOptions& options, std::u16string_view text, std::string& out) {
+    out.clear();
+    if (options.format == BuildFormat::pdic5) return encode_bocu1(text, out);
+    return options.japanese ? encode_shift_jis(text, out) : encode_western(text, out);
+}
+
+std::string line_problem(const WordListEntry& entry, const std::string& reason) {
+    return "line " + std::to_string(entry.line) + ": " + reason;
+}
+
+bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options, std::string& bytes,
+                   std::string& error) {
+    if (options.format == BuildFormat::kdic) {
+        // The writer's fixed database name: the file depends on its input only.
+        return write_kdic(std::move(entries), KdicWriterOptions{}, bytes, error);
+    }
+    PdicWriterOptions pdic;
+    pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
+    pdic.block_size = options.block_size;
+    pdic.wide_block_numbers = options.wide_block_numbers;
+    return write_pdic(std::move(entries), pdic, bytes, error);
+}
+
+// What the writer refuses in this one entry, without the writer's naming of
+// it; empty when it takes the entry.
+std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options) {
+    std::string bytes, error;
+    if (write_entries({entry}, options, bytes, error)) return {};
+    const std::string named = describe_entry(0, entry.headword) + " ";
+    if (error.starts_with(named)) error.erase(0, named.size());
+    return error;
+}
+
+}  // namespace
+
+bool build_dictionary(const std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
+                      std::string& error) {
+    result = BuildResult{};
+    std::vector<WriterEntry> encoded;
+    std::vector<const WordListEntry*> sources;
+    encoded.reserve(entries.size());
+    for (const WordListEntry& entry : entries) {
+        WriterEntry written;
+        if (!encode(options, entry.headword, written.headword)) {
+            result.problems.push_back(line_problem(
+                entry, "the headword \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
+                           encoding_label(options)));
+        } else if (!encode(options, entry.text, written.text)) {
+            result.problems.push_back(line_problem(entry, "the text of \"" + utf16_to_utf8(entry.headword) +
+                                                              "\" cannot be written in " + encoding_label(options)));
+        } else {
+            encoded.push_back(std::move(written));
+            sources.push_back(&entry);
+            continue;
+        }
+        if (!options.skip_bad) return false;
+    }
+    if (encoded.empty()) {
+        error = "no entry to write";
+        return false;
+    }
+    if (write_entries(encoded, options, result.file_bytes, error)) {
+        result.written = static_cast<long>(encoded.size());
+        return true;
+    }
+    // Find the entries the writer refuses, one by one, to name their lines.
+    std::vector<WriterEntry> kept;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const std::string refusal = writer_refusal(encoded[i], options);
+        if (refusal.empty()) {
+            kept.push_back(std::move(encoded[i]));
+            continue;
+        }
+        result.problems.push_back(
+            line_problem(*sources[i], "\"" + utf16_to_utf8(sources[i]->headword) + "\" " + refusal));
+        if (!options.skip_bad) return false;
+    }
+    // Nothing to blame on one entry: the whole dictionary does not fit.
+    if (kept.size() == encoded.size() || kept.empty()) {
+        if (kept.empty()) error = "no entry to write";
+        return false;
+    }
+    const long kept_count = static_cast<long>(kept.size());
+    if (!write_entries(std::move(kept), options, result.file_bytes, error)) return false;
+    result.written = kept_count;
+    return true;
+}

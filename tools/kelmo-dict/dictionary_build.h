@@ -1,0 +1,34 @@
+// Turns a parsed word list into the bytes of a dictionary file: encodes every
+// entry for the format and hands the entries to the dictionary writer.
+// Problems are told by word-list line, in the list's order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionary_writer.h"
+#include "dictionary/word_list.h"
+
+enum class BuildFormat { pdic4, pdic5, kdic };
+
+struct BuildOptions {
+    BuildFormat format = BuildFormat::pdic5;
+    bool japanese = true;  // pdic4 and kdic: Shift-JIS, else Western
+    int block_size = 1024;
+    bool wide_block_numbers = false;
+    // Leave out the entries that cannot be written instead of failing.
+    bool skip_bad = false;
+};
+
+struct BuildResult {
+    std::string file_bytes;
+    std::vector<std::string> problems;  // "line N: reason", in list order
+    long written = 0;
+};
+
+// False when the file cannot be made: then problems[0] (or `error`, for a
+// problem of the whole dictionary) says why. With skip_bad, the entries with
+// problems are left out and listed, and only a whole-dictionary problem or
+// an empty result fails.
+bool build_dictionary(const std::vector<WordListEntry>& entries, const BuildOptions& options,
+                      BuildResult& result, std::string& error);

@@ -1,0 +1,91 @@
+#include "dictionary_options.h"
+
+#include <array>
+#include <cctype>
+
+#include "dictionary/kdic_dictionary.h"
+#include "dictionary/pdic_dictionary.h"
+#include "platform/base/wide_string.h"
+#include "tool_messages.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 3> ENCODING_NAMES = {"western", "japanese", "unicode"};
+constexpr std::array<std::string_view, 2> TYPE_NAMES = {"pdic", "kdic"};
+
+template <std::size_t N>
+std::optional<std::int32_t> find_name(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name) return static_cast<std::int32_t>(i);
+    return std::nullopt;
+}
+
+template <std::size_t N>
+std::string name_of(const std::array<std::string_view, N>& names, std::int32_t code) {
+    if (code >= 0 && static_cast<std::size_t>(code) < N) return std::string(names[code]);
+    return std::to_string(code);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> parse_encoding(std::string_view name) { return find_name(ENCODING_NAMES, name); }
+
+std::optional<std::int32_t> parse_dictionary_type(std::string_view name) { return find_name(TYPE_NAMES, name); }
+
+std::string encoding_name(std::int32_t code) { return name_of(ENCODING_NAMES, code); }
+
+std::string dictionary_type_name(std::int32_t code) { return name_of(TYPE_NAMES, code); }
+
+std::int32_t default_dictionary_type(std::string_view path) {
+    if (path.size() >= 4) {
+        std::string suffix(path.substr(path.size() - 4));
+        for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (suffix == ".pdb") return 1;
+    }
+    return 0;
+}
+
+void add_dictionary_option_specs(std::vector<OptionSpec>& specs) {
+    specs.push_back({"type", true});
+    specs.push_back({"index-encoding", true});
+    specs.push_back({"term-encoding", true});
+}
+
+bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, DictionaryChoice& choice,
+                            std::string& error) {
+    choice = DictionaryChoice{};
+    choice.type = default_dictionary_type(path);
+    if (auto name = parsed.value("type")) {
+        auto type = parse_dictionary_type(*name);
+        if (!type) {
+            error = "unknown type '" + *name + "' (pdic or kdic)";
+            return false;
+        }
+        choice.type = *type;
+    }
+    for (const char* option : {"index-encoding", "term-encoding"}) {
+        auto name = parsed.value(option);
+        if (!name) continue;
+        auto encoding = parse_encoding(*name);
+        if (!encoding) {
+            error = "unknown encoding '" + *name + "' for --" + option + " (western, japanese or unicode)";
+            return false;
+        }
+        (std::string_view(option) == "index-encoding" ? choice.index_encoding : choice.term_encoding) = *encoding;
+    }
+    return true;
+}
+
+std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice) {
+    // The readers take the whole path; the 255-unit limit is the settings
+    // file's, not theirs.
+    const std::u16string wide_path = utf8_to_utf16(path);
+    MessageBoxesToStderr messages(path);
+    std::unique_ptr<Dictionary> dictionary;
+    if (choice.type == DICTIONARY_KDIC)
+        dictionary = std::make_unique<KdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding);
+    else
+        dictionary = std::make_unique<PdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding);
+    if (dictionary->open() != 1) return nullptr;
+    return dictionary;
+}

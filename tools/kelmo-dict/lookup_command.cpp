@@ -1,0 +1,109 @@
+// kelmo-dict lookup: open a dictionary once, look every word up and print the
+// entry that locate_entry finds on the page.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command_table.h"
+#include "commands.h"
+#include "dictionary/dictionary.h"
+#include "dictionary_options.h"
+#include "lookup_printer.h"
+#include "option_parser.h"
+#include "platform/base/wide_string.h"
+#include "tool_messages.h"
+#include "views/entry_locator.h"
+
+namespace {
+
+class Lookups {
+public:
+    Lookups(Dictionary& dictionary, LookupPrinter& printer, bool flush_each)
+        : dictionary_(dictionary), printer_(printer), flush_each_(flush_each),
+          page_(new WCHAR[RESULT_PAGE_UNITS]) {
+        page_[0] = 0;
+    }
+
+    void look_up(const std::u16string& word) {
+        dictionary_.lookup(page_.get(), word.c_str());
+        const std::optional<EntryRange> range = locate_entry(page_.get(), word.c_str());
+        if (!range) all_found_ = false;
+        printer_.print(word, page_.get(), range);
+        if (flush_each_) printer_.flush();
+    }
+
+    bool all_found() const { return all_found_; }
+
+private:
+    Dictionary& dictionary_;
+    LookupPrinter& printer_;
+    bool flush_each_;
+    std::unique_ptr<WCHAR[]> page_;
+    bool all_found_ = true;
+};
+
+// One word per line; a last line without its LF still counts, the LF that
+// ends the input makes no extra empty word. Nothing else is stripped.
+void look_up_lines(std::FILE* in, Lookups& lookups) {
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    ssize_t length;
+    while ((length = ::getline(&line, &capacity, in)) >= 0) {
+        std::size_t size = static_cast<std::size_t>(length);
+        if (size > 0 && line[size - 1] == '\n') --size;
+        lookups.look_up(utf8_to_utf16(std::string_view(line, size)));
+    }
+    std::free(line);
+}
+
+}  // namespace
+
+int run_lookup(int argc, char** argv) {
+    const Command& command = *find_command("lookup");
+    std::vector<OptionSpec> specs = {{"page", false}, {"raw", false}, {"json", false}, {"stdin", false}};
+    add_dictionary_option_specs(specs);
+    ParsedOptions parsed;
+    std::string error;
+    if (!parse_options(argc, argv, 1, specs, parsed, error)) {
+        report_error(error);
+        print_command_usage(command);
+        return EXIT_USAGE;
+    }
+    const bool from_stdin = parsed.has("stdin");
+    if (parsed.positionals.empty() || (parsed.positionals.size() < 2 && !from_stdin)) {
+        report_error("lookup needs a FILE and at least one WORD (or --stdin)");
+        print_command_usage(command);
+        return EXIT_USAGE;
+    }
+    if (parsed.has("raw") && parsed.has("json")) {
+        report_error("--raw and --json cannot be combined");
+        return EXIT_USAGE;
+    }
+    const std::string& path = parsed.positionals[0];
+    DictionaryChoice choice;
+    if (!read_dictionary_choice(parsed, path, choice, error)) {
+        report_error(error);
+        return EXIT_USAGE;
+    }
+    if (!check_readable(path)) return EXIT_USAGE;
+    std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
+    if (!dictionary) return EXIT_USAGE;
+
+    const LookupOutput form = parsed.has("raw")    ? LookupOutput::raw
+                              : parsed.has("json") ? LookupOutput::json
+                                                   : LookupOutput::text;
+    LookupPrinter printer(stdout, form, parsed.has("page"));
+    // Someone typing words wants each answer at once; a pipe gets them in bulk.
+    const bool flush_each = from_stdin && (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO));
+    Lookups lookups(*dictionary, printer, flush_each);
+    for (std::size_t i = 1; i < parsed.positionals.size(); ++i) lookups.look_up(utf8_to_utf16(parsed.positionals[i]));
+    if (from_stdin) look_up_lines(stdin, lookups);
+    if (!printer.flush()) {
+        report_error("standard output", "write failed");
+        return EXIT_USAGE;
+    }
+    return lookups.all_found() ? EXIT_OK : EXIT_NOT_FOUND;
+}

@@ -1,0 +1,91 @@
+#include "lookup_printer.h"
+
+#include "json_text.h"
+#include "platform/base/wide_string.h"
+
+namespace {
+
+constexpr std::size_t FLUSH_AT = 1 << 16;
+
+// CR LF and a lone CR both become one line break.
+std::string terminal_text(std::u16string_view text) {
+    std::u16string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            lines += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return utf16_to_utf8(lines);
+}
+
+}  // namespace
+
+LookupPrinter::LookupPrinter(std::FILE* out, LookupOutput form, bool whole_page)
+    : out_(out), form_(form), whole_page_(whole_page) {}
+
+LookupPrinter::~LookupPrinter() { flush(); }
+
+void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range) {
+    const std::u16string_view whole(page, wide_length(page));
+    std::u16string_view entry;
+    if (range) entry = whole.substr(range->start, range->end - range->start);
+    const std::u16string_view shown = whole_page_ ? whole : entry;
+    switch (form_) {
+    case LookupOutput::text: print_text(shown, range.has_value()); break;
+    case LookupOutput::raw: print_raw(shown); break;
+    case LookupOutput::json: print_json(word, whole, range); break;
+    }
+    first_ = false;
+    if (buffer_.size() >= FLUSH_AT) flush();
+}
+
+void LookupPrinter::print_text(std::u16string_view shown, bool found) {
+    if (!first_) buffer_ += '\n';
+    if (!found && !whole_page_) {
+        buffer_ += "no word\n";
+        return;
+    }
+    std::string text = terminal_text(shown);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    buffer_ += text;
+    buffer_ += '\n';
+}
+
+void LookupPrinter::print_raw(std::u16string_view shown) {
+    for (char16_t unit : shown) {
+        buffer_ += static_cast<char>(unit & 0xFF);
+        buffer_ += static_cast<char>(unit >> 8);
+    }
+    buffer_.append(2, '\0');
+}
+
+void LookupPrinter::print_json(std::u16string_view word, std::u16string_view page,
+                               const std::optional<EntryRange>& range) {
+    buffer_ += "{\"word\":";
+    append_json_string(buffer_, word);
+    if (range) {
+        buffer_ += ",\"found\":true,\"start\":" + std::to_string(range->start) +
+                   ",\"end\":" + std::to_string(range->end) + ",\"entry\":";
+        append_json_string(buffer_, page.substr(range->start, range->end - range->start));
+    } else {
+        buffer_ += ",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"";
+    }
+    if (whole_page_) {
+        buffer_ += ",\"page\":";
+        append_json_string(buffer_, page);
+    }
+    buffer_ += "}\n";
+}
+
+bool LookupPrinter::flush() {
+    if (!buffer_.empty()) {
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) failed_ = true;
+        buffer_.clear();
+    }
+    if (std::fflush(out_) != 0) failed_ = true;
+    return !failed_;
+}
