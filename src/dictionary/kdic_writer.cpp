@@ -38,17 +38,6 @@ constexpr std::size_t MAX_NORMALISED = RESULT_PAGE_UNITS - 3;
 
 bool holds_backslash_n(std::string_view bytes) { return bytes.find("\\n") != std::string_view::npos; }
 
-std::string check_entry(const WriterEntry& entry) {
-    if (entry.headword.find_first_of("\t\r\n") != std::string::npos) {
-        return "has a TAB or line break in its headword";
-    }
-    // Readers turn every backslash-n into a line break.
-    if (holds_backslash_n(entry.headword)) return "has a backslash followed by n in its headword";
-    if (holds_backslash_n(entry.text)) return "has a backslash followed by n in its text";
-    if (entry.text.find('\t') != std::string::npos) return "has a TAB in its text";
-    return {};
-}
-
 // "headword TAB text LF", line breaks of the text as backslash-n.
 std::string make_line(const WriterEntry& entry) {
     std::string line = entry.headword;
@@ -79,15 +68,24 @@ bool fits(const Record& record, const std::string& line, std::size_t max_lines) 
     return lines <= max_lines && text <= MAX_RECORD_TEXT && text + lines * LINE_GROWTH <= MAX_NORMALISED;
 }
 
+std::string check_entry(const WriterEntry& entry, std::size_t max_lines) {
+    if (entry.headword.find_first_of("\t\r\n") != std::string::npos) {
+        return "has a TAB or line break in its headword";
+    }
+    // Readers turn every backslash-n into a line break.
+    if (holds_backslash_n(entry.headword)) return "has a backslash followed by n in its headword";
+    if (holds_backslash_n(entry.text)) return "has a backslash followed by n in its text";
+    if (entry.text.find('\t') != std::string::npos) return "has a TAB in its text";
+    if (!fits(Record{}, make_line(entry), max_lines)) return "is too long for one KDIC record";
+    return {};
+}
+
+// Entries passed check_entry, so each line fits a record of its own.
 bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
                    std::vector<Record>& records, std::string& error) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string line = make_line(entries[i]);
         if (records.empty() || !fits(records.back(), line, max_lines)) {
-            if (!fits(Record{}, line, max_lines)) {
-                error = describe_entry(i, entries[i].headword) + " is too long for one KDIC record";
-                return false;
-            }
             records.push_back(Record{{}, entries[i].headword, {}, 0});
         }
         Record& record = records.back();
@@ -121,10 +119,12 @@ bool check_options(const KdicWriterOptions& options, std::string& error) {
 bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
                 std::string& file_bytes, std::string& error) {
     if (!check_options(options, error)) return false;
-    if (!check_and_order_entries(entries, options.keep_order, check_entry, error)) return false;
+    const auto max_lines = static_cast<std::size_t>(options.max_lines_per_record);
+    const EntryCheck check = [max_lines](const WriterEntry& entry) { return check_entry(entry, max_lines); };
+    if (!check_and_order_entries(entries, options.keep_order, check, error)) return false;
 
     std::vector<Record> records;
-    if (!group_records(entries, static_cast<std::size_t>(options.max_lines_per_record), records, error)) {
+    if (!group_records(entries, max_lines, records, error)) {
         return false;
     }
     const std::size_t index_count = records.size();

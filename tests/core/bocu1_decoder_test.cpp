@@ -7,9 +7,7 @@
 
 #include "encoding/bocu1_decoder.h"
 
-#ifdef KELMO_HAVE_ICU
-#include <unicode/ucnv.h>
-#endif
+#include "support/bmp_text.h"
 #include "support/widened_text.h"
 
 namespace {
@@ -140,49 +138,10 @@ TEST(Bocu1Decoder, NextPrevFollowsTheScriptBlocks)
 
 #ifdef KELMO_HAVE_ICU
 
-Bytes icu_bocu1(const std::u16string& text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open("BOCU-1", &status);
-    EXPECT_TRUE(U_SUCCESS(status));
-    std::vector<char> out(text.size() * 4 + 8);
-    int32_t n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.data(),
-        static_cast<int32_t>(text.size()), &status);
-    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-    ucnv_close(converter);
-    return Bytes(out.begin(), out.begin() + n);
-}
-
-// Random BMP text without U+0000 and surrogates. Each string keeps to a few
-// script blocks so that prev both stays put and jumps.
-std::u16string random_bmp_text(std::mt19937& random)
-{
-    static const std::pair<char16_t, char16_t> ranges[] = {
-        { 0x0001, 0x007F },
-        { 0x0080, 0x024F },
-        { 0x0370, 0x052F },
-        { 0x3040, 0x309F },
-        { 0x30A0, 0x30FF },
-        { 0x4E00, 0x9FFF },
-        { 0xAC00, 0xD7A3 },
-        { 0x0001, 0xD7FF },
-        { 0xE000, 0xFFFF },
-        { 0xFF00, 0xFFEF },
-    };
-    std::uniform_int_distribution<int> pick_range(0, std::size(ranges) - 1);
-    std::uniform_int_distribution<int> pick_length(1, 60);
-    int blocks[3] = { pick_range(random), pick_range(random), pick_range(random) };
-    std::u16string text;
-    for (int n = pick_length(random); n > 0; --n) {
-        auto [low, high] = ranges[blocks[random() % 3]];
-        text += static_cast<char16_t>(std::uniform_int_distribution<int>(low, high)(random));
-    }
-    return text;
-}
-
 void expect_round_trip(const std::u16string& text)
 {
-    Bytes bytes = icu_bocu1(text);
+    std::string encoded = icu_bocu1(text);
+    Bytes bytes(encoded.begin(), encoded.end());
     ASSERT_EQ(decode(bytes), text);
     ASSERT_EQ(decode_in_place(bytes), text);
 }
@@ -200,19 +159,8 @@ TEST(Bocu1Decoder, GivesBackWhatIcuEncodesFromRandomBmpText)
 
 TEST(Bocu1Decoder, GivesBackEveryBmpCodePointAfterEachKindOfPrev)
 {
-    std::u16string all;
-    for (char32_t c = 1; c <= 0xFFFF; ++c)
-        if (c < 0xD800 || c > 0xDFFF)
-            all += static_cast<char16_t>(c);
-    for (char16_t before : { u'a', u'\u3042', u'\u6F22', u'\uD55C', u'\uFFFD' }) {
-        std::u16string text;
-        for (char16_t c : all) {
-            text += before;
-            text += c;
-        }
+    for (const std::u16string& text : every_bmp_character_in_context())
         expect_round_trip(text);
-    }
-    expect_round_trip(std::u16string(all.rbegin(), all.rend()));
 }
 
 #endif
