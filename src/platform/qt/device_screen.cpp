@@ -1,0 +1,240 @@
+// The device screen: one desktop window of 240 x 320 device pixels that
+// holds every top-level window, with the shell's navigation bar (class
+// "HHTAskBar") in the top 26 rows. It also keeps which window is in front.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
+
+#include "platform/qt/window_system.h"
+#include "platform/user/dialog_api.h"
+#include "platform/user/window_api.h"
+
+namespace platform_qt {
+namespace {
+
+class DeviceScreen : public QWidget {
+public:
+    DeviceScreen()
+    {
+        setFixedSize(240, 320);
+        setWindowTitle(QStringLiteral("Kelmo"));
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // Closing the desktop window switches the device off: the program's
+        // loop ends as after its own exit command.
+        event->ignore();
+        PostQuitMessage(0);
+    }
+};
+
+class NavigationBarWidget : public QWidget {
+public:
+    explicit NavigationBarWidget(QWidget* parent) : QWidget(parent)
+    {
+        done = new QPushButton(QStringLiteral("ok"), this);
+        done->setFocusPolicy(Qt::NoFocus);
+        done->setGeometry(240 - 34, 3, 30, 20);
+        done->hide();
+        QObject::connect(done, &QPushButton::clicked, [] {
+            HWND front = local_foreground();
+            if (front != nullptr)
+                SendMessageW(front, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        });
+    }
+
+    QString title;
+    QPushButton* done;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x10, 0x3C, 0x8C));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(13);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(6, 0, 126, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+    }
+};
+
+struct Screen {
+    DeviceScreen* widget = nullptr;
+    HWND navigation_bar = nullptr;
+    HWND foreground = nullptr;
+    std::vector<HWND> done_buttons;
+};
+
+Screen& screen()
+{
+    static Screen instance;
+    return instance;
+}
+
+NavigationBarWidget* navigation_widget()
+{
+    Window* bar = find_window(screen().navigation_bar);
+    return bar != nullptr ? static_cast<NavigationBarWidget*>(bar->widget.data()) : nullptr;
+}
+
+// Shell windows stay above the program's: the navigation bar always, the
+// menu bar of the window in front with it.
+void raise_shell_windows()
+{
+    for (HWND handle : top_level_windows()) {
+        Window* window = find_window(handle);
+        if (window != nullptr && window->widget != nullptr && window->window_class->kind == ControlKind::menu_bar &&
+            window->parent == screen().foreground)
+            window->widget->raise();
+    }
+    if (Window* bar = find_window(screen().navigation_bar); bar != nullptr && bar->widget != nullptr)
+        bar->widget->raise();
+}
+
+}  // namespace
+
+QWidget* device_screen()
+{
+    if (screen().widget == nullptr && QApplication::instance() != nullptr)
+        screen().widget = new DeviceScreen;
+    return screen().widget;
+}
+
+void show_device_screen()
+{
+    QWidget* widget = device_screen();
+    if (widget == nullptr)
+        return;
+    widget->show();
+    if (screen().navigation_bar == nullptr)
+        screen().navigation_bar =
+            CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 26, nullptr, nullptr, nullptr, nullptr);
+}
+
+HWND navigation_bar()
+{
+    return screen().navigation_bar;
+}
+
+QWidget* make_navigation_bar_widget(Window&, QWidget* parent)
+{
+    return new NavigationBarWidget(parent);
+}
+
+LRESULT navigation_bar_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return DefWindowProcW(handle, message, wparam, lparam);
+}
+
+void refresh_navigation_bar()
+{
+    NavigationBarWidget* bar = navigation_widget();
+    if (bar == nullptr)
+        return;
+    Window* front = find_window(screen().foreground);
+    bar->title = front != nullptr ? QString::fromStdU16String(front->text) : QString();
+    const auto& done = screen().done_buttons;
+    bar->done->setVisible(front != nullptr && std::find(done.begin(), done.end(), front->handle) != done.end());
+    bar->update();
+    if (screen().widget != nullptr)
+        screen().widget->setWindowTitle(bar->title.isEmpty() ? QStringLiteral("Kelmo") : bar->title);
+}
+
+void set_done_button(HWND dialog, bool shown)
+{
+    auto& done = screen().done_buttons;
+    done.erase(std::remove(done.begin(), done.end(), dialog), done.end());
+    if (shown)
+        done.push_back(dialog);
+    refresh_navigation_bar();
+}
+
+void bring_forward(HWND handle, bool owned)
+{
+    Window* window = find_window(handle);
+    if (window == nullptr || window->widget == nullptr || window->is_child())
+        return;
+    HWND front = handle;
+    window->widget->raise();
+    if (owned) {
+        for (HWND other : top_level_windows()) {
+            Window* candidate = find_window(other);
+            if (candidate != nullptr && candidate->parent == handle && candidate->widget != nullptr &&
+                candidate->window_class->kind != ControlKind::menu_bar && candidate->widget->isVisible()) {
+                candidate->widget->raise();
+                front = other;
+            }
+        }
+    }
+    screen().foreground = front;
+    raise_shell_windows();
+    if (screen().widget != nullptr) {
+        screen().widget->raise();
+        screen().widget->activateWindow();
+    }
+    refresh_navigation_bar();
+    if (remote_windows() != nullptr)
+        remote_windows()->set_foreground(front);
+}
+
+HWND local_foreground()
+{
+    return find_window(screen().foreground) != nullptr ? screen().foreground : nullptr;
+}
+
+void forget_foreground(HWND handle)
+{
+    set_done_button(handle, false);
+    if (screen().foreground != handle)
+        return;
+    // The owner, or else the newest visible window, comes to the front.
+    screen().foreground = nullptr;
+    auto windows = top_level_windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window* window = find_window(*it);
+        if (window != nullptr && window->widget != nullptr && window->widget->isVisible() &&
+            window->window_class->kind != ControlKind::menu_bar &&
+            window->window_class->kind != ControlKind::navigation_bar) {
+            screen().foreground = *it;
+            break;
+        }
+    }
+    raise_shell_windows();
+    refresh_navigation_bar();
+}
+
+}  // namespace platform_qt
+
+using namespace platform_qt;
+
+BOOL SetForegroundWindow(HWND handle)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    const bool owned = (value & 1) != 0;
+    HWND plain = reinterpret_cast<HWND>(value & ~static_cast<std::uintptr_t>(1));
+    if (find_window(plain) != nullptr) {
+        bring_forward(plain, owned);
+        return TRUE;
+    }
+    if (remote_windows() != nullptr)
+        return remote_windows()->set_foreground(handle) ? TRUE : FALSE;
+    return FALSE;
+}
+
+HWND GetForegroundWindow()
+{
+    if (remote_windows() != nullptr)
+        if (HWND front = remote_windows()->foreground(); front != nullptr)
+            return front;
+    return local_foreground();
+}

@@ -1,0 +1,336 @@
+// The Edit control: QLineEdit for one line, QPlainTextEdit (word-wrapped)
+// with ES_MULTILINE. Text and selection indices cross in the program's CR LF
+// view and are mapped to the widget's one-unit breaks here.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "platform/base/wide_string.h"
+#include "platform/qt/clipboard_text.h"
+#include "platform/qt/gdi_objects.h"
+#include "platform/qt/window_system.h"
+#include "platform/user/control_messages.h"
+#include "platform/user/crlf_text.h"
+#include "platform/user/window_api.h"
+
+namespace platform_qt {
+namespace {
+
+constexpr char16_t kBreak = 0x2029;  // QTextDocument's block separator
+
+struct EditState : ControlState {
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* text = nullptr;
+    bool programmatic = false;
+};
+
+EditState* edit_state(Window* window)
+{
+    return window != nullptr ? dynamic_cast<EditState*>(window->state.get()) : nullptr;
+}
+
+std::u16string raw_text(EditState& edit)
+{
+    if (edit.line != nullptr)
+        return edit.line->text().toStdU16String();
+    return edit.text->document()->toRawText().toStdU16String();
+}
+
+QString to_widget_text(EditState& edit, std::u16string_view text)
+{
+    if (edit.line != nullptr)
+        return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    std::u16string single = to_single_breaks(text, u'\n');
+    return QString::fromStdU16String(single);
+}
+
+void set_text(EditState& edit, std::u16string_view text)
+{
+    edit.programmatic = true;
+    if (edit.line != nullptr)
+        edit.line->setText(to_widget_text(edit, text));
+    else
+        edit.text->setPlainText(to_widget_text(edit, text));
+    edit.programmatic = false;
+}
+
+void insert_text(EditState& edit, std::u16string_view text)
+{
+    if (edit.line != nullptr) {
+        // One line takes text up to the first break.
+        std::size_t end = text.find_first_of(u"\r\n");
+        edit.line->insert(QString::fromUtf16(text.data(), static_cast<qsizetype>(std::min(end, text.size()))));
+    } else {
+        edit.text->insertPlainText(to_widget_text(edit, text));
+    }
+}
+
+std::pair<std::size_t, std::size_t> widget_selection(EditState& edit)
+{
+    if (edit.line != nullptr) {
+        if (!edit.line->hasSelectedText()) {
+            auto caret = static_cast<std::size_t>(edit.line->cursorPosition());
+            return {caret, caret};
+        }
+        auto start = static_cast<std::size_t>(edit.line->selectionStart());
+        return {start, start + static_cast<std::size_t>(edit.line->selectedText().size())};
+    }
+    QTextCursor cursor = edit.text->textCursor();
+    return {static_cast<std::size_t>(cursor.selectionStart()), static_cast<std::size_t>(cursor.selectionEnd())};
+}
+
+std::u16string selected_text(EditState& edit)
+{
+    if (edit.line != nullptr)
+        return edit.line->selectedText().toStdU16String();
+    return to_crlf_breaks(edit.text->textCursor().selectedText().toStdU16String(), kBreak);
+}
+
+void select(EditState& edit, LONG start, LONG end)
+{
+    std::u16string raw = raw_text(edit);
+    const std::size_t length_crlf = edit.line != nullptr ? raw.size() : crlf_index_of(raw, kBreak, raw.size());
+    if (start < 0) {
+        // Removes the selection, caret where it was.
+        auto [from, to] = widget_selection(edit);
+        (void)from;
+        if (edit.line != nullptr)
+            edit.line->setCursorPosition(static_cast<int>(to));
+        else {
+            QTextCursor cursor = edit.text->textCursor();
+            cursor.clearSelection();
+            edit.text->setTextCursor(cursor);
+        }
+        return;
+    }
+    std::size_t from = static_cast<std::size_t>(start);
+    std::size_t to = end < 0 ? length_crlf : static_cast<std::size_t>(end);
+    if (from > to)
+        std::swap(from, to);
+    from = std::min(from, length_crlf);
+    to = std::min(to, length_crlf);
+    if (edit.line != nullptr) {
+        if (from == to)
+            edit.line->setCursorPosition(static_cast<int>(from));
+        else
+            edit.line->setSelection(static_cast<int>(from), static_cast<int>(to - from));
+        return;
+    }
+    QTextCursor cursor(edit.text->document());
+    cursor.setPosition(static_cast<int>(single_index_of(raw, kBreak, from)));
+    cursor.setPosition(static_cast<int>(single_index_of(raw, kBreak, to)), QTextCursor::KeepAnchor);
+    edit.text->setTextCursor(cursor);
+}
+
+void scroll_lines(EditState& edit, LONG lines)
+{
+    if (edit.text == nullptr)
+        return;
+    QScrollBar* bar = edit.text->verticalScrollBar();
+    bar->setValue(bar->value() + static_cast<int>(lines));
+}
+
+void scroll(EditState& edit, WPARAM code)
+{
+    if (edit.text == nullptr)
+        return;
+    QScrollBar* bar = edit.text->verticalScrollBar();
+    switch (LOWORD(code)) {
+    case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_TOP: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case SB_BOTTOM: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    default: break;
+    }
+}
+
+void keep_selection_visible(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+QWidget* make_edit_widget(Window& window, QWidget* parent)
+{
+    auto state = std::make_unique<EditState>();
+    EditState* edit = state.get();
+    HWND handle = window.handle;
+    QWidget* widget = nullptr;
+    if ((window.style & ES_MULTILINE) != 0) {
+        auto* text = new QPlainTextEdit(parent);
+        text->setLineWrapMode((window.style & ES_AUTOHSCROLL) != 0 && (window.style & WS_HSCROLL) == 0
+                                  ? QPlainTextEdit::WidgetWidth
+                                  : QPlainTextEdit::WidgetWidth);
+        text->setVerticalScrollBarPolicy((window.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setFrameShape((window.style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
+        text->setReadOnly((window.style & ES_READONLY) != 0);
+        text->setTabChangesFocus(true);
+        text->setUndoRedoEnabled(false);
+        QObject::connect(text, &QPlainTextEdit::textChanged, [edit, handle] {
+            if (!edit->programmatic)
+                notify_parent(handle, EN_CHANGE);
+        });
+        install_input_filter(text->viewport(), handle);
+        edit->text = text;
+        widget = text;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setMaxLength(0x7FFFFFFF);
+        line->setFrame((window.style & WS_BORDER) != 0);
+        line->setReadOnly((window.style & ES_READONLY) != 0);
+        if ((window.style & ES_CENTER) != 0)
+            line->setAlignment(Qt::AlignHCenter);
+        QObject::connect(line, &QLineEdit::textEdited, [handle] { notify_parent(handle, EN_CHANGE); });
+        edit->line = line;
+        widget = line;
+    }
+    if ((window.style & ES_NOHIDESEL) != 0)
+        keep_selection_visible(widget);
+    window.state = std::move(state);
+    return widget;
+}
+
+void type_character(HWND handle, char16_t unit)
+{
+    Window* window = find_window(handle);
+    EditState* edit = edit_state(window);
+    if (edit == nullptr || (window->style & ES_READONLY) != 0)
+        return;
+    if (unit == u'\b') {
+        if (edit->line != nullptr)
+            edit->line->backspace();
+        else
+            edit->text->textCursor().deletePreviousChar();
+    } else if (unit == u'\r') {
+        if (edit->text != nullptr)
+            edit->text->insertPlainText(QStringLiteral("\n"));
+    } else if (unit >= 0x20 || unit == u'\t') {
+        char16_t text[2] = {unit, 0};
+        insert_text(*edit, text);
+    }
+}
+
+LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    Window* window = find_window(handle);
+    EditState* edit = edit_state(window);
+    if (edit == nullptr)
+        return DefWindowProcW(handle, message, wparam, lparam);
+    switch (message) {
+    case WM_SETTEXT: {
+        auto* text = reinterpret_cast<LPCWSTR>(lparam);
+        set_text(*edit, text != nullptr ? std::u16string_view(text) : std::u16string_view());
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        if (wparam == 0 || lparam == 0)
+            return 0;
+        std::u16string text = control_text(*window);
+        return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(lparam), wparam, text.c_str()));
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(control_text(*window).size());
+    case WM_COPY:
+    case WM_CUT: {
+        std::u16string text = selected_text(*edit);
+        if (!text.empty())
+            set_clipboard_text(text);
+        if (message == WM_CUT && (window->style & ES_READONLY) == 0)
+            insert_text(*edit, u"");
+        return 0;
+    }
+    case WM_CLEAR: insert_text(*edit, u""); return 0;
+    case WM_PASTE:
+        if ((window->style & ES_READONLY) == 0 && clipboard_has_text())
+            insert_text(*edit, clipboard_text());
+        return 0;
+    case EM_REPLACESEL: {
+        auto* text = reinterpret_cast<LPCWSTR>(lparam);
+        insert_text(*edit, text != nullptr ? std::u16string_view(text) : std::u16string_view());
+        return 0;
+    }
+    case EM_SETSEL: select(*edit, static_cast<LONG>(wparam), static_cast<LONG>(lparam)); return 0;
+    case EM_GETSEL: {
+        auto [from, to] = widget_selection(*edit);
+        if (edit->text != nullptr) {
+            std::u16string raw = raw_text(*edit);
+            from = crlf_index_of(raw, kBreak, from);
+            to = crlf_index_of(raw, kBreak, to);
+        }
+        if (wparam != 0)
+            *reinterpret_cast<DWORD*>(wparam) = static_cast<DWORD>(from);
+        if (lparam != 0)
+            *reinterpret_cast<DWORD*>(lparam) = static_cast<DWORD>(to);
+        return static_cast<LRESULT>(std::min<std::size_t>(from, 0xFFFF) | (std::min<std::size_t>(to, 0xFFFF) << 16));
+    }
+    case EM_SCROLLCARET:
+        if (edit->text != nullptr)
+            edit->text->ensureCursorVisible();
+        return TRUE;
+    case EM_LINESCROLL: scroll_lines(*edit, static_cast<LONG>(lparam)); return TRUE;
+    case WM_VSCROLL: scroll(*edit, wparam); return 0;
+    case EM_GETLINECOUNT: return edit->text != nullptr ? edit->text->document()->blockCount() : 1;
+    case EM_LIMITTEXT: return 0;
+    case WM_SETFONT:
+        window->font = reinterpret_cast<HFONT>(wparam);
+        if (GdiObject* font = font_object(window->font))
+            window->widget->setFont(font->font);
+        return 0;
+    case WM_CHAR:
+        if (!claim_raw_input(handle, message, wparam))
+            type_character(handle, static_cast<char16_t>(wparam));
+        return 0;
+    default: return DefWindowProcW(handle, message, wparam, lparam);
+    }
+}
+
+std::u16string edit_text(Window& window)
+{
+    EditState* edit = edit_state(&window);
+    if (edit == nullptr)
+        return {};
+    if (edit->line != nullptr)
+        return raw_text(*edit);
+    return to_crlf_breaks(raw_text(*edit), kBreak);
+}
+
+void set_edit_text(Window& window, const std::u16string& text)
+{
+    if (EditState* edit = edit_state(&window))
+        set_text(*edit, text);
+}
+
+std::pair<int, int> edit_selection_of(Window& window)
+{
+    EditState* edit = edit_state(&window);
+    if (edit == nullptr)
+        return {0, 0};
+    auto [from, to] = widget_selection(*edit);
+    if (edit->text != nullptr) {
+        std::u16string raw = raw_text(*edit);
+        from = crlf_index_of(raw, kBreak, from);
+        to = crlf_index_of(raw, kBreak, to);
+    }
+    return {static_cast<int>(from), static_cast<int>(to)};
+}
+
+int edit_first_visible_line(Window& window)
+{
+    EditState* edit = edit_state(&window);
+    if (edit == nullptr || edit->text == nullptr)
+        return 0;
+    return edit->text->verticalScrollBar()->value();
+}
+
+}  // namespace platform_qt

@@ -1,0 +1,327 @@
+// Desktop input into the procedure chain, and the tap-and-hold recogniser.
+//
+// An event on a control's widget becomes WM_KEYDOWN/WM_CHAR/WM_KEYUP or
+// WM_LBUTTONDOWN/WM_LBUTTONUP and goes through the window's procedure
+// chain, so that a subclass sees it first. Only when every message of the
+// event reached the built-in procedure (or DefWindowProcW) does the widget
+// get the original event; otherwise it is swallowed, and characters that did
+// reach the control are typed into it one by one.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/window_system.h"
+#include "platform/shell/shell_api.h"
+#include "platform/user/window_api.h"
+
+namespace platform_qt {
+
+void type_character(HWND handle, char16_t unit);  // edit_control.cpp
+
+namespace {
+
+struct RawInput {
+    HWND handle;
+    UINT message;
+    WPARAM wparam;
+    bool right_button;
+    bool reached_default;
+};
+
+struct Gesture {
+    int hold_milliseconds = 500;
+    bool swallow_next_release = false;
+    QPointer<QObject> release_target;
+    std::unique_ptr<QEvent> release;
+};
+
+std::vector<RawInput>& raw_stack()
+{
+    static std::vector<RawInput> stack;
+    return stack;
+}
+
+Gesture& gesture()
+{
+    static Gesture instance;
+    return instance;
+}
+
+int& delivering_depth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+bool dispatch_raw(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, bool right_button = false)
+{
+    raw_stack().push_back({handle, message, wparam, right_button, false});
+    call_procedure(handle, message, wparam, lparam);
+    bool reached = raw_stack().back().reached_default;
+    raw_stack().pop_back();
+    return reached;
+}
+
+UINT virtual_key(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 0x41 + static_cast<UINT>(key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 0x30 + static_cast<UINT>(key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+LPARAM point_lparam(QObject* object, HWND handle, QPointF position)
+{
+    QPoint point = position.toPoint();
+    Window* window = find_window(handle);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (window != nullptr && window->widget != nullptr && widget != nullptr && widget != window->widget &&
+        window->widget->isAncestorOf(widget))
+        point = widget->mapTo(window->widget, point);
+    return MAKELPARAM(static_cast<unsigned>(std::clamp(point.x(), 0, 0xFFFF)),
+                      static_cast<unsigned>(std::clamp(point.y(), 0, 0xFFFF)));
+}
+
+// Characters from a key or an input method: each unit as WM_CHAR.
+bool dispatch_characters(HWND handle, const QString& text, bool all_reached)
+{
+    std::vector<std::pair<char16_t, bool>> units;
+    for (QChar c : text) {
+        if (c.unicode() == 0x7F)
+            continue;  // Delete is a key, not a character
+        units.push_back({c.unicode(), dispatch_raw(handle, WM_CHAR, c.unicode(), 1)});
+        all_reached = all_reached && units.back().second;
+        if (find_window(handle) == nullptr)
+            return false;
+    }
+    if (all_reached)
+        return true;
+    for (auto [unit, reached] : units)
+        if (reached)
+            type_character(handle, unit);
+    return false;
+}
+
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (delivering_depth() > 0)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu: break;
+        default: return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(object);
+        HWND handle = handle_of_widget(widget);
+        if (handle == nullptr || !widget->isEnabled())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: return key_press(handle, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            return !dispatch_raw(handle, WM_KEYUP, virtual_key(key->key()), static_cast<LPARAM>(0xC0000001u));
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return mouse_press(object, handle, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
+                return false;
+            return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()));
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if ((mouse->buttons() & Qt::LeftButton) == 0)
+                return false;
+            return !dispatch_raw(handle, WM_MOUSEMOVE, 1, point_lparam(object, handle, mouse->position()));
+        }
+        case QEvent::InputMethod: {
+            auto* method = static_cast<QInputMethodEvent*>(event);
+            if (method->commitString().isEmpty())
+                return false;
+            return !dispatch_characters(handle, method->commitString(), true);
+        }
+        case QEvent::ContextMenu: return true;  // holds and right clicks are the gesture's
+        default: return false;
+        }
+    }
+
+private:
+    static bool key_press(HWND handle, QKeyEvent* key)
+    {
+        bool reached = dispatch_raw(handle, WM_KEYDOWN, virtual_key(key->key()), 1);
+        if (find_window(handle) == nullptr)
+            return true;
+        return !dispatch_characters(handle, key->text(), reached);
+    }
+
+    static bool mouse_press(QObject* object, HWND handle, QMouseEvent* mouse)
+    {
+        const bool right = mouse->button() == Qt::RightButton;
+        if (mouse->button() != Qt::LeftButton && !right)
+            return false;
+        const UINT message = mouse->type() == QEvent::MouseButtonDblClick && !right ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+        bool reached = dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right);
+        if (message == WM_LBUTTONDBLCLK)
+            reached = true;  // a double click is the widget's own business
+        Gesture& g = gesture();
+        const bool released = g.release != nullptr;
+        if (released) {
+            // A tap: the widget gets its press, then the release held back.
+            if (reached && g.release_target != nullptr)
+                QCoreApplication::postEvent(g.release_target, g.release.release());
+            g.release.reset();
+        }
+        // A press the widget never saw must not end in a release it sees.
+        if (!reached && !right && !released)
+            g.swallow_next_release = true;
+        return !reached || right;
+    }
+};
+
+// Sees releases before any widget: while recognising, and the one that
+// ends a hold.
+class ReleaseWatcher : public QObject {
+public:
+    bool recognising = false;
+    bool released = false;
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !object->isWidgetType())
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        Gesture& g = gesture();
+        if (recognising) {
+            released = true;
+            g.release_target = object;
+            g.release.reset(mouse->clone());
+            return true;
+        }
+        if (g.swallow_next_release) {
+            g.swallow_next_release = false;
+            return true;
+        }
+        return false;
+    }
+};
+
+InputFilter& input_filter()
+{
+    static InputFilter* filter = new InputFilter;
+    return *filter;
+}
+
+ReleaseWatcher& release_watcher()
+{
+    static ReleaseWatcher* watcher = [] {
+        auto* w = new ReleaseWatcher;
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    return *watcher;
+}
+
+}  // namespace
+
+bool claim_raw_input(HWND handle, UINT message, WPARAM wparam)
+{
+    auto& stack = raw_stack();
+    if (stack.empty())
+        return false;
+    RawInput& top = stack.back();
+    if (top.handle != handle || top.message != message || top.wparam != wparam)
+        return false;
+    top.reached_default = true;
+    return true;
+}
+
+bool raw_input_is_right_button()
+{
+    return !raw_stack().empty() && raw_stack().back().right_button;
+}
+
+bool delivering_raw_event()
+{
+    return delivering_depth() > 0;
+}
+
+void install_input_filter(QWidget* widget, HWND handle)
+{
+    release_watcher();
+    map_widget(widget, handle);
+    widget->installEventFilter(&input_filter());
+    widget->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void set_hold_milliseconds(int milliseconds)
+{
+    gesture().hold_milliseconds = std::max(milliseconds, 1);
+}
+
+}  // namespace platform_qt
+
+using namespace platform_qt;
+
+DWORD SHRecognizeGesture(SHRGINFO* info)
+{
+    if (info == nullptr)
+        return 0;
+    auto& stack = raw_stack();
+    const bool pressed = !stack.empty() && stack.back().message == WM_LBUTTONDOWN &&
+                         stack.back().handle == info->hwndClient;
+    if (!pressed)
+        return 0;  // no stylus down: nothing to follow
+    if (stack.back().right_button)
+        return (info->dwFlags & SHRG_RETURNCMD) != 0 ? GN_CONTEXTMENU : 0;
+
+    ReleaseWatcher& watcher = release_watcher();
+    watcher.recognising = true;
+    watcher.released = false;
+    bool held = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&held] { held = true; });
+    timer.start(gesture().hold_milliseconds);
+    while (!held && !watcher.released)
+        pump_desktop_events(true);
+    watcher.recognising = false;
+    if (watcher.released)
+        return 0;
+    return (info->dwFlags & SHRG_RETURNCMD) != 0 ? GN_CONTEXTMENU : 0;
+}

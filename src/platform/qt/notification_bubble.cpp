@@ -1,0 +1,177 @@
+// Notifications: a bubble under the navigation bar that shows the HTML body
+// (font face and size, line breaks; buttons become real buttons) for its
+// duration or until it is removed. Also the shell's small calls.
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/window_system.h"
+#include "platform/shell/shell_api.h"
+#include "platform/testing/testing.h"
+
+namespace platform_qt {
+namespace {
+
+struct Bubble {
+    CLSID clsid;
+    DWORD id;
+    std::u16string title;
+    std::u16string html;
+    DWORD duration;
+    QPointer<QWidget> widget;
+};
+
+std::vector<std::unique_ptr<Bubble>>& bubbles()
+{
+    static std::vector<std::unique_ptr<Bubble>> list;
+    return list;
+}
+
+bool same_clsid(const CLSID& a, const CLSID& b)
+{
+    return std::memcmp(&a, &b, sizeof(CLSID)) == 0;
+}
+
+void remove_bubble(const CLSID& clsid, DWORD id)
+{
+    auto& list = bubbles();
+    for (auto it = list.begin(); it != list.end();) {
+        if (same_clsid((*it)->clsid, clsid) && (*it)->id == id) {
+            if ((*it)->widget != nullptr)
+                (*it)->widget->deleteLater();
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QWidget* make_bubble_widget(Bubble& bubble)
+{
+    auto* frame = new QFrame(device_screen());
+    frame->setFrameShape(QFrame::Box);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE8));
+    frame->setPalette(palette);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(6, 4, 6, 4);
+    auto* title = new QLabel(QString::fromStdU16String(bubble.title), frame);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+
+    // Buttons are taken out of the body and shown as push buttons.
+    QString html = QString::fromStdU16String(bubble.html);
+    static const QRegularExpression input(QStringLiteral("<input\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression value(QStringLiteral("value\\s*=\\s*['\"]([^'\"]*)['\"]"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList buttons;
+    for (auto match = input.globalMatch(html); match.hasNext();) {
+        auto found = value.match(match.next().captured(0));
+        buttons << (found.hasMatch() ? found.captured(1) : QStringLiteral("OK"));
+    }
+    html.remove(input);
+    auto* body = new QLabel(frame);
+    body->setTextFormat(Qt::RichText);
+    body->setWordWrap(true);
+    body->setOpenExternalLinks(false);
+    body->setTextInteractionFlags(Qt::NoTextInteraction);
+    body->setText(html);
+    layout->addWidget(body);
+    const CLSID clsid = bubble.clsid;
+    const DWORD id = bubble.id;
+    for (const QString& text : buttons) {
+        auto* button = new QPushButton(text, frame);
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button, 0, Qt::AlignRight);
+        QObject::connect(button, &QPushButton::clicked, [clsid, id] { remove_bubble(clsid, id); });
+    }
+    frame->setFixedWidth(232);
+    frame->adjustSize();
+    frame->move(4, 28);
+    return frame;
+}
+
+}  // namespace
+}  // namespace platform_qt
+
+using namespace platform_qt;
+
+HRESULT SHNotificationAdd(SHNOTIFICATIONDATA* data)
+{
+    if (data == nullptr ||
+        (data->cbStruct != SHNOTIFICATIONDATA_HANDHELD_SIZE && data->cbStruct != sizeof(SHNOTIFICATIONDATA)))
+        return E_INVALIDARG;
+    if (device_screen() == nullptr)
+        return E_FAIL;
+    remove_bubble(data->clsid, data->dwID);
+    auto bubble = std::make_unique<Bubble>();
+    bubble->clsid = data->clsid;
+    bubble->id = data->dwID;
+    bubble->title = data->pszTitle != nullptr ? data->pszTitle : u"";
+    bubble->html = data->pszHTML != nullptr ? data->pszHTML : u"";
+    bubble->duration = data->csDuration;
+    QWidget* widget = make_bubble_widget(*bubble);
+    bubble->widget = widget;
+    widget->show();
+    widget->raise();
+    if (data->csDuration > 0) {
+        const CLSID clsid = data->clsid;
+        const DWORD id = data->dwID;
+        auto* timer = new QTimer(widget);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [clsid, id] { remove_bubble(clsid, id); });
+        timer->start(static_cast<int>(std::min<DWORD>(data->csDuration, 86400)) * 1000);
+    }
+    bubbles().push_back(std::move(bubble));
+    return S_OK;
+}
+
+HRESULT SHNotificationRemove(const CLSID* clsid, DWORD id)
+{
+    if (clsid == nullptr)
+        return E_INVALIDARG;
+    remove_bubble(*clsid, id);
+    return S_OK;
+}
+
+BOOL SHInitExtraControls()
+{
+    return TRUE;
+}
+
+BOOL SHSipInfo(UINT action, UINT, void* info, UINT)
+{
+    if (action == SPI_SETSIPINFO) {
+        auto* sip = static_cast<SIPINFO*>(info);
+        // There is no input panel on the desktop: off means the input method goes away.
+        if (sip != nullptr && (sip->fdwFlags & 1) == 0 && QGuiApplication::inputMethod() != nullptr)
+            QGuiApplication::inputMethod()->hide();
+        return TRUE;
+    }
+    if (action == SPI_GETSIPINFO && info != nullptr) {
+        auto* sip = static_cast<SIPINFO*>(info);
+        sip->fdwFlags = 0;
+        sip->rcVisibleDesktop = {0, 26, 240, 294};
+        sip->rcSipRect = {0, 0, 0, 0};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+std::vector<platform_testing::ShownNotification> platform_testing::shown_notifications()
+{
+    std::vector<ShownNotification> shown;
+    for (const auto& bubble : bubbles())
+        shown.push_back({bubble->title, bubble->html, bubble->id, bubble->duration});
+    return shown;
+}

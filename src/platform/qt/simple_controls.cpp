@@ -1,0 +1,308 @@
+// BUTTON (push, default push, automatic check box, group box), STATIC (text,
+// SS_BITMAP, SS_ICON) and COMBOBOX (CBS_DROPDOWNLIST), each a Qt widget
+// behind a window procedure, and what the built-in controls share.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "platform/base/wide_string.h"
+#include "platform/qt/gdi_objects.h"
+#include "platform/qt/window_system.h"
+#include "platform/user/control_messages.h"
+#include "platform/user/window_api.h"
+
+namespace platform_qt {
+
+std::u16string edit_text(Window& window);
+void set_edit_text(Window& window, const std::u16string& text);
+
+namespace {
+
+QString qstring(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+struct StaticState : ControlState {
+    HGDIOBJ image = nullptr;
+};
+
+// Input messages reaching a built-in procedure let the widget act.
+bool is_input(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE: return true;
+    default: return false;
+    }
+}
+
+LRESULT copy_text(const std::u16string& text, WPARAM capacity, LPARAM buffer)
+{
+    if (capacity == 0 || buffer == 0)
+        return 0;
+    return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(buffer), capacity, text.c_str()));
+}
+
+// The shared part of every built-in procedure: text and font.
+bool common_message(Window& window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result)
+{
+    switch (message) {
+    case WM_SETTEXT: {
+        auto* text = reinterpret_cast<LPCWSTR>(lparam);
+        set_control_text(window, text != nullptr ? std::u16string(text) : std::u16string());
+        *result = TRUE;
+        return true;
+    }
+    case WM_GETTEXT: *result = copy_text(control_text(window), wparam, lparam); return true;
+    case WM_GETTEXTLENGTH: *result = static_cast<LRESULT>(control_text(window).size()); return true;
+    default:
+        if (is_input(message)) {
+            claim_raw_input(window.handle, message, wparam);
+            *result = 0;
+            return true;
+        }
+        return false;
+    }
+}
+
+QComboBox* combo_of(Window* window)
+{
+    return window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr;
+}
+
+}  // namespace
+
+void notify_parent(HWND control, UINT code)
+{
+    Window* window = find_window(control);
+    if (window == nullptr || !window->is_child())
+        return;
+    SendMessageW(window->parent, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(window->id), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+std::u16string control_text(Window& window)
+{
+    QWidget* widget = window.widget;
+    switch (window.window_class->kind) {
+    case ControlKind::edit: return edit_text(window);
+    case ControlKind::button:
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            return group->title().toStdU16String();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            return button->text().toStdU16String();
+        return window.text;
+    case ControlKind::static_text:
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return label->text().toStdU16String();
+        return window.text;
+    case ControlKind::combo_box: {
+        QComboBox* combo = qobject_cast<QComboBox*>(widget);
+        return combo != nullptr && combo->currentIndex() >= 0 ? combo->currentText().toStdU16String() : std::u16string();
+    }
+    default: return window.text;
+    }
+}
+
+void set_control_text(Window& window, const std::u16string& text)
+{
+    window.text = text;
+    QWidget* widget = window.widget;
+    if (widget == nullptr)
+        return;
+    switch (window.window_class->kind) {
+    case ControlKind::edit: set_edit_text(window, text); break;
+    case ControlKind::button:
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            group->setTitle(qstring(text));
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(qstring(text));
+        break;
+    case ControlKind::static_text:
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->pixmap().isNull())
+            label->setText(qstring(text));
+        break;
+    default: widget->update(); break;
+    }
+}
+
+QWidget* make_button_widget(Window& window, QWidget* parent)
+{
+    HWND handle = window.handle;
+    switch (window.style & BS_TYPEMASK) {
+    case BS_AUTOCHECKBOX:
+    case BS_CHECKBOX: {
+        auto* box = new QCheckBox(parent);
+        QObject::connect(box, &QCheckBox::clicked, [handle] { notify_parent(handle, BN_CLICKED); });
+        return box;
+    }
+    case BS_GROUPBOX: {
+        // A frame behind its neighbours: it takes no input and stays at the bottom.
+        auto* group = new QGroupBox(parent);
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        group->setFocusPolicy(Qt::NoFocus);
+        group->lower();
+        return group;
+    }
+    default: {
+        auto* button = new QPushButton(parent);
+        button->setAutoDefault(false);
+        button->setDefault((window.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        QObject::connect(button, &QPushButton::clicked, [handle] { notify_parent(handle, BN_CLICKED); });
+        return button;
+    }
+    }
+}
+
+LRESULT button_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    Window* window = find_window(handle);
+    if (window == nullptr || window->widget == nullptr)
+        return DefWindowProcW(handle, message, wparam, lparam);
+    LRESULT result = 0;
+    if (common_message(*window, message, wparam, lparam, &result))
+        return result;
+    auto* button = qobject_cast<QAbstractButton*>(window->widget.data());
+    switch (message) {
+    case BM_SETCHECK:
+        if (button != nullptr && button->isCheckable())
+            button->setChecked(wparam == BST_CHECKED);
+        return 0;
+    case BM_GETCHECK: return button != nullptr && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    default: return DefWindowProcW(handle, message, wparam, lparam);
+    }
+}
+
+QWidget* make_static_widget(Window& window, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    const DWORD type = window.style & SS_TYPEMASK;
+    if (type == SS_CENTER)
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    else if (type == SS_RIGHT)
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    else
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+    window.state = std::make_unique<StaticState>();
+    return label;
+}
+
+LRESULT static_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    Window* window = find_window(handle);
+    auto* label = window != nullptr ? qobject_cast<QLabel*>(window->widget.data()) : nullptr;
+    if (label == nullptr)
+        return DefWindowProcW(handle, message, wparam, lparam);
+    LRESULT result = 0;
+    if (common_message(*window, message, wparam, lparam, &result))
+        return result;
+    auto* state = static_cast<StaticState*>(window->state.get());
+    switch (message) {
+    case STM_SETIMAGE: {
+        HGDIOBJ previous = state->image;
+        GdiObject* image = image_object(reinterpret_cast<void*>(lparam));
+        state->image = image != nullptr ? reinterpret_cast<HGDIOBJ>(lparam) : nullptr;
+        if (image != nullptr) {
+            label->setPixmap(image->pixmap);
+            // SS_ICON and a zero size take the picture's own size.
+            if (label->width() == 0 || label->height() == 0)
+                label->resize(image->pixmap.size());
+        } else {
+            label->clear();
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case STM_GETIMAGE: return reinterpret_cast<LRESULT>(state->image);
+    default: return DefWindowProcW(handle, message, wparam, lparam);
+    }
+}
+
+QWidget* make_combo_widget(Window& window, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable((window.style & 0x3) == CBS_DROPDOWN);
+    HWND handle = window.handle;
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), [handle](int) {
+        notify_parent(handle, CBN_SELCHANGE);
+    });
+    return combo;
+}
+
+LRESULT combo_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    Window* window = find_window(handle);
+    QComboBox* combo = combo_of(window);
+    if (combo == nullptr)
+        return DefWindowProcW(handle, message, wparam, lparam);
+    if (message == WM_SETTEXT)
+        return CB_ERR;  // a drop-down list has no text of its own
+    LRESULT result = 0;
+    if (common_message(*window, message, wparam, lparam, &result))
+        return result;
+    switch (message) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        auto* text = reinterpret_cast<LPCWSTR>(lparam);
+        int index = message == CB_ADDSTRING ? combo->count() : static_cast<int>(static_cast<LONG>(wparam));
+        if (index < 0 || index > combo->count())
+            index = combo->count();
+        QSignalBlocker blocker(combo);
+        const int selected = combo->currentIndex();
+        combo->insertItem(index, text != nullptr ? QString::fromUtf16(text) : QString());
+        // Inserting into an empty box selects nothing, as the handheld does.
+        if (selected < 0)
+            combo->setCurrentIndex(-1);
+        return index;
+    }
+    case CB_SETCURSEL: {
+        int index = static_cast<int>(static_cast<LONG>(wparam));
+        QSignalBlocker blocker(combo);
+        if (index < 0 || index >= combo->count()) {
+            combo->setCurrentIndex(-1);
+            return CB_ERR;
+        }
+        combo->setCurrentIndex(index);
+        return index;
+    }
+    case CB_GETCURSEL: return combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
+    case CB_GETCOUNT: return combo->count();
+    case CB_RESETCONTENT: {
+        QSignalBlocker blocker(combo);
+        combo->clear();
+        return 0;
+    }
+    case CB_GETLBTEXTLEN: {
+        int index = static_cast<int>(static_cast<LONG>(wparam));
+        return index >= 0 && index < combo->count() ? combo->itemText(index).size() : CB_ERR;
+    }
+    case CB_GETLBTEXT: {
+        int index = static_cast<int>(static_cast<LONG>(wparam));
+        if (index < 0 || index >= combo->count() || lparam == 0)
+            return CB_ERR;
+        // The handheld's call has no capacity: the caller sized it by CB_GETLBTEXTLEN.
+        std::u16string text = combo->itemText(index).toStdU16String();
+        std::copy(text.begin(), text.end(), reinterpret_cast<LPWSTR>(lparam));
+        reinterpret_cast<LPWSTR>(lparam)[text.size()] = 0;
+        return static_cast<LRESULT>(text.size());
+    }
+    case WM_SETFONT:
+        window->font = reinterpret_cast<HFONT>(wparam);
+        if (GdiObject* font = font_object(window->font))
+            combo->setFont(font->font);
+        return 0;
+    default: return DefWindowProcW(handle, message, wparam, lparam);
+    }
+}
+
+}  // namespace platform_qt

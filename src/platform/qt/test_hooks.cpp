@@ -1,0 +1,132 @@
+// The test hooks that look into the Qt backend: running the loop, control
+// state, the device screen's picture.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include "platform/qt/window_system.h"
+#include "platform/testing/testing.h"
+#include "platform/user/window_api.h"
+
+namespace platform_qt {
+std::pair<int, int> edit_selection_of(Window& window);
+int edit_first_visible_line(Window& window);
+void set_hold_milliseconds(int milliseconds);
+}  // namespace platform_qt
+
+using namespace platform_qt;
+
+namespace platform_testing {
+
+void run_until_idle()
+{
+    // Two quiet rounds in a row: a dispatched message may post another, and
+    // a desktop event may post a message.
+    for (int quiet = 0, rounds = 0; quiet < 2 && rounds < 10000; ++rounds) {
+        pump_desktop_events(false);
+        bool dispatched = false;
+        while (dispatch_one_queued())
+            dispatched = true;
+        quiet = dispatched ? 0 : quiet + 1;
+    }
+    delete_doomed_widgets();
+}
+
+void run_for(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        pump_desktop_events(false);
+        while (dispatch_one_queued()) {
+        }
+    }
+    delete_doomed_widgets();
+}
+
+std::u16string control_text(HWND control)
+{
+    Window* window = find_window(control);
+    return window != nullptr ? platform_qt::control_text(*window) : std::u16string();
+}
+
+std::pair<int, int> edit_selection(HWND control)
+{
+    Window* window = find_window(control);
+    return window != nullptr ? edit_selection_of(*window) : std::pair<int, int>{0, 0};
+}
+
+int first_visible_line(HWND control)
+{
+    Window* window = find_window(control);
+    return window != nullptr ? edit_first_visible_line(*window) : 0;
+}
+
+bool is_checked(HWND control)
+{
+    Window* window = find_window(control);
+    auto* button = window != nullptr ? qobject_cast<QAbstractButton*>(window->widget.data()) : nullptr;
+    return button != nullptr && button->isChecked();
+}
+
+bool is_enabled(HWND control)
+{
+    return IsWindowEnabled(control) != FALSE;
+}
+
+bool is_visible(HWND control)
+{
+    return IsWindowVisible(control) != FALSE;
+}
+
+std::vector<std::u16string> combo_items(HWND control)
+{
+    std::vector<std::u16string> items;
+    Window* window = find_window(control);
+    if (auto* combo = window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr)
+        for (int i = 0; i < combo->count(); ++i)
+            items.push_back(combo->itemText(i).toStdU16String());
+    return items;
+}
+
+int combo_selection(HWND control)
+{
+    Window* window = find_window(control);
+    auto* combo = window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr;
+    return combo != nullptr ? combo->currentIndex() : -1;
+}
+
+std::u16string font_family(HWND control)
+{
+    Window* window = find_window(control);
+    if (window == nullptr || window->widget == nullptr)
+        return {};
+    return QFontInfo(window->widget->font()).family().toStdU16String();
+}
+
+std::u16string navigation_bar_title()
+{
+    HWND front = local_foreground();
+    Window* window = find_window(front);
+    return window != nullptr ? window->text : std::u16string();
+}
+
+void set_hold_duration(int milliseconds)
+{
+    set_hold_milliseconds(milliseconds);
+}
+
+bool grab_device_screen(const char* png_path_utf8)
+{
+    QWidget* screen = device_screen();
+    if (screen == nullptr || png_path_utf8 == nullptr)
+        return false;
+    QPixmap picture = screen->grab();
+    return picture.save(QString::fromUtf8(png_path_utf8), "PNG");
+}
+
+}  // namespace platform_testing

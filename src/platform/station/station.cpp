@@ -1,0 +1,669 @@
+#include "platform/station/station.h"
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/station/foreground_record.h"
+#include "platform/station/peer_credentials.h"
+#include "platform/station/station_folder.h"
+#include "platform/station/station_protocol.h"
+#include "platform/station/window_registry.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kListenBacklog = 64;
+// A bound on what one misbehaving peer can make us hold open.
+constexpr std::size_t kConnectionLimit = 64;
+constexpr int kEventBatch = 16;
+
+struct Connection {
+    int fd = -1;
+    std::uint8_t buffer[kStationMaxFrameSize];
+    std::size_t used = 0;
+    // Set while the handler runs for this connection's request: its fd is
+    // out of the epoll set then, so nested waits neither read it nor spin on it.
+    bool busy = false;
+};
+
+Clock::time_point deadline_after(int timeout_ms)
+{
+    return Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+}
+
+int milliseconds_left(Clock::time_point deadline)
+{
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+bool socket_address(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Removes a socket file that nobody listens on, unless it was replaced since we looked.
+void remove_stale_socket(const std::string& path, const struct stat& seen)
+{
+    struct stat now;
+    if (::lstat(path.c_str(), &now) == 0 && now.st_ino == seen.st_ino && now.st_dev == seen.st_dev)
+        ::unlink(path.c_str());
+}
+
+std::optional<std::u16string_view> text_or_any(const WCHAR* text)
+{
+    if (text == nullptr)
+        return std::nullopt;
+    return std::u16string_view(text);
+}
+
+StationFrame message_frame(StationFrameKind kind, HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    StationFrame frame;
+    frame.kind = kind;
+    frame.window = window_handle_value(window);
+    frame.message = message;
+    frame.wparam = static_cast<std::uint64_t>(wparam);
+    frame.lparam = static_cast<std::uint64_t>(lparam);
+    return frame;
+}
+
+bool is_plain_handle(HWND window)
+{
+    return window != nullptr && (window_handle_value(window) & 1) == 0;
+}
+
+}  // namespace
+
+class Station::Impl {
+public:
+    Impl(StationHandler& handler, std::string folder)
+        : handler_(handler), folder_(std::move(folder)), pid_(::getpid())
+    {
+    }
+    ~Impl();
+
+    bool listen();
+    void process_incoming();
+
+    HWND find_window(std::optional<std::u16string_view> class_name, std::optional<std::u16string_view> title,
+                     int timeout_ms);
+    std::optional<LRESULT> send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int timeout_ms);
+    bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    HWND first_child(HWND window, int timeout_ms);
+    bool set_foreground(HWND window, bool bring_owned, int timeout_ms);
+    void note_foreground(HWND window);
+    HWND get_foreground();
+    void withdraw(HWND window);
+
+    int event_fd() const { return epoll_fd_; }
+    WindowRegistry& registry() { return registry_; }
+
+private:
+    // Messages go to any window of ours, children too, and the handler knows
+    // them all; the registry knows only the top-level ones.
+    bool is_of_this_process(HWND window) const;
+    bool is_published(HWND window) const;
+
+    // Serving: connections other processes opened to us.
+    void accept_connections();
+    void serve(Connection& connection);
+    bool dispatch(Connection& connection, const StationFrame& frame);
+    bool reply(Connection& connection, std::uint64_t value);
+    void set_busy(Connection& connection, bool busy);
+    void close_connection(Connection& connection);
+    Connection* connection_of(int fd);
+
+    // Asking: one connection per request, answered within the deadline.
+    int connect_to(pid_t peer, Clock::time_point deadline);
+    std::optional<std::uint64_t> request(pid_t peer, const StationFrame& frame, Clock::time_point deadline);
+    void serve_while_waiting(int timeout_ms);
+
+    StationHandler& handler_;
+    std::string folder_;
+    pid_t pid_;
+    int listen_fd_ = -1;
+    int epoll_fd_ = -1;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    WindowRegistry registry_;
+};
+
+Station::Impl::~Impl()
+{
+    for (auto& connection : connections_)
+        ::close(connection->fd);
+    if (listen_fd_ >= 0) {
+        ::close(listen_fd_);
+        ::unlink(station_socket_path(folder_, pid_).c_str());
+    }
+    if (epoll_fd_ >= 0)
+        ::close(epoll_fd_);
+    HWND front = read_foreground_record(folder_);
+    if (window_handle_process(front) == pid_)
+        clear_foreground_record(folder_, front);
+}
+
+bool Station::Impl::listen()
+{
+    std::string fresh = station_new_socket_path(folder_, pid_);
+    std::string path = station_socket_path(folder_, pid_);
+    sockaddr_un address;
+    sockaddr_un final_address;
+    if (!socket_address(fresh, address) || !socket_address(path, final_address))
+        return false;
+
+    epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (epoll_fd_ < 0 || listen_fd_ < 0)
+        return false;
+    // Bound aside and renamed into place once listening, so that a peer never
+    // takes a live socket that is not listening yet for a stale one.
+    ::unlink(fresh.c_str());
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    if (::listen(listen_fd_, kListenBacklog) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        ::close(listen_fd_);
+        listen_fd_ = -1;
+        return false;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = listen_fd_;
+    return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, listen_fd_, &event) == 0;
+}
+
+bool Station::Impl::is_of_this_process(HWND window) const
+{
+    return is_plain_handle(window) && window_handle_process(window) == pid_;
+}
+
+bool Station::Impl::is_published(HWND window) const
+{
+    return is_of_this_process(window) && registry_.find(window) != nullptr;
+}
+
+void Station::Impl::process_incoming()
+{
+    epoll_event events[kEventBatch];
+    int count;
+    do
+        count = ::epoll_wait(epoll_fd_, events, kEventBatch, 0);
+    while (count < 0 && errno == EINTR);
+    // Copied out first: handlers may re-enter and change the connection list.
+    std::vector<int> ready;
+    for (int i = 0; i < count; ++i)
+        ready.push_back(events[i].data.fd);
+    for (int fd : ready) {
+        if (fd == listen_fd_) {
+            accept_connections();
+        } else if (Connection* connection = connection_of(fd); connection != nullptr && !connection->busy) {
+            serve(*connection);
+        }
+    }
+}
+
+void Station::Impl::accept_connections()
+{
+    for (;;) {
+        int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (!peer_is_our_user(fd) || connections_.size() >= kConnectionLimit) {
+            ::close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) != 0) {
+            ::close(fd);
+            continue;
+        }
+        connections_.push_back(std::move(connection));
+    }
+}
+
+Connection* Station::Impl::connection_of(int fd)
+{
+    for (auto& connection : connections_)
+        if (connection->fd == fd)
+            return connection.get();
+    return nullptr;
+}
+
+void Station::Impl::close_connection(Connection& connection)
+{
+    if (!connection.busy)
+        ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    ::close(connection.fd);
+    std::erase_if(connections_, [&connection](const auto& entry) { return entry.get() == &connection; });
+}
+
+void Station::Impl::set_busy(Connection& connection, bool busy)
+{
+    connection.busy = busy;
+    if (busy) {
+        ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    } else {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = connection.fd;
+        ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, connection.fd, &event);
+    }
+}
+
+void Station::Impl::serve(Connection& connection)
+{
+    ssize_t got = ::recv(connection.fd, connection.buffer + connection.used,
+                         sizeof connection.buffer - connection.used, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (got <= 0) {
+        close_connection(connection);
+        return;
+    }
+    connection.used += static_cast<std::size_t>(got);
+
+    // The buffer holds the largest frame, so a full buffer always parses.
+    for (;;) {
+        StationFrame frame;
+        std::size_t consumed = 0;
+        StationParse parsed = parse_station_frame(connection.buffer, connection.used, frame, consumed);
+        if (parsed == StationParse::incomplete)
+            return;
+        if (parsed == StationParse::malformed) {
+            close_connection(connection);
+            return;
+        }
+        std::memmove(connection.buffer, connection.buffer + consumed, connection.used - consumed);
+        connection.used -= consumed;
+        if (!dispatch(connection, frame)) {
+            close_connection(connection);
+            return;
+        }
+    }
+}
+
+bool Station::Impl::dispatch(Connection& connection, const StationFrame& frame)
+{
+    HWND window = window_handle_from_value(frame.window);
+    switch (frame.kind) {
+    case StationFrameKind::find:
+        return reply(connection,
+                     window_handle_value(registry_.match(
+                         frame.has_class_name ? std::optional<std::u16string_view>(frame.class_name) : std::nullopt,
+                         frame.has_title ? std::optional<std::u16string_view>(frame.title) : std::nullopt)));
+    case StationFrameKind::send: {
+        if (!is_of_this_process(window))
+            return false;
+        set_busy(connection, true);
+        std::optional<LRESULT> result = handler_.sent_message(window, frame.message, static_cast<WPARAM>(frame.wparam),
+                                                              static_cast<LPARAM>(frame.lparam));
+        set_busy(connection, false);
+        return result && reply(connection, static_cast<std::uint64_t>(*result));
+    }
+    case StationFrameKind::post: {
+        if (!is_of_this_process(window))
+            return false;
+        set_busy(connection, true);
+        bool accepted = handler_.posted_message(window, frame.message, static_cast<WPARAM>(frame.wparam),
+                                                static_cast<LPARAM>(frame.lparam));
+        set_busy(connection, false);
+        return accepted;
+    }
+    case StationFrameKind::first_child:
+        if (!is_published(window))
+            return false;
+        return reply(connection, window_handle_value(registry_.find(window)->first_child));
+    case StationFrameKind::foreground: {
+        if (!is_published(window))
+            return false;
+        write_foreground_record(folder_, window);
+        // Answered first: the asker need not wait while we raise our windows.
+        if (!reply(connection, 1))
+            return false;
+        set_busy(connection, true);
+        handler_.foreground_requested(window, frame.bring_owned);
+        set_busy(connection, false);
+        return true;
+    }
+    case StationFrameKind::reply:
+        // Nobody asked this peer anything on this connection.
+        return false;
+    }
+    return false;
+}
+
+bool Station::Impl::reply(Connection& connection, std::uint64_t value)
+{
+    StationFrame frame;
+    frame.kind = StationFrameKind::reply;
+    frame.value = value;
+    std::uint8_t bytes[kStationHeaderSize + 8];
+    std::size_t size = encode_station_frame(frame, bytes, sizeof bytes);
+    // A peer that does not read its replies is dropped rather than waited for.
+    return ::send(connection.fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(size);
+}
+
+void Station::Impl::serve_while_waiting(int timeout_ms)
+{
+    pollfd incoming{epoll_fd_, POLLIN, 0};
+    if (::poll(&incoming, 1, timeout_ms) > 0)
+        process_incoming();
+}
+
+int Station::Impl::connect_to(pid_t peer, Clock::time_point deadline)
+{
+    std::string path = station_socket_path(folder_, peer);
+    sockaddr_un address;
+    struct stat seen;
+    if (!socket_address(path, address) || ::lstat(path.c_str(), &seen) != 0 || !S_ISSOCK(seen.st_mode))
+        return -1;
+    for (;;) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            // The folder is ours alone, but the listener is checked all the same.
+            if (peer_is_our_user(fd))
+                return fd;
+            ::close(fd);
+            return -1;
+        }
+        int error = errno;
+        ::close(fd);
+        if (error == ECONNREFUSED) {
+            // Nobody listens: the process is gone.
+            remove_stale_socket(path, seen);
+            return -1;
+        }
+        // A full backlog: the peer is alive but busy; try again until the deadline.
+        if ((error != EAGAIN && error != EINTR) || milliseconds_left(deadline) == 0)
+            return -1;
+        serve_while_waiting(1);
+    }
+}
+
+std::optional<std::uint64_t> Station::Impl::request(pid_t peer, const StationFrame& frame, Clock::time_point deadline)
+{
+    std::uint8_t out[kStationMaxFrameSize];
+    std::size_t size = encode_station_frame(frame, out, sizeof out);
+    if (size == 0)
+        return std::nullopt;
+    int fd = connect_to(peer, deadline);
+    if (fd < 0)
+        return std::nullopt;
+    // A fresh socket's buffer takes the largest frame whole.
+    if (::send(fd, out, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!station_kind_has_reply(frame.kind)) {
+        ::close(fd);
+        return 0;
+    }
+
+    // Wait for the reply, answering whoever asks us meanwhile: the peer may be
+    // sending to us while it handles our request.
+    std::optional<std::uint64_t> result;
+    std::uint8_t in[kStationHeaderSize + 8];
+    std::size_t used = 0;
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {epoll_fd_, POLLIN, 0}};
+        int count = ::poll(fds, 2, milliseconds_left(deadline));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;  // time-out or error
+        if (fds[0].revents != 0) {
+            ssize_t got = ::recv(fd, in + used, sizeof in - used, MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
+            if (got <= 0)
+                break;  // closed: refused, unknown window or malformed request
+            used += static_cast<std::size_t>(got);
+            StationFrame answer;
+            std::size_t consumed = 0;
+            StationParse parsed = parse_station_frame(in, used, answer, consumed);
+            if (parsed == StationParse::complete && answer.kind == StationFrameKind::reply)
+                result = answer.value;
+            if (parsed != StationParse::incomplete || used == sizeof in)
+                break;
+        }
+        if (fds[1].revents != 0)
+            process_incoming();
+    }
+    ::close(fd);
+    return result;
+}
+
+HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name,
+                                std::optional<std::u16string_view> title, int timeout_ms)
+{
+    if (HWND window = registry_.match(class_name, title))
+        return window;
+    if ((class_name && class_name->size() > kStationClassNameLimit) || (title && title->size() > kStationTitleLimit))
+        return nullptr;
+
+    StationFrame frame;
+    frame.kind = StationFrameKind::find;
+    frame.has_class_name = class_name.has_value();
+    frame.has_title = title.has_value();
+    if (class_name)
+        frame.class_name.assign(*class_name);
+    if (title)
+        frame.title.assign(*title);
+
+    // The process in front first: its windows are on top.
+    std::vector<pid_t> peers = list_station_peers(folder_);
+    std::erase(peers, pid_);
+    pid_t front = window_handle_process(read_foreground_record(folder_));
+    if (auto at = std::find(peers.begin(), peers.end(), front); at != peers.end())
+        std::rotate(peers.begin(), at, at + 1);
+
+    for (pid_t peer : peers) {
+        std::optional<std::uint64_t> found = request(peer, frame, deadline_after(timeout_ms));
+        HWND window = found ? window_handle_from_value(*found) : nullptr;
+        // A peer answers only for its own windows.
+        if (is_plain_handle(window) && window_handle_process(window) == peer)
+            return window;
+    }
+    return nullptr;
+}
+
+std::optional<LRESULT> Station::Impl::send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                                   int timeout_ms)
+{
+    if (!is_plain_handle(window))
+        return std::nullopt;
+    pid_t owner = window_handle_process(window);
+    if (owner == pid_)
+        return handler_.sent_message(window, message, wparam, lparam);
+    std::optional<std::uint64_t> result =
+        request(owner, message_frame(StationFrameKind::send, window, message, wparam, lparam),
+                deadline_after(timeout_ms));
+    if (!result)
+        return std::nullopt;
+    return static_cast<LRESULT>(*result);
+}
+
+bool Station::Impl::post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!is_plain_handle(window))
+        return false;
+    pid_t owner = window_handle_process(window);
+    if (owner == pid_)
+        return handler_.posted_message(window, message, wparam, lparam);
+    return request(owner, message_frame(StationFrameKind::post, window, message, wparam, lparam),
+                   deadline_after(kStationQueryTimeoutMs))
+        .has_value();
+}
+
+HWND Station::Impl::first_child(HWND window, int timeout_ms)
+{
+    if (!is_plain_handle(window))
+        return nullptr;
+    pid_t owner = window_handle_process(window);
+    if (owner == pid_)
+        return is_published(window) ? registry_.find(window)->first_child : nullptr;
+    StationFrame frame;
+    frame.kind = StationFrameKind::first_child;
+    frame.window = window_handle_value(window);
+    std::optional<std::uint64_t> found = request(owner, frame, deadline_after(timeout_ms));
+    HWND child = found ? window_handle_from_value(*found) : nullptr;
+    // Children are the owner's windows too.
+    return is_plain_handle(child) && window_handle_process(child) == owner ? child : nullptr;
+}
+
+bool Station::Impl::set_foreground(HWND window, bool bring_owned, int timeout_ms)
+{
+    if (!is_plain_handle(window))
+        return false;
+    pid_t owner = window_handle_process(window);
+    if (owner == pid_) {
+        if (!is_published(window))
+            return false;
+        write_foreground_record(folder_, window);
+        handler_.foreground_requested(window, bring_owned);
+        return true;
+    }
+    StationFrame frame;
+    frame.kind = StationFrameKind::foreground;
+    frame.window = window_handle_value(window);
+    frame.bring_owned = bring_owned;
+    std::optional<std::uint64_t> done = request(owner, frame, deadline_after(timeout_ms));
+    return done && *done == 1;
+}
+
+void Station::Impl::note_foreground(HWND window)
+{
+    if (is_published(window))
+        write_foreground_record(folder_, window);
+}
+
+HWND Station::Impl::get_foreground()
+{
+    HWND window = read_foreground_record(folder_);
+    if (!is_plain_handle(window))
+        return nullptr;
+    pid_t owner = window_handle_process(window);
+    if (owner == pid_)
+        return is_published(window) ? window : nullptr;
+    // Its process must still listen; a dead one's socket is cleaned on the way.
+    int fd = connect_to(owner, deadline_after(kStationQueryTimeoutMs));
+    if (fd < 0)
+        return nullptr;
+    ::close(fd);
+    return window;
+}
+
+void Station::Impl::withdraw(HWND window)
+{
+    registry_.withdraw(window);
+    clear_foreground_record(folder_, window);
+}
+
+// The public face: texts are taken as NUL-terminated UTF-16.
+
+std::unique_ptr<Station> Station::start(StationHandler& handler, const std::string& folder)
+{
+    if (!prepare_station_folder(folder))
+        return nullptr;
+    auto impl = std::make_unique<Impl>(handler, folder);
+    if (!impl->listen())
+        return nullptr;
+    return std::unique_ptr<Station>(new Station(std::move(impl)));
+}
+
+Station::Station(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Station::~Station() = default;
+
+int Station::event_fd() const
+{
+    return impl_->event_fd();
+}
+
+void Station::process_incoming()
+{
+    impl_->process_incoming();
+}
+
+void Station::publish(HWND window, const WCHAR* class_name, const WCHAR* title, HWND first_child)
+{
+    if (!is_plain_handle(window))
+        return;
+    impl_->registry().publish(window, class_name ? class_name : u"", title ? title : u"", first_child);
+}
+
+void Station::set_title(HWND window, const WCHAR* title)
+{
+    impl_->registry().set_title(window, title ? title : u"");
+}
+
+void Station::set_first_child(HWND window, HWND first_child)
+{
+    impl_->registry().set_first_child(window, first_child);
+}
+
+void Station::withdraw(HWND window)
+{
+    impl_->withdraw(window);
+}
+
+HWND Station::find_window(const WCHAR* class_name, const WCHAR* title, int timeout_ms)
+{
+    return impl_->find_window(text_or_any(class_name), text_or_any(title), timeout_ms);
+}
+
+std::optional<LRESULT> Station::send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int timeout_ms)
+{
+    return impl_->send_message(window, message, wparam, lparam, timeout_ms);
+}
+
+bool Station::post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return impl_->post_message(window, message, wparam, lparam);
+}
+
+HWND Station::first_child(HWND window, int timeout_ms)
+{
+    return impl_->first_child(window, timeout_ms);
+}
+
+bool Station::set_foreground(HWND window, bool bring_owned, int timeout_ms)
+{
+    return impl_->set_foreground(window_handle_without_flag(window), bring_owned, timeout_ms);
+}
+
+void Station::note_foreground(HWND window)
+{
+    impl_->note_foreground(window);
+}
+
+HWND Station::get_foreground()
+{
+    return impl_->get_foreground();
+}

@@ -1,0 +1,251 @@
+#include "platform/station/station_protocol.h"
+
+namespace {
+
+// Little-endian reads; callers have checked the bounds.
+std::uint16_t read_u16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t read_u32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(read_u16(p)) | (static_cast<std::uint32_t>(read_u16(p + 2)) << 16);
+}
+
+std::uint64_t read_u64(const std::uint8_t* p)
+{
+    return static_cast<std::uint64_t>(read_u32(p)) | (static_cast<std::uint64_t>(read_u32(p + 4)) << 32);
+}
+
+void write_u16(std::uint8_t* p, std::uint16_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void write_u32(std::uint8_t* p, std::uint32_t v)
+{
+    write_u16(p, static_cast<std::uint16_t>(v));
+    write_u16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+void write_u64(std::uint8_t* p, std::uint64_t v)
+{
+    write_u32(p, static_cast<std::uint32_t>(v));
+    write_u32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+constexpr std::size_t kMessageBodySize = 32;     // send, post
+constexpr std::size_t kWindowBodySize = 8;       // first_child
+constexpr std::size_t kForegroundBodySize = 16;
+constexpr std::size_t kReplyBodySize = 8;
+
+// The number of units a find text carries, or -1 if its length field is out of bounds.
+long text_units(std::uint16_t length, std::size_t limit)
+{
+    if (length == kStationTextAny)
+        return 0;
+    if (length > limit)
+        return -1;
+    return length;
+}
+
+bool read_text(const std::uint8_t* p, std::size_t units, std::u16string& text)
+{
+    text.clear();
+    text.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+        char16_t unit = static_cast<char16_t>(read_u16(p + 2 * i));
+        if (unit == 0)
+            return false;
+        text.push_back(unit);
+    }
+    return true;
+}
+
+bool parse_find(const std::uint8_t* body, std::size_t size, StationFrame& frame)
+{
+    // find: two length fields, then exactly that many units.
+    if (size < 4)
+        return false;
+    std::uint16_t class_length = read_u16(body);
+    std::uint16_t title_length = read_u16(body + 2);
+    long class_units = text_units(class_length, kStationClassNameLimit);
+    long title_units = text_units(title_length, kStationTitleLimit);
+    if (class_units < 0 || title_units < 0)
+        return false;
+    if (size != 4 + 2 * static_cast<std::size_t>(class_units + title_units))
+        return false;
+    frame.has_class_name = class_length != kStationTextAny;
+    frame.has_title = title_length != kStationTextAny;
+    return read_text(body + 4, static_cast<std::size_t>(class_units), frame.class_name) &&
+           read_text(body + 4 + 2 * class_units, static_cast<std::size_t>(title_units), frame.title);
+}
+
+bool parse_body(const std::uint8_t* body, std::size_t size, StationFrame& frame)
+{
+    switch (frame.kind) {
+    case StationFrameKind::find:
+        return parse_find(body, size, frame);
+    case StationFrameKind::send:
+    case StationFrameKind::post:
+        // window, message, padding 0, wparam, lparam
+        if (size != kMessageBodySize || read_u32(body + 12) != 0)
+            return false;
+        frame.window = read_u64(body);
+        frame.message = read_u32(body + 8);
+        frame.wparam = read_u64(body + 16);
+        frame.lparam = read_u64(body + 24);
+        return true;
+    case StationFrameKind::first_child:
+        if (size != kWindowBodySize)
+            return false;
+        frame.window = read_u64(body);
+        return true;
+    case StationFrameKind::foreground: {
+        // window, bring_owned 0 or 1, padding 0
+        if (size != kForegroundBodySize)
+            return false;
+        std::uint32_t bring_owned = read_u32(body + 8);
+        if (bring_owned > 1 || read_u32(body + 12) != 0)
+            return false;
+        frame.window = read_u64(body);
+        frame.bring_owned = bring_owned == 1;
+        return true;
+    }
+    case StationFrameKind::reply:
+        if (size != kReplyBodySize)
+            return false;
+        frame.value = read_u64(body);
+        return true;
+    }
+    return false;
+}
+
+bool is_known_kind(std::uint16_t kind)
+{
+    switch (static_cast<StationFrameKind>(kind)) {
+    case StationFrameKind::find:
+    case StationFrameKind::send:
+    case StationFrameKind::post:
+    case StationFrameKind::first_child:
+    case StationFrameKind::foreground:
+    case StationFrameKind::reply:
+        return true;
+    }
+    return false;
+}
+
+// Writes a find text's units; false if it is over-long or holds a NUL.
+bool write_text(std::uint8_t* p, const std::u16string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 0)
+            return false;
+        write_u16(p + 2 * i, static_cast<std::uint16_t>(text[i]));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool station_kind_has_reply(StationFrameKind kind)
+{
+    return kind != StationFrameKind::post && kind != StationFrameKind::reply;
+}
+
+StationParse parse_station_frame(const std::uint8_t* data, std::size_t size, StationFrame& frame,
+                                 std::size_t& consumed)
+{
+    consumed = 0;
+    // Judge each header field as soon as its bytes are there, so that a bad
+    // frame is refused without waiting for a body that may never come.
+    if (size >= 2 && !is_known_kind(read_u16(data)))
+        return StationParse::malformed;
+    if (size >= 4 && read_u16(data + 2) != kStationProtocolVersion)
+        return StationParse::malformed;
+    if (size < kStationHeaderSize)
+        return StationParse::incomplete;
+    std::uint32_t body_size = read_u32(data + 4);
+    if (body_size > kStationMaxBodySize)
+        return StationParse::malformed;
+    if (size - kStationHeaderSize < body_size)
+        return StationParse::incomplete;
+
+    frame = StationFrame{};
+    frame.kind = static_cast<StationFrameKind>(read_u16(data));
+    if (!parse_body(data + kStationHeaderSize, body_size, frame))
+        return StationParse::malformed;
+    consumed = kStationHeaderSize + body_size;
+    return StationParse::complete;
+}
+
+std::size_t encode_station_frame(const StationFrame& frame, std::uint8_t* out, std::size_t capacity)
+{
+    std::size_t body_size = 0;
+    switch (frame.kind) {
+    case StationFrameKind::find:
+        if ((frame.has_class_name && frame.class_name.size() > kStationClassNameLimit) ||
+            (frame.has_title && frame.title.size() > kStationTitleLimit))
+            return 0;
+        body_size = 4 + 2 * ((frame.has_class_name ? frame.class_name.size() : 0) +
+                             (frame.has_title ? frame.title.size() : 0));
+        break;
+    case StationFrameKind::send:
+    case StationFrameKind::post:
+        body_size = kMessageBodySize;
+        break;
+    case StationFrameKind::first_child:
+        body_size = kWindowBodySize;
+        break;
+    case StationFrameKind::foreground:
+        body_size = kForegroundBodySize;
+        break;
+    case StationFrameKind::reply:
+        body_size = kReplyBodySize;
+        break;
+    default:
+        return 0;
+    }
+    std::size_t size = kStationHeaderSize + body_size;
+    if (size > capacity)
+        return 0;
+
+    write_u16(out, static_cast<std::uint16_t>(frame.kind));
+    write_u16(out + 2, kStationProtocolVersion);
+    write_u32(out + 4, static_cast<std::uint32_t>(body_size));
+    std::uint8_t* body = out + kStationHeaderSize;
+    switch (frame.kind) {
+    case StationFrameKind::find: {
+        std::size_t class_units = frame.has_class_name ? frame.class_name.size() : 0;
+        write_u16(body, frame.has_class_name ? static_cast<std::uint16_t>(class_units) : kStationTextAny);
+        write_u16(body + 2, frame.has_title ? static_cast<std::uint16_t>(frame.title.size()) : kStationTextAny);
+        if (frame.has_class_name && !write_text(body + 4, frame.class_name))
+            return 0;
+        if (frame.has_title && !write_text(body + 4 + 2 * class_units, frame.title))
+            return 0;
+        break;
+    }
+    case StationFrameKind::send:
+    case StationFrameKind::post:
+        write_u64(body, frame.window);
+        write_u32(body + 8, frame.message);
+        write_u32(body + 12, 0);
+        write_u64(body + 16, frame.wparam);
+        write_u64(body + 24, frame.lparam);
+        break;
+    case StationFrameKind::first_child:
+        write_u64(body, frame.window);
+        break;
+    case StationFrameKind::foreground:
+        write_u64(body, frame.window);
+        write_u32(body + 8, frame.bring_owned ? 1 : 0);
+        write_u32(body + 12, 0);
+        break;
+    case StationFrameKind::reply:
+        write_u64(body, frame.value);
+        break;
+    }
+    return size;
+}

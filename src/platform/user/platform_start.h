@@ -1,0 +1,13 @@
+// Start and end of the windowing platform in a process.
+//
+// start_platform makes the desktop application, shows the device screen
+// (240 x 320, scaled for the desktop) with the shell's navigation bar, joins
+// the user's station and installs the message-box presenter. Call it once,
+// before any window is made.
+#pragma once
+
+#include "platform/base/windows_types.h"
+
+bool start_platform(int& argc, char** argv);
+void stop_platform();
+bool is_platform_started();
