@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "app/settings_snapshot.h"
 #include "app/dictionary_menu.h"
+#include "platform/gdi/gdi_api.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"

@@ -1,0 +1,18 @@
+// The program's in-process tests share one started platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/user/platform_start.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    start_platform(argc, argv);
+    int result = RUN_ALL_TESTS();
+    stop_platform();
+    return result;
+}
