@@ -58,7 +58,6 @@ HWND handle_of_widget(const QWidget* widget);
 const WindowClass* find_class(const WCHAR* name);
 // All live local top-level windows, in creation order.
 std::vector<HWND> top_level_windows();
-HWND allocate_window_handle();
 // Input from this widget (a control's viewport, say) belongs to the window.
 void map_widget(const QWidget* widget, HWND handle);
 // Widgets of destroyed windows are deleted only here, outside any of their

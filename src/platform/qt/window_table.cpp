@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <unistd.h>
 #include <unordered_map>
 
 #include "platform/base/wide_string.h"
 #include "platform/qt/gdi_objects.h"
 #include "platform/qt/window_system.h"
+#include "platform/station/window_handle.h"
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
@@ -137,15 +137,6 @@ const WindowClass* find_class(const WCHAR* name)
 std::vector<HWND> top_level_windows()
 {
     return table().top_levels;
-}
-
-HWND allocate_window_handle()
-{
-    // Process id in the high bits keeps handles unique across the user's
-    // processes; the low bits stay clear for the owned-windows flag.
-    static std::uintptr_t counter = 0;
-    std::uintptr_t value = ((static_cast<std::uintptr_t>(getpid()) << 20) | (++counter & 0xFFFFF)) << 4;
-    return reinterpret_cast<HWND>(value);
 }
 
 LRESULT call_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
