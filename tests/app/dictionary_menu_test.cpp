@@ -4,12 +4,12 @@
 
 #include "dictionary/dictionary_writer.h"
 #include "platform/base/message_box.h"
+#include "platform/user/menu_model.h"
 #include "platform/user/windows.h"
 
 namespace {
 
 using platform_testing::control_text;
-using platform_testing::edit_selection;
 using DictionaryMenuTest = ProgramTest;
 
 int current_slot_on_disk()
@@ -87,7 +87,7 @@ TEST_F(DictionaryMenuTest, ChoosingTheCheckedSlotReopensItWithAFreshIndex)
     press_enter();
     std::u16string page = control_text(result_view());
     EXPECT_EQ(page.substr(0, 5), u"yak\r\n");
-    EXPECT_EQ(edit_selection(result_view()), entry_span(page, u"zebra"));
+    EXPECT_TRUE(selects_entry(result_view(), u"zebra"));
 }
 
 struct DeleteCase {

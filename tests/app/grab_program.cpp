@@ -13,6 +13,7 @@
 #include "app/main_frame.h"
 #include "app/main_window.h"
 #include "platform/base/install_folder.h"
+#include "platform/base/wide_string.h"
 #include "platform/testing/testing.h"
 #include "platform/user/windows.h"
 #include "resources/program_resources.h"

@@ -139,3 +139,14 @@ std::pair<int, int> entry_span(const std::u16string& page, const std::u16string&
     std::size_t marker = page.find(u"\r\n\r\n", start);
     return {static_cast<int>(start), static_cast<int>(marker + 1)};
 }
+
+::testing::AssertionResult selects_entry(HWND view, const std::u16string& headword)
+{
+    std::u16string page = platform_testing::control_text(view);
+    auto [start, end] = entry_span(page, headword);
+    auto [from, to] = platform_testing::edit_selection(view);
+    if (start >= 0 && from == start && (to == end || (to == end + 1 && page[end] == u'\n')))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "selection (" << from << ", " << to << "), entry of "
+                                         << utf16_to_utf8(headword) << " (" << start << ", " << end << ")";
+}

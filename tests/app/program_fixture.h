@@ -73,5 +73,10 @@ protected:
 // through the CR before its end marker.
 std::pair<int, int> entry_span(const std::u16string& page, const std::u16string& headword);
 
+// The view's selection is the entry of `headword`. The desktop's text widget
+// keeps a line break as one character, so a selection that ends between the
+// CR and the LF reads back as ending after the LF: both ends are accepted.
+::testing::AssertionResult selects_entry(HWND view, const std::u16string& headword);
+
 inline constexpr char16_t INSTALL_NOTICE[] = u"Please install and setup dictionary.";
 inline constexpr char16_t WRONG_DICTIONARY[] = u"Selected Dictionary is wrong.";

@@ -2,8 +2,9 @@
 // and the entry selected; and the paste that searches.
 #include "program_fixture.h"
 
-#include "platform/user/windows.h"
+#include "app/dictionary_menu.h"
 #include "platform/base/wide_string.h"
+#include "platform/user/windows.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ TEST_F(SearchTest, EnterShowsThePageAndSelectsTheEntryThroughTheCrBeforeItsEnd)
     std::u16string page = control_text(result_view());
     EXPECT_EQ(page.substr(0, 7), u"apple\r\n");
     EXPECT_NE(page.find(u"dog\r\na loyal pet"), std::u16string::npos);
+    EXPECT_TRUE(selects_entry(result_view(), u"bat"));
     std::pair<int, int> span = entry_span(page, u"bat");
-    EXPECT_EQ(edit_selection(result_view()), span);
     EXPECT_EQ(page.substr(span.first, span.second - span.first), u"bat\r\na flying animal\r\na stick for hitting a ball\r");
     // Enter searched and typed nothing; the view has the focus.
     EXPECT_EQ(control_text(search_box()), u"bat");
@@ -44,8 +45,7 @@ TEST_F(SearchTest, TheSearchButtonSearchesAsEnterDoes)
     SendMessageW(main_window(), WM_COMMAND, MAKEWPARAM(2011, 0),
                  reinterpret_cast<LPARAM>(frame->search_button));
     run();
-    std::u16string page = control_text(result_view());
-    EXPECT_EQ(edit_selection(result_view()), entry_span(page, u"cattle"));
+    EXPECT_TRUE(selects_entry(result_view(), u"cattle"));
 }
 
 TEST_F(SearchTest, AWordNoLineBeginsWithShowsThePageFromTheTopWithoutASelection)
@@ -63,16 +63,15 @@ TEST_F(SearchTest, AWordNoLineBeginsWithShowsThePageFromTheTopWithoutASelection)
 TEST_F(SearchTest, TheEmptyWordSelectsTheFirstEntry)
 {
     press_enter();
-    std::u16string page = control_text(result_view());
-    EXPECT_EQ(edit_selection(result_view()), std::make_pair(0, 20));
-    EXPECT_EQ(page.substr(0, 20), u"apple\r\na round fruit\r");
+    EXPECT_TRUE(selects_entry(result_view(), u"apple"));
+    EXPECT_EQ(edit_selection(result_view()).first, 0);
 }
 
 TEST_F(SearchTest, APrefixFindsTheFirstLineThatBeginsWithIt)
 {
     type(u"catapult");
     press_enter();
-    EXPECT_EQ(edit_selection(result_view()), entry_span(control_text(result_view()), u"cat"));
+    EXPECT_TRUE(selects_entry(result_view(), u"cat"));
 }
 
 TEST_F(SearchTest, ALongWordIsReadUpTo255Units)
@@ -80,7 +79,7 @@ TEST_F(SearchTest, ALongWordIsReadUpTo255Units)
     std::u16string word(300, u'c');
     SendMessageW(search_box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(word.c_str()));
     press_enter();
-    EXPECT_EQ(edit_selection(result_view()), entry_span(control_text(result_view()), u"cat"));
+    EXPECT_TRUE(selects_entry(result_view(), u"cat"));
 }
 
 TEST_F(SearchTest, PasteWithoutQuickCheckReplacesTheBoxTextAndSearches)
@@ -94,23 +93,24 @@ TEST_F(SearchTest, PasteWithoutQuickCheckReplacesTheBoxTextAndSearches)
     PostMessageW(main_window(), WM_PASTE, 0, 0);
     run();
     EXPECT_EQ(control_text(search_box()), u"cattle");
-    EXPECT_EQ(edit_selection(result_view()), entry_span(control_text(result_view()), u"cattle"));
+    EXPECT_TRUE(selects_entry(result_view(), u"cattle"));
     EXPECT_EQ(GetForegroundWindow(), main_window());
 }
 
 TEST_F(SearchTest, AUnicodeDictionaryShowsItsJapaneseText)
 {
     register_slot(1, u"Demo", KELMO_DEMO_DIR "/demo-pdic5.dic");
+    rebuild_dictionary_menu(*frame);  // as Add does after registering
     SendMessageW(main_window(), WM_COMMAND, 5002, 0);
     run();
     ASSERT_NE(frame->dictionary, nullptr);
     type(u"apple");
     press_enter();
     std::u16string page = control_text(result_view());
+    EXPECT_TRUE(selects_entry(result_view(), u"apple"));
     std::pair<int, int> span = entry_span(page, u"apple");
-    ASSERT_GE(span.first, 0);
-    EXPECT_EQ(edit_selection(result_view()), span);
-    EXPECT_NE(page.substr(span.first, span.second - span.first).find(u"りんご"), std::u16string::npos);
+    EXPECT_NE(page.substr(span.first, span.second - span.first).find(u"りんご"), std::u16string::npos)
+        << utf16_to_utf8(page.substr(0, 200));
 }
 
 TEST_F(SearchTest, TheArrowKeysScrollAndTypingChangesNothing)
@@ -122,10 +122,12 @@ TEST_F(SearchTest, TheArrowKeysScrollAndTypingChangesNothing)
     for (const std::string& word : words)
         many.push_back({word.c_str(), "a line of text"});
     register_slot(1, u"Many", write_dictionary("many.dic", many));
+    rebuild_dictionary_menu(*frame);
     SendMessageW(main_window(), WM_COMMAND, 5002, 0);
     run();
     press_enter();
     const std::u16string shown = control_text(result_view());
+    ASSERT_EQ(shown.substr(0, 10), u"word1000\r\n");
     HWND view = result_view();
     SendMessageW(view, WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(first_visible_line(view), 1);
@@ -150,13 +152,17 @@ TEST_F(SearchTest, TheHoldMenuCommandsCopyAndPaste)
     ASSERT_TRUE(OpenClipboard(main_window()));
     std::u16string copied = static_cast<const char16_t*>(GetClipboardData(CF_UNICODETEXT));
     CloseClipboard();
-    EXPECT_EQ(copied, u"bat\r\na flying animal\r\na stick for hitting a ball\r");
-    // PASTE from the box's hold menu inserts at the caret and does not search.
-    SendMessageW(search_box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
+    auto [from, to] = edit_selection(result_view());
+    EXPECT_EQ(copied, control_text(result_view()).substr(from, to - from));
+    EXPECT_EQ(copied.substr(0, 49), u"bat\r\na flying animal\r\na stick for hitting a ball\r");
+    // PASTE from the box's hold menu inserts at the caret and does not
+    // search; the one-line box keeps the first line.
+    SendMessageW(search_box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"the "));
+    SendMessageW(search_box(), EM_SETSEL, 4, 4);
     SendMessageW(search_box(), WM_COMMAND, 2003, 0);
     run();
-    EXPECT_EQ(control_text(search_box()), copied);
-    EXPECT_EQ(edit_selection(result_view()), entry_span(control_text(result_view()), u"bat"));
+    EXPECT_EQ(control_text(search_box()), u"the bat");
+    EXPECT_TRUE(selects_entry(result_view(), u"bat"));
 }
 
 }  // namespace

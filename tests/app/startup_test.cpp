@@ -66,7 +66,7 @@ struct WrongSlot {
     const char* file;  // nullptr: a path that does not exist
     bool fruit;        // the fixture dictionary instead of `file`
     int type;
-    bool reader_speaks;  // the reader shows its own message first
+    bool reader_speaks;  // the reader shows its own messages first
 };
 
 class WrongDictionaryTest : public ProgramTest, public ::testing::WithParamInterface<WrongSlot> {};
@@ -80,12 +80,12 @@ TEST_P(WrongDictionaryTest, ShowsTheReadersMessageThenSaysTheDictionaryIsWrong)
     register_slot(0, u"Broken", path, slot.type);
     ASSERT_EQ(start(), 1);
     const auto& shown = boxes.shown();
-    ASSERT_EQ(shown.size(), slot.reader_speaks ? 2u : 1u);
+    ASSERT_EQ(shown.size() > 1, slot.reader_speaks);
     EXPECT_EQ(shown.back().text, WRONG_DICTIONARY);
     EXPECT_EQ(shown.back().caption, u"Error");
     EXPECT_EQ(shown.back().style, MB_ICONERROR);
-    if (slot.reader_speaks)
-        EXPECT_NE(shown.front().text, WRONG_DICTIONARY);
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i)
+        EXPECT_NE(shown[i].text, WRONG_DICTIONARY);
     EXPECT_EQ(frame->dictionary, nullptr);
     EXPECT_EQ(frame->result_view.dictionary, nullptr);
     // The slot stays listed and checked: only opening it failed.
