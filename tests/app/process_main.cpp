@@ -1,21 +1,19 @@
-// The process tests join a station of their own, so that only the kelmo
-// processes they start can answer, and drive them through it.
+// The process tests and the kelmo processes they start share a station of
+// their own, through which the tests find and drive the windows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/user/platform_start.h"
+#include "private_station.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    char runtime[] = "/tmp/kelmo-process-test-XXXXXX";
-    if (mkdtemp(runtime) == nullptr)
-        return 1;
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    std::string station = use_private_station();
     // The started programs show their windows on the display; this process
     // only needs the station.
     const char* display_platform = std::getenv("QT_QPA_PLATFORM");
@@ -24,6 +22,6 @@ int main(int argc, char** argv)
     start_platform(argc, argv);
     int result = RUN_ALL_TESTS();
     stop_platform();
-    std::system((std::string("rm -rf ") + runtime).c_str());
+    remove_private_station(station);
     return result;
 }
