@@ -17,7 +17,9 @@ bool register_main_class(LPCWSTR class_name, HINSTANCE instance)
     window_class.style = CS_HREDRAW | CS_VREDRAW;
     window_class.lpfnWndProc = &main_window_procedure;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON));
+    // A class keeps its icon for the whole run; one copy serves every class.
+    static HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON));
+    window_class.hIcon = icon;
     window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     window_class.lpszClassName = class_name;
     return RegisterClassW(&window_class) != 0;

@@ -14,8 +14,11 @@ bool is_hold(HWND control, LPARAM point)
     return SHRecognizeGesture(&info) == GN_CONTEXTMENU;
 }
 
-void show_hold_menu(HMENU menu, HWND control, LPARAM point)
+void show_hold_menu(HWND control, LPARAM point, void (*fill)(HMENU menu, HWND control))
 {
+    HMENU menu = CreatePopupMenu();
+    fill(menu, control);
     TrackPopupMenuEx(menu, 0, LOWORD(static_cast<std::uintptr_t>(point)), HIWORD(static_cast<std::uintptr_t>(point)),
                      control, nullptr);
+    DestroyMenu(menu);
 }

@@ -39,14 +39,16 @@ LRESULT on_command(HWND window, WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
+void add_copy_item(HMENU menu, HWND)
+{
+    AppendMenuW(menu, MF_STRING, CMD_COPY, u"COPY");
+}
+
 LRESULT on_button_down(HWND window, WPARAM wparam, LPARAM lparam)
 {
     if (!is_hold(window, lparam))
         return pass_on(window, WM_LBUTTONDOWN, wparam, lparam);
-    HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, CMD_COPY, u"COPY");
-    show_hold_menu(menu, window, lparam);
-    DestroyMenu(menu);
+    show_hold_menu(window, lparam, &add_copy_item);
     return 0;
 }
 

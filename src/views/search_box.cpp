@@ -42,18 +42,21 @@ LRESULT on_command(HWND window, WPARAM wparam, LPARAM lparam)
     }
 }
 
+// "PASTE", grayed without Unicode text; no item when the clipboard is busy.
+void add_paste_item(HMENU menu, HWND window)
+{
+    if (!OpenClipboard(window))
+        return;
+    UINT state = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_STRING : MF_GRAYED;
+    AppendMenuW(menu, state, CMD_PASTE, u"PASTE");
+    CloseClipboard();
+}
+
 LRESULT on_button_down(HWND window, WPARAM wparam, LPARAM lparam)
 {
     if (!is_hold(window, lparam))
         return pass_on(window, WM_LBUTTONDOWN, wparam, lparam);
-    HMENU menu = CreatePopupMenu();
-    if (OpenClipboard(window)) {
-        UINT state = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_STRING : MF_GRAYED;
-        AppendMenuW(menu, state, CMD_PASTE, u"PASTE");
-        CloseClipboard();
-    }
-    show_hold_menu(menu, window, lparam);
-    DestroyMenu(menu);
+    show_hold_menu(window, lparam, &add_paste_item);
     return 0;
 }
 

@@ -97,6 +97,12 @@ struct DeleteCase {
     int current_after;
 };
 
+// Test names stay the same from one run to the next.
+void PrintTo(const DeleteCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class DeleteTest : public ProgramTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteTest, AsksThenFreesTheCurrentSlotAndChoosesTheLowestUsedOne)

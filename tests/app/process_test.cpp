@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/install_folder.h"
@@ -24,13 +26,17 @@ extern char** environ;
 
 namespace {
 
-pid_t start_kelmo(const std::string& data_dir)
+pid_t start_kelmo(const std::string& data_dir, const std::string& leak_suppressions)
 {
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::string(*entry).rfind("QT_QPA_PLATFORM=", 0) != 0)
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text = *entry;
+        if (text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("LSAN_OPTIONS=", 0) != 0)
             environment.push_back(*entry);
+    }
     environment.push_back(std::string("QT_QPA_PLATFORM=") + std::getenv("KELMO_TEST_CHILD_PLATFORM"));
+    // Under the sanitizers: what desktop libraries keep is not the program's leak.
+    environment.push_back("LSAN_OPTIONS=suppressions=" + leak_suppressions);
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
@@ -75,11 +81,15 @@ protected:
         std::string saved = install_folder();
         set_install_folder(data.path());
         {
+            // A copy: the running program holds its dictionary without sharing.
+            std::string copy = data.file("demo-pdic5.dic");
+            std::filesystem::copy_file(KELMO_DEMO_DIR "/demo-pdic5.dic", copy);
             Settings settings;
-            settings.set_slot(make_slot(u"Demo", utf8_to_utf16(KELMO_DEMO_DIR "/demo-pdic5.dic").c_str(), 2, 2, 0), 0);
+            settings.set_slot(make_slot(u"Demo", utf8_to_utf16(copy).c_str(), 2, 2, 0), 0);
             settings.save();
         }
         set_install_folder(saved);
+        suppressions = data.write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\n");
     }
     ~ProcessTest() override
     {
@@ -91,13 +101,14 @@ protected:
     }
     pid_t start()
     {
-        pid_t pid = start_kelmo(data.path());
+        pid_t pid = start_kelmo(data.path(), suppressions);
         if (pid > 0)
             started.push_back(pid);
         return pid;
     }
 
     TempFolder data;
+    std::string suppressions;
     std::vector<pid_t> started;
 };
 

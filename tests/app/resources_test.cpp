@@ -67,8 +67,12 @@ TEST(ResourcesTest, TheStringTableHoldsTheCaptions)
 TEST(ResourcesTest, TheIconAndTheTrayBitmapLoad)
 {
     HINSTANCE instance = register_program_resources();
-    EXPECT_NE(LoadIconW(instance, MAKEINTRESOURCEW(1000)), nullptr);
-    EXPECT_NE(LoadBitmapW(instance, u"TRAY_BMP"), nullptr);
+    HICON loaded_icon = LoadIconW(instance, MAKEINTRESOURCEW(1000));
+    EXPECT_NE(loaded_icon, nullptr);
+    DestroyIcon(loaded_icon);
+    HBITMAP loaded_bitmap = LoadBitmapW(instance, u"TRAY_BMP");
+    EXPECT_NE(loaded_bitmap, nullptr);
+    DeleteObject(loaded_bitmap);
     // Both pictures are 24-bit: the bitmap's header and each icon image say so.
     HRSRC bitmap = FindResourceW(instance, u"TRAY_BMP", RT_BITMAP);
     ASSERT_NE(bitmap, nullptr);

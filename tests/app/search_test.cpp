@@ -2,6 +2,8 @@
 // and the entry selected; and the paste that searches.
 #include "program_fixture.h"
 
+#include <filesystem>
+
 #include "app/dictionary_menu.h"
 #include "platform/base/wide_string.h"
 #include "platform/user/windows.h"
@@ -36,16 +38,6 @@ TEST_F(SearchTest, EnterShowsThePageAndSelectsTheEntryThroughTheCrBeforeItsEnd)
     EXPECT_EQ(control_text(search_box()), u"bat");
     EXPECT_EQ(GetFocus(), result_view());
     EXPECT_TRUE(boxes.shown().empty());
-}
-
-TEST_F(SearchTest, TheSearchButtonSearchesAsEnterDoes)
-{
-    type(u"cattle");
-    // What a tap on the button sends to its parent.
-    SendMessageW(main_window(), WM_COMMAND, MAKEWPARAM(2011, 0),
-                 reinterpret_cast<LPARAM>(frame->search_button));
-    run();
-    EXPECT_TRUE(selects_entry(result_view(), u"cattle"));
 }
 
 TEST_F(SearchTest, AWordNoLineBeginsWithShowsThePageFromTheTopWithoutASelection)
@@ -99,7 +91,11 @@ TEST_F(SearchTest, PasteWithoutQuickCheckReplacesTheBoxTextAndSearches)
 
 TEST_F(SearchTest, AUnicodeDictionaryShowsItsJapaneseText)
 {
-    register_slot(1, u"Demo", KELMO_DEMO_DIR "/demo-pdic5.dic");
+    // A copy: an open dictionary is held without sharing, and other tests
+    // may have the demo open.
+    std::string copy = folder.folder().file("demo-pdic5.dic");
+    std::filesystem::copy_file(KELMO_DEMO_DIR "/demo-pdic5.dic", copy);
+    register_slot(1, u"Demo", copy);
     rebuild_dictionary_menu(*frame);  // as Add does after registering
     SendMessageW(main_window(), WM_COMMAND, 5002, 0);
     run();

@@ -13,9 +13,13 @@ using SettingsSnapshotTest = ProgramTest;
 void set_fonts(Settings& settings, const char16_t* index_face, int index_size, const char16_t* result_face,
                int result_size)
 {
-    settings.set_index_font_name(index_face);
+    // The setters take a whole face-name buffer, as the Font dialog has one.
+    WCHAR face[FACE_NAME_UNITS] = {};
+    wide_copy(face, FACE_NAME_UNITS, index_face);
+    settings.set_index_font_name(face);
     settings.record.index_font_size = index_size;
-    settings.set_result_font_name(result_face);
+    wide_copy(face, FACE_NAME_UNITS, result_face);
+    settings.set_result_font_name(face);
     settings.record.result_font_size = result_size;
 }
 

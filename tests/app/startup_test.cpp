@@ -69,6 +69,12 @@ struct WrongSlot {
     bool reader_speaks;  // the reader shows its own messages first
 };
 
+// Test names stay the same from one run to the next.
+void PrintTo(const WrongSlot& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class WrongDictionaryTest : public ProgramTest, public ::testing::WithParamInterface<WrongSlot> {};
 
 TEST_P(WrongDictionaryTest, ShowsTheReadersMessageThenSaysTheDictionaryIsWrong)
