@@ -4,12 +4,15 @@
 // with the DICT popup open.
 #include <QApplication>
 #include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <string>
 
-#include "app/dictionary_menu.h"
 #include "app/main_frame.h"
 #include "app/main_window.h"
 #include "platform/base/install_folder.h"
@@ -25,6 +28,24 @@ bool grab(const std::string& out_dir, const char* name)
     platform_testing::run_for(300);
     std::string path = out_dir + "/" + name;
     bool written = platform_testing::grab_device_screen(path.c_str());
+    std::printf("%s %s\n", written ? "wrote" : "could not write", path.c_str());
+    return written;
+}
+
+// A popup menu is a window of its own, outside the device screen's widget:
+// grab the desktop where the device screen is instead.
+bool grab_with_popup(const std::string& out_dir, const char* name)
+{
+    QWidget* device = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && qobject_cast<QMenu*>(widget) == nullptr && widget->width() >= 240)
+            device = widget;
+    if (device == nullptr)
+        return grab(out_dir, name);
+    QRect area(device->mapToGlobal(QPoint(0, 0)), device->size());
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    std::string path = out_dir + "/" + name;
+    bool written = shot.save(QString::fromStdString(path), "PNG");
     std::printf("%s %s\n", written ? "wrote" : "could not write", path.c_str());
     return written;
 }
@@ -57,12 +78,14 @@ int main(int argc, char** argv)
 
         // The popup runs its own loop: grab from inside it, then close it.
         QTimer::singleShot(400, [&] {
-            ok &= grab(out_dir, "dict-menu.png");
+            ok &= grab_with_popup(out_dir, "dict-menu.png");
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
         });
-        TrackPopupMenuEx(find_dictionary_popup(frame), TPM_LEFTALIGN | TPM_BOTTOMALIGN, 40, 294, frame.main_window,
-                         nullptr);
+        // A tap on the menu bar's DICT button drops the popup down.
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && button->text() == "DICT")
+                button->click();
     }
     stop_platform();
     return ok ? 0 : 1;
