@@ -1,5 +1,6 @@
 #include "dictionary/dictionary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,8 @@
 
 namespace {
 
+constexpr int KEY_CHUNK = 64;
+
 std::uint32_t leading_key(const WCHAR* text)
 {
     std::uint32_t first = static_cast<std::uint16_t>(text[0]);
@@ -23,15 +26,15 @@ std::uint32_t leading_key(const WCHAR* text)
     return (first << 16) | second;
 }
 
-// First i in [from, count) whose key is not below `key`, or count.
-int first_key_not_below(const std::uint32_t* keys, int from, int count, std::uint32_t key)
+// First i in [from, to) whose key is not below `key`, or `to`.
+int first_not_below(const std::uint32_t* keys, int from, int to, std::uint32_t key)
 {
     int i = from;
 #if defined(__SSE2__)
     // Unsigned 32-bit order through signed compares: flip the sign bits.
     const __m128i bias = _mm_set1_epi32(static_cast<int>(0x80000000u));
     const __m128i wanted = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(key)), bias);
-    while (i + 16 <= count) {
+    while (i + 16 <= to) {
         const auto* p = reinterpret_cast<const __m128i*>(keys + i);
         __m128i below = _mm_cmpgt_epi32(wanted, _mm_xor_si128(_mm_loadu_si128(p), bias));
         below = _mm_and_si128(below, _mm_cmpgt_epi32(wanted, _mm_xor_si128(_mm_loadu_si128(p + 1), bias)));
@@ -42,7 +45,7 @@ int first_key_not_below(const std::uint32_t* keys, int from, int count, std::uin
         i += 16;
     }
 #endif
-    while (i < count && keys[i] < key)
+    while (i < to && keys[i] < key)
         ++i;
     return i;
 }
@@ -68,12 +71,22 @@ Dictionary::~Dictionary()
 int Dictionary::choose_entry(const WCHAR* word) const
 {
     const std::uint32_t key = leading_key(word);
+    const int chunks = (index_count + KEY_CHUNK - 1) / KEY_CHUNK;
     int i = 0;
-    for (;;) {
-        i = first_key_not_below(leading_keys, i, index_count, key);
-        if (i >= index_count || leading_keys[i] > key)
-            break;
-        if (wide_compare(index[i].headword, word) > 0)
+    while (i < index_count) {
+        if (i % KEY_CHUNK == 0) {
+            // Every headword of a chunk whose largest key is below the
+            // word's is smaller than the word.
+            const int chunk = first_not_below(chunk_maxima, i / KEY_CHUNK, chunks, key);
+            i = std::min(index_count, chunk * KEY_CHUNK);
+            if (i == index_count)
+                break;
+        }
+        const int chunk_end = std::min(index_count, (i / KEY_CHUNK + 1) * KEY_CHUNK);
+        i = first_not_below(leading_keys, i, chunk_end, key);
+        if (i == chunk_end)
+            continue;
+        if (leading_keys[i] > key || wide_compare(index[i].headword, word) > 0)
             break;
         ++i;
     }
@@ -85,41 +98,66 @@ bool Dictionary::allocate_index(int count, std::size_t headword_units)
     release_index();
     if (count <= 0)
         return true;
+    const int chunks = (count + KEY_CHUNK - 1) / KEY_CHUNK;
     index = new (std::nothrow) IndexEntry[count];
     headword_arena = new (std::nothrow) WCHAR[headword_units];
     leading_keys = new (std::nothrow) std::uint32_t[count];
-    if (index == nullptr || headword_arena == nullptr || leading_keys == nullptr) {
+    chunk_maxima = new (std::nothrow) std::uint32_t[chunks];
+    if (index == nullptr || headword_arena == nullptr || leading_keys == nullptr || chunk_maxima == nullptr) {
         release_index();
         return false;
     }
-    std::memset(headword_arena, 0, headword_units * sizeof(WCHAR));
     arena_units = headword_units;
     index_count = count;
     return true;
 }
 
-WCHAR* Dictionary::take_headword_units(std::size_t units)
+WCHAR* Dictionary::begin_headword(std::size_t units)
 {
-    if (units > arena_units - arena_used)
+    if (units == 0 || units > arena_units - arena_used)
         return nullptr;
     WCHAR* slot = headword_arena + arena_used;
-    arena_used += units;
+    std::memset(slot, 0, units * sizeof(WCHAR));
+    pending_units = units;
     return slot;
 }
 
-void Dictionary::shorten_index(int count)
+void Dictionary::end_headword(int i, std::uint32_t position)
 {
-    if (count < index_count)
-        index_count = count < 0 ? 0 : count;
+    WCHAR* slot = headword_arena + arena_used;
+    std::size_t length = 0;
+    while (length + 1 < pending_units && slot[length] != 0)
+        ++length;
+    slot[length] = 0;
+    arena_used += length + 1;
+    pending_units = 0;
+    index[i].position = position;
+    index[i].headword = slot;
 }
 
 void Dictionary::finish_index()
 {
     static const WCHAR empty[1] = {0};
+    // Converted headwords are shorter than the bytes they came from.
+    if (arena_used < arena_units) {
+        WCHAR* compact = new (std::nothrow) WCHAR[arena_used > 0 ? arena_used : 1];
+        if (compact != nullptr) {
+            std::memcpy(compact, headword_arena, arena_used * sizeof(WCHAR));
+            for (int i = 0; i < index_count; ++i)
+                if (index[i].headword != nullptr)
+                    index[i].headword = compact + (index[i].headword - headword_arena);
+            delete[] headword_arena;
+            headword_arena = compact;
+            arena_units = arena_used;
+        }
+    }
     for (int i = 0; i < index_count; ++i) {
         if (index[i].headword == nullptr)
             index[i].headword = const_cast<WCHAR*>(empty);
         leading_keys[i] = leading_key(index[i].headword);
+        std::uint32_t& maximum = chunk_maxima[i / KEY_CHUNK];
+        if (i % KEY_CHUNK == 0 || leading_keys[i] > maximum)
+            maximum = leading_keys[i];
     }
 }
 
@@ -128,12 +166,15 @@ void Dictionary::release_index()
     delete[] index;
     delete[] headword_arena;
     delete[] leading_keys;
+    delete[] chunk_maxima;
     index = nullptr;
     headword_arena = nullptr;
     leading_keys = nullptr;
+    chunk_maxima = nullptr;
     index_count = 0;
     arena_units = 0;
     arena_used = 0;
+    pending_units = 0;
 }
 
 DWORD Dictionary::read_at(std::uint64_t offset, void* buffer, DWORD count)

@@ -59,12 +59,13 @@ protected:
     // from which every headword string is taken. False when memory ran out;
     // the index is then empty.
     bool allocate_index(int count, std::size_t headword_units);
-    // The next `units` units of the arena, zeroed; nullptr when the arena has
-    // fewer left.
-    WCHAR* take_headword_units(std::size_t units);
-    // Keeps only the first `count` entries (count <= index_count).
-    void shorten_index(int count);
-    // Called once every headword is final: builds the look-up prefilter.
+    // Room for entry i's headword, `units` zeroed units at the arena's end
+    // (nullptr when fewer are left). The reader converts the headword there
+    // and calls end_headword, which keeps the units up to its NUL.
+    WCHAR* begin_headword(std::size_t units);
+    void end_headword(int i, std::uint32_t position);
+    // Called once every headword is final: gives back the arena's unused
+    // tail (conversions shrink text) and builds the look-up prefilter.
     void finish_index();
     // Frees the index, its strings and the prefilter.
     void release_index();
@@ -84,10 +85,14 @@ private:
     WCHAR* headword_arena = nullptr;
     std::size_t arena_units = 0;
     std::size_t arena_used = 0;
+    std::size_t pending_units = 0;
     // The first two units of each headword packed as (u0 << 16 | u1): an
     // entry whose key is below the word's is smaller than the word, one
     // above is greater; only equal keys need the full comparison.
     std::uint32_t* leading_keys = nullptr;
+    // The largest key of each run of KEY_CHUNK entries, so the scan can pass
+    // a whole run of smaller headwords at once.
+    std::uint32_t* chunk_maxima = nullptr;
 };
 
 struct DictionarySlot;

@@ -4,7 +4,12 @@
 // or BOCU-1 for PDIC version 5); the writer never converts text. Guarantees:
 // - the same entries and options always give byte-identical files;
 // - entries are stored sorted by their headword bytes (unsigned, stable, so
-//   equal headwords keep their given order), unless keep_order is set;
+//   equal headwords keep their given order), unless keep_order is set. The
+//   readers choose a block by comparing UTF-16 headwords; Western and BOCU-1
+//   bytes sort in that order, Shift-JIS bytes do not, so a caller writing
+//   Shift-JIS sorts by the UTF-16 headwords itself and sets keep_order;
+// - equal headwords stay in one block or record where the page allows, as a
+//   lookup shows only the last block whose first headword is not greater;
 // - every file written is one that the readers in this folder take whole:
 //   header lengths cover every headword and text, each block or record fits
 //   the readers' page of RESULT_PAGE_UNITS units;

@@ -111,15 +111,29 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     const bool japanese = index_encoding == ENCODING_JAPANESE;
     walk_headwords(area.get(), got, complete, [&](int i, const unsigned char* bytes, std::size_t length) {
         // Both converters need the length plus their NULs.
-        WCHAR* headword = take_headword_units(length + 2);
+        WCHAR* headword = begin_headword(length + 2);
         if (japanese)
             JapaneseConverter().decode(headword, bytes, static_cast<int>(length));
         else
             SingleByteConverter().decode(headword, bytes, static_cast<int>(length));
-        index[i].position = load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES);
-        index[i].headword = headword;
+        end_headword(i, load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
     });
 }
+
+namespace {
+
+// Bytes that end a run of bytes copied unchanged.
+struct SpecialBytes {
+    bool table[256] = {};
+    constexpr SpecialBytes()
+    {
+        for (unsigned char byte : {0x00, 0x0A, 0x09, 0x5C})  // NUL, LF, TAB, backslash
+            table[byte] = true;
+    }
+};
+constexpr SpecialBytes special_bytes;
+
+}  // namespace
 
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)
 {
@@ -128,7 +142,21 @@ std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacit
     static const unsigned char entry_end[] = {'\r', '\n', '\r', '\n'};
     const std::size_t limit = capacity - 1;
     std::size_t written = 0;
-    for (std::size_t read = 0; input[read] != 0;) {
+    std::size_t read = 0;
+    for (;;) {
+        std::size_t run = read;
+        while (!special_bytes.table[input[run]])
+            ++run;
+        if (run - read > limit - written) {
+            std::memcpy(output + written, input + read, limit - written);
+            written = limit;
+            break;
+        }
+        std::memcpy(output + written, input + read, run - read);
+        written += run - read;
+        read = run;
+        if (input[read] == 0)
+            break;
         const unsigned char* piece = input + read;
         std::size_t piece_length = 1;
         std::size_t consumed = 1;
@@ -138,7 +166,7 @@ std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacit
         } else if (input[read] == '\t') {
             piece = entry_end;
             piece_length = 2;
-        } else if (input[read] == '\\' && input[read + 1] == 'n') {
+        } else if (input[read + 1] == 'n') {  // a backslash
             piece = entry_end;
             piece_length = 2;
             consumed = 2;

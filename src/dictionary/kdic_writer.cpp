@@ -60,6 +60,11 @@ struct Record {
     std::string first_headword;
     std::string last_headword;
     std::size_t lines = 0;
+    // The trailing run of lines with last_headword: where it starts, its
+    // lines, and the headword before it.
+    std::size_t run_offset = 0;
+    std::size_t run_lines = 0;
+    std::string headword_before_run;
 };
 
 bool fits(const Record& record, const std::string& line, std::size_t max_lines) {
@@ -80,18 +85,47 @@ std::string check_entry(const WriterEntry& entry, std::size_t max_lines) {
     return {};
 }
 
-// Entries passed check_entry, so each line fits a record of its own.
+void append_line(Record& record, const std::string& headword, const std::string& line) {
+    if (record.lines == 0) record.first_headword = headword;
+    if (record.lines == 0 || headword != record.last_headword) {
+        record.run_offset = record.text.size();
+        record.run_lines = 0;
+        record.headword_before_run = record.last_headword;
+    }
+    record.text += line;
+    record.last_headword = headword;
+    ++record.lines;
+    ++record.run_lines;
+}
+
+// Entries passed check_entry, so each line fits a record of its own. Lines
+// with equal headwords stay in one record where the limits allow, since a
+// lookup shows only the last record whose first headword is not greater
+// than the word: a run that would be split moves whole to the next record.
 bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
                    std::vector<Record>& records, std::string& error) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string line = make_line(entries[i]);
+    for (const WriterEntry& entry : entries) {
+        const std::string line = make_line(entry);
         if (records.empty() || !fits(records.back(), line, max_lines)) {
-            records.push_back(Record{{}, entries[i].headword, {}, 0});
+            Record next;
+            if (!records.empty()) {
+                Record& last = records.back();
+                if (entry.headword == last.last_headword && last.run_offset > 0) {
+                    Record run;
+                    run.text = last.text.substr(last.run_offset);
+                    run.first_headword = run.last_headword = entry.headword;
+                    run.lines = run.run_lines = last.run_lines;
+                    if (fits(run, line, max_lines)) {
+                        last.text.resize(last.run_offset);
+                        last.lines -= last.run_lines;
+                        last.last_headword = last.headword_before_run;
+                        next = std::move(run);
+                    }
+                }
+            }
+            records.push_back(std::move(next));
         }
-        Record& record = records.back();
-        record.text += line;
-        record.last_headword = entries[i].headword;
-        ++record.lines;
+        append_line(records.back(), entry.headword, line);
     }
     if (records.size() + 1 > MAX_RECORDS) {
         error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";

@@ -183,24 +183,21 @@ void PdicDictionary::build_index(const unsigned char* area, std::size_t size)
     });
     if (!allocate_index(count, units))
         return;
+    // Headwords are converted where they are widened: version 5 always from
+    // BOCU-1, version 4 from Shift-JIS for a Japanese index.
+    const bool bocu1 = generation == GENERATION_5;
+    const bool shift_jis = !bocu1 && index_encoding == ENCODING_JAPANESE;
     int i = 0;
     walk_index(area, size, wide_numbers, [&](std::uint32_t block, const unsigned char* bytes, std::size_t length) {
-        WCHAR* headword = take_headword_units(length + 1);
+        WCHAR* headword = begin_headword(length + 1);
         for (std::size_t j = 0; j < length; ++j)
             headword[j] = bytes[j];
-        index[i].position = block;
-        index[i].headword = headword;
-        ++i;
+        if (bocu1)
+            Bocu1Decoder().decode_in_place(headword);
+        else if (shift_jis)
+            JapaneseConverter().decode_in_place(headword);
+        end_headword(i++, block);
     });
-    if (generation == GENERATION_5) {
-        Bocu1Decoder decoder;
-        for (int j = 0; j < index_count; ++j)
-            decoder.decode_in_place(index[j].headword);
-    } else if (index_encoding == ENCODING_JAPANESE) {
-        JapaneseConverter converter;
-        for (int j = 0; j < index_count; ++j)
-            converter.decode_in_place(index[j].headword);
-    }
 }
 
 bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)

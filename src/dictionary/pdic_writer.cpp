@@ -47,85 +47,112 @@ std::size_t shared_prefix(const std::string& a, const std::string& b) {
     return std::min(n, b.size() - 1);
 }
 
+std::size_t page_units_of(const WriterEntry& entry) {
+    return entry.headword.size() + entry.text.size() + PAGE_ENTRY_EXTRA;
+}
+
+// Groups entries into data blocks. Entries with equal headwords stay in one
+// block where the page allows it, since a lookup shows only the last block
+// whose first headword is not greater than the word: a run of equal
+// headwords is moved whole to a new block, or lets its block outgrow
+// block_size.
 class BlockBuilder {
 public:
-    BlockBuilder(const PdicWriterOptions& options)
+    explicit BlockBuilder(const PdicWriterOptions& options)
         : version_(options.version),
           block_size_(static_cast<std::size_t>(options.block_size)),
           number_width_(options.wide_block_numbers ? 4 : 2) {}
 
-    // Adds an entry, first closing the current block when the entry no longer
-    // fits it. A block's first entry always goes in, however large.
     void add(const WriterEntry& entry) {
-        std::string record = encode(entry, has_entries() ? shared_prefix(previous_, entry.headword) : 0);
-        const std::size_t page_units = entry.headword.size() + entry.text.size() + PAGE_ENTRY_EXTRA;
-        if (has_entries() &&
-            (current_.size() + record.size() + 2 > block_size_ || page_units_ + page_units > PAGE_LIMIT)) {
-            close_block();
-            record = encode(entry, 0);
+        if (!members_.empty() && !fits(entry)) {
+            if (members_.back()->headword == entry.headword) {
+                std::size_t run = members_.size();
+                while (run > 0 && members_[run - 1]->headword == entry.headword) --run;
+                if (run > 0) close_block(run);
+                // A run may outgrow block_size, never the page.
+                if (units_ + page_units_of(entry) <= PAGE_LIMIT) return push(entry);
+            }
+            close_block(members_.size());
         }
-        if (!has_entries()) {
-            current_.assign(number_width_, '\0');
-            first_headwords_.push_back(entry.headword);
-        }
-        current_ += record;
-        page_units_ += page_units;
-        previous_ = entry.headword;
+        push(entry);
     }
 
     // Ends the last block; returns the whole data area.
     std::string finish() {
-        if (has_entries()) close_block();
+        if (!members_.empty()) close_block(members_.size());
         return std::move(data_);
     }
 
     const std::vector<std::string>& first_headwords() const { return first_headwords_; }
     const std::vector<std::uint64_t>& block_numbers() const { return block_numbers_; }
-    std::uint64_t blocks_used() const { return blocks_used_; }
 
 private:
-    bool has_entries() const { return !current_.empty(); }
-
-    std::string encode(const WriterEntry& entry, std::size_t prefix) const {
-        const std::string_view tail = std::string_view(entry.headword).substr(prefix);
-        std::string record;
-        // L counts the tail with its zero byte and the text, and the
-        // attribute byte in version 4.
-        const std::size_t length = tail.size() + 1 + entry.text.size() + (version_ == 4 ? 1 : 0);
-        append_u16le(record, static_cast<std::uint32_t>(length));
-        record += static_cast<char>(prefix);
-        if (version_ == 5) record += '\0';  // attribute before the headword
-        record += tail;
-        record += '\0';
-        if (version_ == 4) record += '\0';  // attribute after the headword
-        record += entry.text;
-        return record;
+    // Entry bytes after `previous` in the same block (nullptr: first entry).
+    std::size_t entry_bytes(const WriterEntry* previous, const WriterEntry& entry) const {
+        const std::size_t prefix = previous ? shared_prefix(previous->headword, entry.headword) : 0;
+        return 2 + 1 + 1 + (entry.headword.size() - prefix) + 1 + entry.text.size();
     }
 
-    // A block that outgrew block_size spans as many whole blocks as it needs;
-    // the next block is numbered after them. The leading field says how many.
-    void close_block() {
-        current_.append(2, '\0');
-        const std::size_t span = (current_.size() + block_size_ - 1) / block_size_;
-        current_.resize(span * block_size_, '\0');
+    // Within block_size with the closing zero length, and within the page.
+    bool fits(const WriterEntry& entry) const {
+        return bytes_ + entry_bytes(members_.back(), entry) + 2 <= block_size_ &&
+               units_ + page_units_of(entry) <= PAGE_LIMIT;
+    }
+
+    void push(const WriterEntry& entry) {
+        bytes_ += members_.empty() ? number_width_ + entry_bytes(nullptr, entry)
+                                   : entry_bytes(members_.back(), entry);
+        units_ += page_units_of(entry);
+        members_.push_back(&entry);
+    }
+
+    void append_entry(std::string& block, const WriterEntry* previous, const WriterEntry& entry) const {
+        const std::size_t prefix = previous ? shared_prefix(previous->headword, entry.headword) : 0;
+        const std::string_view tail = std::string_view(entry.headword).substr(prefix);
+        // L counts the tail with its zero byte and the text, and the
+        // attribute byte in version 4.
+        append_u16le(block, static_cast<std::uint32_t>(tail.size() + 1 + entry.text.size() + (version_ == 4 ? 1 : 0)));
+        block += static_cast<char>(prefix);
+        if (version_ == 5) block += '\0';  // attribute before the headword
+        block += tail;
+        block += '\0';
+        if (version_ == 4) block += '\0';  // attribute after the headword
+        block += entry.text;
+    }
+
+    // Writes out the first `count` members as one block; the others start
+    // the next. A block that outgrew block_size spans as many whole blocks
+    // as it needs and the next block is numbered after them; the leading
+    // field says how many.
+    void close_block(std::size_t count) {
+        std::string block(number_width_, '\0');
+        for (std::size_t i = 0; i < count; ++i) append_entry(block, i ? members_[i - 1] : nullptr, *members_[i]);
+        block.append(2, '\0');
+        const std::size_t span = (block.size() + block_size_ - 1) / block_size_;
+        block.resize(span * block_size_, '\0');
         if (number_width_ == 4) {
-            put_u32le(current_, 0, static_cast<std::uint32_t>(span));
+            put_u32le(block, 0, static_cast<std::uint32_t>(span));
         } else {
-            put_u16le(current_, 0, static_cast<std::uint32_t>(std::min<std::size_t>(span, 0xFFFF)));
+            put_u16le(block, 0, static_cast<std::uint32_t>(std::min<std::size_t>(span, 0xFFFF)));
         }
+        first_headwords_.push_back(members_.front()->headword);
         block_numbers_.push_back(blocks_used_);
         blocks_used_ += span;
-        data_ += current_;
-        current_.clear();
-        page_units_ = 0;
+        data_ += block;
+
+        const std::vector<const WriterEntry*> rest(members_.begin() + static_cast<std::ptrdiff_t>(count), members_.end());
+        members_.clear();
+        bytes_ = 0;
+        units_ = 0;
+        for (const WriterEntry* entry : rest) push(*entry);
     }
 
     int version_;
     std::size_t block_size_;
     std::size_t number_width_;
-    std::string current_;  // the open block, empty when there is none
-    std::size_t page_units_ = 0;
-    std::string previous_;
+    std::vector<const WriterEntry*> members_;  // entries of the open block
+    std::size_t bytes_ = 0;                     // their block bytes, leading field included
+    std::size_t units_ = 0;                     // their page units
     std::string data_;
     std::vector<std::string> first_headwords_;
     std::vector<std::uint64_t> block_numbers_;
@@ -156,7 +183,7 @@ std::string check_entry(const WriterEntry& entry) {
     if (entry.text.size() > MAX_FIELD_BYTES) {
         return "has a text longer than " + std::to_string(MAX_FIELD_BYTES) + " bytes";
     }
-    if (entry.headword.size() + entry.text.size() + PAGE_ENTRY_EXTRA > PAGE_LIMIT) {
+    if (page_units_of(entry) > PAGE_LIMIT) {
         return "is too long for one result page";
     }
     return {};

@@ -1,5 +1,11 @@
 #include "encoding/bocu1_decoder.h"
 
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 const std::int8_t byte_to_trail[33] = {
     -1, 0, 1, 2, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 0x00..0x0F
     6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1, -1, 16, 17, 18, 19, // 0x10..0x1F
@@ -15,12 +21,24 @@ constexpr int REACH_1 = 64; // single-byte form
 constexpr int REACH_2 = REACH_1 + 43 * TRAIL_COUNT; // one- and two-byte forms
 
 // A unit above 0xFF (only a widened string can hold one) is no trail byte.
+// Selects rather than branches: low trail bytes are too rare to predict.
 template <typename Unit> inline int trail_value(Unit t)
 {
     unsigned v = t;
-    if (v <= 0x20)
-        return byte_to_trail[v];
-    return v <= 0xFF ? static_cast<int>(v) - 13 : -1;
+    int low = byte_to_trail[v <= 0x20 ? v : 0];
+    int high = v <= 0xFF ? static_cast<int>(v) - 13 : -1;
+    return v <= 0x20 ? low : high;
+}
+
+inline bool is_single(unsigned b) { return b - 0x50u <= 0xCFu - 0x50u; }
+inline bool is_multi(unsigned b) { return (b - 0x21u <= 0x4Fu - 0x21u) | (b - 0xD0u <= 0xFEu - 0xD0u); }
+// Controls, space or a single-byte difference. Worked out with borrows
+// rather than two compares, so that spaces among letters cost no branch.
+inline bool is_ascii_state_byte(unsigned b)
+{
+    std::uint64_t control_or_space = (std::uint64_t{ b - 1u } - 0x20u) >> 63;
+    std::uint64_t single = (std::uint64_t{ b - 0x50u } - 0x80u) >> 63;
+    return (control_or_space | single) != 0;
 }
 
 // Shared by both forms. Unit is the source element; dst may alias src as long
@@ -28,68 +46,126 @@ template <typename Unit> inline int trail_value(Unit t)
 // consumes at least one source unit and every source unit of a step is read
 // before the step writes.
 //
-// A NUL in trail position ends the text there: the cut sequence writes
-// nothing and no unit past the NUL is read.
+// A trail is read only once the unit before it proved not to be the NUL. A
+// NUL in trail position ends the text there: the cut sequence writes nothing.
+// Sixteen bytes at a time from the ASCII state, while they are all controls,
+// spaces or single-byte differences. Only bytes known to come before the NUL
+// are loaded: strnlen says how far that is, a block of the text at a time.
+inline const unsigned char* decode_ascii_state_blocks(
+    WCHAR*& out, const unsigned char* p, const unsigned char*& known_end)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        if (known_end - p < 16) {
+            known_end = p + strnlen(reinterpret_cast<const char*>(p), 1024);
+            if (known_end - p < 16)
+                return p;
+        }
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i single = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x30)), zero);
+        __m128i y = _mm_sub_epi8(x, _mm_set1_epi8(1));
+        __m128i control = _mm_and_si128(_mm_cmpgt_epi8(y, _mm_set1_epi8(-1)), _mm_cmplt_epi8(y, _mm_set1_epi8(0x20)));
+        if (_mm_movemask_epi8(_mm_or_si128(single, control)) != 0xFFFF)
+            return p;
+        __m128i units = _mm_sub_epi8(x, _mm_and_si128(single, _mm_set1_epi8(0x50)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(units, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(units, zero));
+        out += 16;
+        p += 16;
+    }
+#else
+    (void)out;
+    (void)known_end;
+    return p;
+#endif
+}
+
 template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
 {
     unsigned prev = INITIAL_PREV;
-    int written = 0;
+    WCHAR* out = dst;
     const Unit* p = src;
+    const unsigned char* known_end = nullptr; // bytes before it are known not to be the NUL
     for (;;) {
         unsigned b = *p;
-        int diff;
-        if (b - 0x50u <= 0xCFu - 0x50u) { // single-byte difference, the common case
-            diff = static_cast<int>(b) - 0x90;
-            p += 1;
-        } else if (b <= 0x20) {
-            if (b == 0)
-                break;
-            dst[written++] = static_cast<WCHAR>(b);
-            if (b != 0x20)
-                prev = INITIAL_PREV; // controls reset, space keeps
-            p += 1;
+        if (prev == INITIAL_PREV && is_ascii_state_byte(b)) {
+            // From the ASCII state, controls, space and single-byte
+            // differences all give units below 0x80, which keep prev at 0x40:
+            // the run needs neither prev nor next_prev.
+            if constexpr (sizeof(Unit) == 1)
+                p = decode_ascii_state_blocks(out, p, known_end);
+            for (b = *p; is_ascii_state_byte(b); b = *++p)
+                *out++ = static_cast<WCHAR>(b >= 0x50 ? b - 0x50 : b);
             continue;
-        } else if (b == 0xFF) {
-            prev = INITIAL_PREV;
-            p += 1;
+        }
+        if (is_single(b) || b == 0x20) {
+            // Within a script block prev stays put, so the run decodes without
+            // waiting on prev: it is left only when a character moves prev.
+            for (;;) {
+                bool space = b == 0x20;
+                auto c = static_cast<std::uint16_t>(space ? 0x20 : prev + b - 0x90);
+                *out++ = c;
+                unsigned next = space ? prev : Bocu1Decoder::next_prev(c);
+                ++p;
+                if (next != prev) {
+                    prev = next;
+                    break;
+                }
+                b = *p;
+                if (!is_single(b) && b != 0x20)
+                    break;
+            }
             continue;
-        } else if (b > 0xFF) {
-            // Not a byte: passed through as it stands, the state untouched.
-            dst[written++] = static_cast<WCHAR>(b);
-            p += 1;
-            continue;
-        } else {
+        }
+        if (is_multi(b)) {
             Unit t1 = p[1]; // p[0] is not the NUL, so p[1] is inside
             if (t1 == 0)
                 break;
-            if (b - 0x25u <= 0x4Fu - 0x25u) {
-                diff = (static_cast<int>(b) - 0x50) * TRAIL_COUNT - REACH_1 + trail_value(t1);
-                p += 2;
-            } else if (b - 0xD0u <= 0xFAu - 0xD0u) {
-                diff = (static_cast<int>(b) - 0xD0) * TRAIL_COUNT + REACH_1 + trail_value(t1);
-                p += 2;
-            } else {
+            int lead = static_cast<int>(b);
+            int diff;
+            if ((b <= 0x24) | (b >= 0xFB)) {
                 Unit t2 = p[2]; // p[1] is not the NUL, so p[2] is inside
                 if (t2 == 0)
                     break;
                 // 0x21..0x24 negative, 0xFB..0xFE positive; 0x21 and 0xFE
                 // (four-byte leads elsewhere) are read as three-byte leads.
-                int base = b <= 0x24 ? (static_cast<int>(b) - 0x25) * TRAIL_COUNT_2 - REACH_2
-                                     : (static_cast<int>(b) - 0xFB) * TRAIL_COUNT_2 + REACH_2;
+                int base
+                    = lead < 0x80 ? (lead - 0x25) * TRAIL_COUNT_2 - REACH_2 : (lead - 0xFB) * TRAIL_COUNT_2 + REACH_2;
                 diff = base + trail_value(t1) * TRAIL_COUNT + trail_value(t2);
                 p += 3;
+            } else {
+                // 0x25..0x4F negative, 0xD0..0xFA positive.
+                int base = lead < 0x80 ? (lead - 0x50) * TRAIL_COUNT - REACH_1 : (lead - 0xD0) * TRAIL_COUNT + REACH_1;
+                diff = base + trail_value(t1);
+                p += 2;
             }
+            auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
+            *out++ = c;
+            prev = Bocu1Decoder::next_prev(c);
+            continue;
         }
-        auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
-        dst[written++] = c;
-        prev = Bocu1Decoder::next_prev(c);
+        if (b == 0)
+            break;
+        if (b < 0x20) {
+            *out++ = static_cast<WCHAR>(b);
+            prev = INITIAL_PREV; // controls reset
+        } else if (b == 0xFF) {
+            prev = INITIAL_PREV;
+        } else {
+            // Not a byte: passed through as it stands, the state untouched.
+            *out++ = static_cast<WCHAR>(b);
+        }
+        ++p;
     }
-    dst[written] = 0;
-    return written;
+    *out = 0;
+    return static_cast<int>(out - dst);
 }
 
 } // namespace
 
+// Branches, not selects: text stays in one script for a while, so these
+// predict well.
 std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
 {
     if (c - 0x3040u <= 0x309Fu - 0x3040u)
@@ -97,7 +173,7 @@ std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
     if (c - 0x4E00u <= 0x9FA5u - 0x4E00u)
         return 0x4E00 + REACH_2; // CJK unified ideographs
     if (c - 0xAC00u <= 0xD7A3u - 0xAC00u)
-        return (0xAC00 + 0xD7A3) / 2; // Hangul syllables
+        return (0xAC00 + 0xD7A3) / 2; // Hangul syllables, the midpoint
     return static_cast<std::uint16_t>((c & ~0x7Fu) + INITIAL_PREV);
 }
 

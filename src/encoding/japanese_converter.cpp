@@ -1,6 +1,8 @@
 #include "encoding/japanese_converter.h"
 
-#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,23 +16,36 @@ inline bool is_trail(unsigned b) { return b - 0x40u <= 0xFCu - 0x40u && b != 0x7
 // Half-width katakana move to U+FF61..U+FF9F; every other single unit stays.
 inline WCHAR single_unit(unsigned a) { return static_cast<WCHAR>(a - 0xA1u <= 0xDFu - 0xA1u ? a + 0xFEC0u : a); }
 
-// a is a lead and b a valid trail. Leads 0xEB..0xEF reach rows 85 and up,
-// which JIS X 0208 leaves empty: they read as unmapped cells.
+// a is a lead and b a valid trail. A lead covers two rows, and its 188 trail
+// bytes (0x40..0xFC without 0x7F) run through both rows' cells in order, so
+// the cell index needs no branch on the trail. Leads 0xEB..0xEF reach rows 85
+// and up, which JIS X 0208 leaves empty: they read as unmapped cells.
 inline WCHAR two_byte_unit(unsigned a, unsigned b)
 {
-    unsigned row = a <= 0x9Fu ? 2 * (a - 0x81u) : 2 * (a - 0xE0u) + 62; // counted from 0
-    unsigned cell;
-    if (b >= 0x9Fu) {
-        ++row;
-        cell = b - 0x9Fu;
-    } else {
-        cell = b - (b >= 0x80u ? 0x41u : 0x40u);
-    }
-    unsigned index = row * JIS_CELLS + cell;
+    unsigned row_pair = a <= 0x9Fu ? a - 0x81u : a - 0xC1u;
+    unsigned index = row_pair * (2 * JIS_CELLS) + (b - 0x40u) - (b > 0x7Fu);
     return index < static_cast<unsigned>(JIS_ROWS * JIS_CELLS) ? jis_table[index] : UNMAPPED;
 }
 
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+// Widens a run of ASCII bytes; returns where the run ends. Reads only below end.
+inline const unsigned char* copy_ascii(WCHAR*& out, const unsigned char* p, const unsigned char* end)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(bytes) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        out += 16;
+        p += 16;
+    }
+#endif
+    while (p < end && *p < 0x80)
+        *out++ = *p++;
+    return p;
+}
 
 } // namespace
 
@@ -41,20 +56,11 @@ void JapaneseConverter::decode(WCHAR* dst, const unsigned char* src, int count) 
         const unsigned char* p = src;
         const unsigned char* end = src + count;
         while (p < end) {
-            // Runs of ASCII are the common case in dictionary text.
-            while (end - p >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, p, sizeof word);
-                if (word & HIGH_BITS)
-                    break;
-                for (int k = 0; k < 8; ++k)
-                    out[k] = p[k];
-                out += 8;
-                p += 8;
-            }
-            if (p == end)
-                break;
             unsigned a = *p;
+            if (a < 0x80) {
+                p = copy_ascii(out, p, end); // the common case in dictionary text
+                continue;
+            }
             if (!is_lead(a)) {
                 *out++ = single_unit(a);
                 ++p;
@@ -76,8 +82,19 @@ void JapaneseConverter::decode_in_place(WCHAR* text) const
     const WCHAR* in = text;
     WCHAR* out = text;
     // One unit is written per step at most, and each step consumes at least
-    // one, so out never passes in.
-    for (unsigned a; (a = *in) != 0;) {
+    // one, so out never passes in. Units are read one by one: only those
+    // before the NUL are known to exist.
+    for (;;) {
+        unsigned a = *in;
+        if (a - 1u < 0x7Fu) {
+            do {
+                *out++ = static_cast<WCHAR>(a);
+                a = *++in;
+            } while (a - 1u < 0x7Fu);
+            continue;
+        }
+        if (a == 0)
+            break;
         if (!is_lead(a)) {
             *out++ = single_unit(a);
             ++in;

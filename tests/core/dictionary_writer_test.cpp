@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_writer.h"
+#include "dictionary/kdic_decompress.h"
 #include "dictionary/lz_compressor.h"
 #include "support/temp_folder.h"
 
@@ -220,10 +221,13 @@ TEST(PdicWriter, BlocksRebuildEveryEntryInAllLayouts) {
                         ASSERT_FALSE(block.entries.empty());
                         EXPECT_EQ(block.index_headword, block.entries.front().headword);
                         EXPECT_EQ(block.entries.front().prefix, 0u);
-                        // Only a lone entry may outgrow a block; it then
-                        // spans whole blocks and the next is numbered after.
-                        if (block.entries.size() > 1) {
-                            EXPECT_LE(block.bytes_used, std::size_t{f.block_size});
+                        // Only a lone entry or a run of one headword may
+                        // outgrow a block; it then spans whole blocks and
+                        // the next is numbered after.
+                        if (block.bytes_used > f.block_size) {
+                            for (const PdicEntry& e : block.entries) {
+                                EXPECT_EQ(e.headword, block.entries.front().headword);
+                            }
                         }
                         EXPECT_EQ(block.leading_field, (block.bytes_used + f.block_size - 1) / f.block_size);
                         if (b > 0) {
@@ -254,6 +258,23 @@ TEST(PdicWriter, AnEntryLargerThanABlockSpansWholeBlocksAndTheNextIsNumberedAfte
     EXPECT_EQ(f.blocks[1].number, 1u);
     EXPECT_EQ(f.blocks[1].leading_field, 5u);
     EXPECT_EQ(f.blocks[2].number, 6u);
+    expect_same_entries(entries_of(f), entries);
+}
+
+TEST(PdicWriter, EqualHeadwordsStayInOneBlock) {
+    // Lookups show the last block whose first headword is not greater than
+    // the word, so "d" entries split over two blocks would hide the first.
+    PdicWriterOptions options;
+    options.block_size = 64;
+    std::vector<WriterEntry> entries = {{"a", std::string(10, 'a')}};  // leaves room for one "d"
+    for (int i = 0; i < 4; ++i) entries.push_back({"d", std::string(20, static_cast<char>('0' + i))});
+    entries.push_back({"e", "after"});
+    const PdicFile f = parse_pdic(build_pdic(entries, options));
+    ASSERT_EQ(f.blocks.size(), 3u);
+    EXPECT_EQ(f.blocks[0].entries.size(), 1u);  // the run moved out of the first block
+    EXPECT_EQ(f.blocks[1].entries.size(), 4u);  // and outgrew its own
+    EXPECT_EQ(f.blocks[1].leading_field, 2u);
+    EXPECT_EQ(f.blocks[2].number, 3u);
     expect_same_entries(entries_of(f), entries);
 }
 
@@ -363,6 +384,20 @@ TEST(PdicWriter, RefusesMoreBlocksThanTwoByteNumbersCountUnlessTheyAreWide) {
     EXPECT_EQ(f.blocks.back().entries.at(0).headword, "1065536");
 }
 
+TEST(PdicWriter, RefusesAnIndexLongerThanTheHeaderCanCount) {
+    // 2,200 index entries of about 1,000 bytes need more than 32,767
+    // blocks of 64 bytes.
+    std::vector<WriterEntry> entries;
+    for (int i = 0; i < 2200; ++i) entries.push_back({std::to_string(10000 + i) + std::string(1000, 'h'), "t"});
+    PdicWriterOptions options;
+    options.block_size = 64;
+    std::string file, error;
+    EXPECT_FALSE(write_pdic(entries, options, file, error));
+    EXPECT_NE(error.find("the index needs more than 32767 blocks"), std::string::npos) << error;
+    options.block_size = 128;
+    EXPECT_TRUE(write_pdic(entries, options, file, error)) << error;
+}
+
 // ---------------------------------------------------------------- LZ
 
 // Expands a token stream straight from the token format. Returns nothing when
@@ -445,6 +480,13 @@ TEST(LzCompressor, RoundTripsVariedText) {
         const std::optional<std::string> unpacked = reference_decompress(packed);
         ASSERT_TRUE(unpacked.has_value()) << "text of " << text.size() << " bytes";
         EXPECT_TRUE(*unpacked == text) << "text of " << text.size() << " bytes";
+        // The readers' own decompressor agrees.
+        std::vector<unsigned char> out(text.size() + 1);
+        const std::string input = packed + '\0';
+        const DecompressResult result = decompress_bounded(
+            out.data(), out.size(), reinterpret_cast<const unsigned char*>(input.data()), input.size());
+        EXPECT_EQ(result.status, DecompressStatus::finished);
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(out.data()), result.length) == text);
     }
     EXPECT_LT(lz_compress(std::string(10000, 'x')).size(), 10000u * 14 / 17 / 8 + 8);
     EXPECT_LT(lz_compress(prose).size(), prose.size() / 2);
@@ -573,6 +615,20 @@ TEST(KdicWriter, RecordsStayWithinTheReadersLimits) {
         // still fit; the other 1,981 short lines by the line limit.
         EXPECT_EQ(f.texts.size(), lines == 250 ? 6u + 1u + 8u : 6u + 1u + 1u);
     }
+}
+
+TEST(KdicWriter, EqualHeadwordsMoveWholeToTheNextRecord) {
+    KdicWriterOptions options;
+    options.max_lines_per_record = 3;
+    const std::vector<WriterEntry> entries = {{"a", "1"}, {"b", "2"}, {"d", "3"}, {"d", "4"}, {"e", "5"}};
+    const KdicFile f = parse_kdic(build_kdic(entries, options));
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(f.headword_pairs, (std::vector<Pair>{{"a", "b"}, {"d", "e"}}));
+    expect_same_entries(lines_of(f), entries);
+    // A run longer than a record has to be split.
+    std::vector<WriterEntry> long_run(5, WriterEntry{"d", "x"});
+    const KdicFile split = parse_kdic(build_kdic(long_run, options));
+    EXPECT_EQ(split.headword_pairs, (std::vector<Pair>{{"d", "d"}, {"d", "d"}}));
 }
 
 TEST(KdicWriter, SameEntriesGiveIdenticalFiles) {

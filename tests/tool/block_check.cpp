@@ -3,13 +3,20 @@
 // entry, so that its headword line is on the page. Prints one line of counts.
 //
 // usage: kelmo_block_check --format pdic4|pdic5|kdic [--encoding western|japanese]
-//                          [--index-encoding ENCODING] WORD_LIST DICTIONARY
+//                          [--block-size N] [--wide-block-numbers] [--replace-unencodable]
+//                          [--index-encoding ENCODING]... WORD_LIST DICTIONARY
+//
+// The build options must be those the dictionary was built with.
+//
+// Each --index-encoding (default: the file's own encoding) is one check and
+// one line "index=ENCODING checked=... reached=... missed=...".
 //
 // The build is repeated in memory, to learn which lines it leaves out and to
 // confirm that the file on disk is the same bytes. With a Shift-JIS file and
 // an index encoding that keeps one unit per byte, the search word is the
 // headword's Shift-JIS bytes, one unit each, as the index holds them.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +45,43 @@ std::set<int> left_out_lines(const std::vector<std::string>& problems) {
     return lines;
 }
 
+struct CheckCounts {
+    long checked = -1;  // -1: the file did not open
+    long reached = 0;
+    int blocks = 0;
+    std::vector<std::string> examples;  // a few headwords that were missed
+};
+
+CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice, const BuildOptions& build,
+                         const std::vector<WordListEntry>& entries, const std::set<int>& left_out) {
+    CheckCounts counts;
+    std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
+    if (!dictionary) return counts;
+    counts.checked = 0;
+    counts.blocks = dictionary->entry_count();
+    const bool widened_search =
+        build.format != BuildFormat::pdic5 && build.japanese && choice.index_encoding != ENCODING_JAPANESE;
+    std::unique_ptr<WCHAR[]> page(new WCHAR[RESULT_PAGE_UNITS]);
+    std::u16string search;
+    for (const WordListEntry& entry : entries) {
+        if (left_out.count(entry.line)) continue;
+        search = entry.headword;
+        if (widened_search) {
+            std::string bytes;
+            encode_shift_jis(entry.headword, bytes);
+            search.assign(bytes.begin(), bytes.end());
+            for (char16_t& unit : search) unit &= 0xFF;
+        }
+        dictionary->lookup(page.get(), search.c_str());
+        ++counts.checked;
+        if (headword_line_on_page(std::u16string_view(page.get(), wide_length(page.get())), entry.headword))
+            ++counts.reached;
+        else if (counts.examples.size() < 3)
+            counts.examples.push_back(utf16_to_utf8(entry.headword));
+    }
+    return counts;
+}
+
 int fail(const std::string& reason) {
     std::fprintf(stderr, "kelmo_block_check: %s\n", reason.c_str());
     return 2;
@@ -48,7 +92,9 @@ int fail(const std::string& reason) {
 int main(int argc, char** argv) {
     ParsedOptions parsed;
     std::string error;
-    const std::vector<OptionSpec> specs = {{"format", true}, {"encoding", true}, {"index-encoding", true}};
+    const std::vector<OptionSpec> specs = {{"format", true},         {"encoding", true},
+                                           {"index-encoding", true}, {"block-size", true},
+                                           {"wide-block-numbers", false}, {"replace-unencodable", false}};
     if (!parse_options(argc, argv, 1, specs, parsed, error)) return fail(error);
     if (parsed.positionals.size() != 2) return fail("needs a WORD_LIST and a DICTIONARY");
     const std::string format = parsed.value("format").value_or("pdic5");
@@ -58,6 +104,9 @@ int main(int argc, char** argv) {
     build.format = format == "pdic4" ? BuildFormat::pdic4 : format == "kdic" ? BuildFormat::kdic : BuildFormat::pdic5;
     build.japanese = japanese;
     build.skip_bad = true;
+    build.wide_block_numbers = parsed.has("wide-block-numbers");
+    build.replace_unencodable = parsed.has("replace-unencodable");
+    if (auto size = parsed.value("block-size")) build.block_size = std::atoi(size->c_str());
     const std::string& dictionary_path = parsed.positionals[1];
 
     std::string content;
@@ -72,43 +121,31 @@ int main(int argc, char** argv) {
     on_disk = std::string();
     built.file_bytes = std::string();
 
-    DictionaryChoice choice;
-    choice.type = build.format == BuildFormat::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
-    choice.term_encoding = japanese ? ENCODING_JAPANESE : ENCODING_WESTERN;
-    choice.index_encoding = choice.term_encoding;
-    if (auto name = parsed.value("index-encoding")) {
-        auto code = parse_encoding(*name);
-        if (!code) return fail("unknown index encoding " + *name);
-        choice.index_encoding = *code;
+    std::vector<std::int32_t> index_encodings;
+    for (const auto& [name, value] : parsed.options) {
+        if (name != "index-encoding") continue;
+        auto code = parse_encoding(value);
+        if (!code) return fail("unknown index encoding " + value);
+        index_encodings.push_back(*code);
     }
-    std::unique_ptr<Dictionary> dictionary = open_dictionary(dictionary_path, choice);
-    if (!dictionary) return 2;
-    const bool widened_search = build.format != BuildFormat::pdic5 && japanese && choice.index_encoding != ENCODING_JAPANESE;
+    const std::int32_t file_encoding = japanese ? ENCODING_JAPANESE : ENCODING_WESTERN;
+    if (index_encodings.empty()) index_encodings.push_back(file_encoding);
 
     const std::set<int> left_out = left_out_lines(built.problems);
-    std::unique_ptr<WCHAR[]> page(new WCHAR[RESULT_PAGE_UNITS]);
-    long checked = 0, reached = 0;
-    std::vector<std::string> examples;
-    std::u16string search;
-    for (const WordListEntry& entry : entries) {
-        if (left_out.count(entry.line)) continue;
-        search = entry.headword;
-        if (widened_search) {
-            std::string bytes;
-            encode_shift_jis(entry.headword, bytes);
-            search.assign(bytes.begin(), bytes.end());
-            for (char16_t& unit : search) unit &= 0xFF;
-        }
-        dictionary->lookup(page.get(), search.c_str());
-        ++checked;
-        if (headword_line_on_page(std::u16string_view(page.get(), wide_length(page.get())), entry.headword))
-            ++reached;
-        else if (examples.size() < 3)
-            examples.push_back(utf16_to_utf8(entry.headword));
+    bool all_reached = true;
+    for (const std::int32_t index_encoding : index_encodings) {
+        DictionaryChoice choice;
+        choice.type = build.format == BuildFormat::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
+        choice.term_encoding = file_encoding;
+        choice.index_encoding = index_encoding;
+        const CheckCounts counts = check_blocks(dictionary_path, choice, build, entries, left_out);
+        if (counts.checked < 0) return 2;
+        std::printf("index=%s checked=%ld reached=%ld missed=%ld left_out=%zu blocks=%d identical=%s",
+                    encoding_name(index_encoding).c_str(), counts.checked, counts.reached,
+                    counts.checked - counts.reached, left_out.size(), counts.blocks, identical ? "yes" : "no");
+        for (const std::string& example : counts.examples) std::printf(" e.g. \"%s\"", example.c_str());
+        std::printf("\n");
+        if (counts.reached != counts.checked) all_reached = false;
     }
-    std::printf("checked=%ld reached=%ld missed=%ld left_out=%zu blocks=%d identical=%s", checked, reached,
-                checked - reached, left_out.size(), dictionary->entry_count(), identical ? "yes" : "no");
-    for (const std::string& example : examples) std::printf(" e.g. \"%s\"", example.c_str());
-    std::printf("\n");
-    return identical && reached == checked ? 0 : 1;
+    return identical && all_reached ? 0 : 1;
 }

@@ -112,6 +112,14 @@ TEST(BuildTest, AFailedBuildKeepsTheOldFileAndSkipBadWritesTheRest) {
     EXPECT_NE(skipped.err.find("line 2: the headword \"猫\" cannot be written in Western (left out)"), std::string::npos);
     EXPECT_NE(skipped.err.find("2 entries written, 1 left out"), std::string::npos) << skipped.err;
     EXPECT_EQ(run_tool({"lookup", output, "cat", "dog"}).out, "cat\nneko\n\ndog\ninu\n");
+
+    // Texts may lose a character to "?", headwords never.
+    const std::string japanese = folder.write("japanese.tsv", "cat\t猫 or café\nnaïve\tsimple\n");
+    const ToolRun replaced = run_tool({"build", "--format", "kdic", "--replace-unencodable", "--skip-bad", japanese, output});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_NE(replaced.err.find("line 2: the headword \"naïve\" cannot be written in Shift-JIS"), std::string::npos);
+    EXPECT_NE(replaced.err.find("1 texts with \"?\""), std::string::npos) << replaced.err;
+    EXPECT_EQ(run_tool({"lookup", "--type", "kdic", output, "cat"}).out, "cat\n猫 or caf?\n");
 }
 
 TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {

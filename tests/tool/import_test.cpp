@@ -42,20 +42,22 @@ TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine) {
         "\xC7\xAD [\xA4\xCD\xA4\xB3] /(n) cat/puss/\n"
         "\xA4\xA2\xA4\xA2 /(int) Ah!/\n"
         "broken line without glosses\n"
-        "\xC7\xAD\xFF [\xA4\xCD\xA4\xB3] /back\\slash/\n";
+        "\x8F\xB0\xA1 /a JIS X 0212 headword/\n"
+        "\xC7\xAD [\xA4\xCD\xA4\xB3] /back\\slash\xFF/\n";
     std::string word_list;
     const ImportCounts counts = import_edict(edict, word_list);
     EXPECT_EQ(counts.entries, 3);
-    EXPECT_EQ(counts.skipped, 2);
+    EXPECT_EQ(counts.skipped, 3);
     const auto entries = parsed(word_list);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].headword, u"猫");
     EXPECT_EQ(entries[0].text, u"[ねこ] (n) cat; puss");
     EXPECT_EQ(entries[1].headword, u"ああ");
     EXPECT_EQ(entries[1].text, u"(int) Ah!");
-    // A byte that is no EUC-JP becomes U+FFFD; a backslash survives the list.
-    EXPECT_EQ(entries[2].headword, u"猫\uFFFD");
-    EXPECT_EQ(entries[2].text, u"[ねこ] back\\slash");
+    // A byte that is no EUC-JP becomes U+FFFD in a text (a headword with one
+    // is left out); a backslash survives the list.
+    EXPECT_EQ(entries[2].headword, u"猫");
+    EXPECT_EQ(entries[2].text, u"[ねこ] back\\slash\uFFFD");
 }
 
 TEST(DictdImportTest, NumbersUseTheBase64Digits) {

@@ -61,6 +61,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
     }
     options.wide_block_numbers = parsed.has("wide-block-numbers");
     options.skip_bad = parsed.has("skip-bad");
+    options.replace_unencodable = parsed.has("replace-unencodable");
     return true;
 }
 
@@ -68,7 +69,8 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
 
 int run_build(int argc, char** argv) {
     const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true},
-                                           {"skip-bad", false}, {"wide-block-numbers", false}};
+                                           {"skip-bad", false}, {"wide-block-numbers", false},
+                                           {"replace-unencodable", false}};
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
@@ -111,5 +113,8 @@ int run_build(int argc, char** argv) {
     if (options.skip_bad)
         std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
                      result.problems.size());
+    if (result.replaced_texts > 0)
+        std::fprintf(stderr, "kelmo-dict: %s: %ld texts with \"?\" for characters the encoding cannot hold\n",
+                     output.c_str(), result.replaced_texts);
     return EXIT_OK;
 }

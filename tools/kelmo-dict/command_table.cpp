@@ -32,7 +32,9 @@ const Command COMMANDS[] = {
      "  --block-size N                bytes per PDIC block (default: 1024)\n"
      "  --wide-block-numbers          4-byte PDIC block numbers\n"
      "  --skip-bad                    leave out entries that cannot be written and\n"
-     "                                count them on standard error, instead of failing\n"},
+     "                                count them on standard error, instead of failing\n"
+     "  --replace-unencodable         write ? for each character of a text that the\n"
+     "                                encoding cannot hold (headwords are never changed)\n"},
     {"import", run_import, "edict FILE | dictd INDEX DICT[.dz]", "turn a dictionary package into a word list",
      "Writes a word list for \"build\" on standard output (or to --output FILE).\n"
      "\n"

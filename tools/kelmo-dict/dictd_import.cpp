@@ -16,7 +16,7 @@ int base64_digit(char c) {
 }
 
 bool is_database_entry(std::string_view headword) {
-    return headword.starts_with("00-database") || headword.starts_with("00database");
+    return headword.starts_with("00-") || headword.starts_with("00database");
 }
 
 // The definition without the blank lines and spaces that pad its end.

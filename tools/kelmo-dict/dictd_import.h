@@ -1,7 +1,8 @@
 // Reads a dictd dictionary (an index of "headword TAB offset TAB length"
 // lines, numbers in dictd's base64 digits, and a data file that is plain,
 // gzip or dictzip) into word-list lines: the index headword and the
-// definition text. The database's own "00-database-..." entries are left out.
+// definition text. The database's own entries ("00-database-info" and the
+// like) are left out.
 #pragma once
 
 #include <string>

@@ -17,6 +17,22 @@ bool encode(const BuildOptions& options, std::u16string_view text, std::string& 
     return options.japanese ? encode_shift_jis(text, out) : encode_western(text, out);
 }
 
+// Encodes character by character, with "?" for each that has no code.
+void encode_replacing(const BuildOptions& options, std::u16string_view text, std::string& out) {
+    out.clear();
+    std::string piece;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        const std::size_t units = pair ? 2 : 1;
+        if (encode(options, text.substr(i, units), piece))
+            out += piece;
+        else
+            out += '?';
+        i += units;
+    }
+}
+
 std::string line_problem(const WordListEntry& entry, const std::string& reason) {
     return "line " + std::to_string(entry.line) + ": " + reason;
 }
@@ -54,18 +70,25 @@ bool build_dictionary(const std::vector<WordListEntry>& entries, const BuildOpti
     encoded.reserve(entries.size());
     for (const WordListEntry& entry : entries) {
         WriterEntry written;
+        std::string problem;
         if (!encode(options, entry.headword, written.headword)) {
-            result.problems.push_back(line_problem(
-                entry, "the headword \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
-                           encoding_label(options)));
+            problem = "the headword \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
+                      encoding_label(options);
         } else if (!encode(options, entry.text, written.text)) {
-            result.problems.push_back(line_problem(entry, "the text of \"" + utf16_to_utf8(entry.headword) +
-                                                              "\" cannot be written in " + encoding_label(options)));
-        } else {
+            if (options.replace_unencodable) {
+                encode_replacing(options, entry.text, written.text);
+                ++result.replaced_texts;
+            } else {
+                problem = "the text of \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
+                          encoding_label(options);
+            }
+        }
+        if (problem.empty()) {
             encoded.push_back(std::move(written));
             sources.push_back(&entry);
             continue;
         }
+        result.problems.push_back(line_problem(entry, problem));
         if (!options.skip_bad) return false;
     }
     if (encoded.empty()) {

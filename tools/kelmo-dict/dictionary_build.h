@@ -18,12 +18,16 @@ struct BuildOptions {
     bool wide_block_numbers = false;
     // Leave out the entries that cannot be written instead of failing.
     bool skip_bad = false;
+    // Write "?" for a character of a text that the encoding cannot hold
+    // (headwords are never changed: they must stay findable as typed).
+    bool replace_unencodable = false;
 };
 
 struct BuildResult {
     std::string file_bytes;
     std::vector<std::string> problems;  // "line N: reason", in list order
     long written = 0;
+    long replaced_texts = 0;  // texts that got a "?" for some character
 };
 
 // False when the file cannot be made: then problems[0] (or `error`, for a

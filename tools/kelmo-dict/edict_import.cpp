@@ -1,54 +1,44 @@
 #include "edict_import.h"
 
-#include <iconv.h>
+#include <cstdint>
 
-#include <cerrno>
-
-#include <vector>
-
+#include "encoding/japanese_converter.h"
+#include "platform/base/wide_string.h"
 #include "word_list_line.h"
 
 namespace {
 
-// EUC-JP to UTF-8 through the C library; a byte it cannot convert becomes
-// U+FFFD and the conversion goes on after it.
-class EucJpToUtf8 {
-public:
-    EucJpToUtf8() : handle_(iconv_open("UTF-8", "EUC-JP")) {}
-    ~EucJpToUtf8() {
-        if (valid()) iconv_close(handle_);
-    }
-    EucJpToUtf8(const EucJpToUtf8&) = delete;
-    EucJpToUtf8& operator=(const EucJpToUtf8&) = delete;
-
-    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-    std::string convert(std::string_view in) {
-        std::string out;
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        char* source = const_cast<char*>(in.data());
-        std::size_t source_left = in.size();
-        buffer_.resize(in.size() * 3 + 16);
-        while (source_left > 0) {
-            char* target = buffer_.data();
-            std::size_t target_left = buffer_.size();
-            const std::size_t result = iconv(handle_, &source, &source_left, &target, &target_left);
-            out.append(buffer_.data(), target - buffer_.data());
-            if (result == static_cast<std::size_t>(-1) && source_left > 0) {
-                if (errno == E2BIG) continue;
-                out += "\xEF\xBF\xBD";
-                ++source;
-                --source_left;
-                iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-            }
+// EUC-JP to UTF-16 through the program's own JIS X 0208 table, so that the
+// characters imported are exactly those the Shift-JIS encoder can write.
+// JIS X 0212 (0x8F and two bytes), unassigned cells and stray bytes become
+// U+FFFD.
+std::u16string decode_euc_jp(std::string_view in) {
+    std::u16string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size();) {
+        const unsigned char lead = static_cast<unsigned char>(in[i]);
+        const unsigned char trail = i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) : 0;
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            i += 1;
+        } else if (lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE) {
+            const int row = lead - 0xA0, cell = trail - 0xA0;
+            const std::uint16_t unit = row <= JIS_ROWS ? jis_table[(row - 1) * JIS_CELLS + (cell - 1)] : 0xFFFF;
+            out += unit == 0xFFFF ? u'\uFFFD' : static_cast<char16_t>(unit);
+            i += 2;
+        } else if (lead == 0x8E && trail >= 0xA1 && trail <= 0xDF) {
+            out += static_cast<char16_t>(0xFF61 + (trail - 0xA1));  // half-width katakana
+            i += 2;
+        } else if (lead == 0x8F && i + 2 < in.size()) {
+            out += u'\uFFFD';
+            i += 3;
+        } else {
+            out += u'\uFFFD';
+            i += 1;
         }
-        return out;
     }
-
-private:
-    iconv_t handle_;
-    std::vector<char> buffer_;
-};
+    return out;
+}
 
 std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -90,15 +80,14 @@ bool append_edict_entry(std::string_view line, std::string& word_list) {
 
 ImportCounts import_edict(std::string_view content, std::string& word_list) {
     ImportCounts counts;
-    EucJpToUtf8 converter;
-    if (!converter.valid()) return counts;
     bool first_line = true;
     while (!content.empty()) {
         const auto end = content.find('\n');
         std::string_view raw = content.substr(0, end);
         content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        const std::string line = converter.convert(raw);
+        const std::u16string decoded = decode_euc_jp(raw);
+        const std::string line = utf16_to_utf8(decoded);
         // The first line describes the file ("? /EDICT, ... /"), it is no entry.
         const bool header = first_line && line.find("/EDICT") != std::string::npos;
         first_line = false;
@@ -106,7 +95,9 @@ ImportCounts import_edict(std::string_view content, std::string& word_list) {
             if (header) ++counts.skipped;
             continue;
         }
-        if (append_edict_entry(line, word_list))
+        // A headword with a character the table lacks could not be found.
+        const bool unreadable_headword = decoded.substr(0, decoded.find(u" /")).find(u'\uFFFD') != std::u16string::npos;
+        if (!unreadable_headword && append_edict_entry(line, word_list))
             ++counts.entries;
         else
             ++counts.skipped;

@@ -1,6 +1,7 @@
 // Reads an EDICT file (EUC-JP lines "KANJI [KANA] /gloss/gloss/") into
 // word-list lines: the kanji (or the kana of a line without kanji) as the
-// headword, "[KANA] gloss; gloss" as the text.
+// headword, "[KANA] gloss; gloss" as the text. Lines whose headword or
+// reading holds a character outside JIS X 0208 are left out.
 #pragma once
 
 #include <string>

@@ -30,14 +30,16 @@ LookupPrinter::LookupPrinter(std::FILE* out, LookupOutput form, bool whole_page)
 LookupPrinter::~LookupPrinter() { flush(); }
 
 void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range) {
-    const std::u16string_view whole(page, wide_length(page));
+    // The page is measured only when it is printed: a lookup of many words
+    // should not scan every page twice.
     std::u16string_view entry;
-    if (range) entry = whole.substr(range->start, range->end - range->start);
+    if (range) entry = std::u16string_view(page + range->start, range->end - range->start);
+    const std::u16string_view whole = whole_page_ ? std::u16string_view(page, wide_length(page)) : entry;
     const std::u16string_view shown = whole_page_ ? whole : entry;
     switch (form_) {
     case LookupOutput::text: print_text(shown, range.has_value()); break;
     case LookupOutput::raw: print_raw(shown); break;
-    case LookupOutput::json: print_json(word, whole, range); break;
+    case LookupOutput::json: print_json(word, range, entry, whole); break;
     }
     first_ = false;
     if (buffer_.size() >= FLUSH_AT) flush();
@@ -63,14 +65,14 @@ void LookupPrinter::print_raw(std::u16string_view shown) {
     buffer_.append(2, '\0');
 }
 
-void LookupPrinter::print_json(std::u16string_view word, std::u16string_view page,
-                               const std::optional<EntryRange>& range) {
+void LookupPrinter::print_json(std::u16string_view word, const std::optional<EntryRange>& range,
+                               std::u16string_view entry, std::u16string_view page) {
     buffer_ += "{\"word\":";
     append_json_string(buffer_, word);
     if (range) {
         buffer_ += ",\"found\":true,\"start\":" + std::to_string(range->start) +
                    ",\"end\":" + std::to_string(range->end) + ",\"entry\":";
-        append_json_string(buffer_, page.substr(range->start, range->end - range->start));
+        append_json_string(buffer_, entry);
     } else {
         buffer_ += ",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"";
     }

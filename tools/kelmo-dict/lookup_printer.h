@@ -28,7 +28,9 @@ public:
 private:
     void print_text(std::u16string_view shown, bool found);
     void print_raw(std::u16string_view shown);
-    void print_json(std::u16string_view word, std::u16string_view page, const std::optional<EntryRange>& range);
+    // page: the whole page, used only with whole_page.
+    void print_json(std::u16string_view word, const std::optional<EntryRange>& range, std::u16string_view entry,
+                    std::u16string_view page);
 
     std::FILE* out_;
     LookupOutput form_;

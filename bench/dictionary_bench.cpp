@@ -1,0 +1,305 @@
+// Open and lookup of whole real dictionaries through the PDIC and KDIC readers.
+//
+// The dictionary files come from the environment (each may be left out):
+//   KELMO_BENCH_EDICT_PDIC, KELMO_BENCH_EDICT_KDIC   built from EDICT
+//   KELMO_BENCH_GCIDE_PDIC, KELMO_BENCH_GCIDE_KDIC   built from GCIDE
+// and the word lists they were built from, for the random headwords:
+//   KELMO_BENCH_EDICT_TSV, KELMO_BENCH_GCIDE_TSV
+// bench/make_bench_dictionaries.sh makes all six with kelmo-dict.
+//
+// Reported per file: open time; median and 99th percentile of lookups of
+// 10,000 random headwords; heap held after open and peak heap during open,
+// against the size of the file's index area. The peer is the block choice as
+// a plain scan comparing every headword, run interleaved with ours.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionary/byte_cursor.h"
+#include "dictionary/kdic_dictionary.h"
+#include "dictionary/pdic_dictionary.h"
+#include "platform/base/message_box.h"
+#include "platform/base/wide_string.h"
+
+// Heap accounting: every allocation of the process goes through these.
+namespace {
+std::atomic<std::size_t> heap_in_use{0};
+std::atomic<std::size_t> heap_peak{0};
+
+void* counted_allocation(std::size_t size)
+{
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr)
+        return nullptr;
+    std::size_t now = heap_in_use += malloc_usable_size(block);
+    std::size_t peak = heap_peak.load();
+    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+    }
+    return block;
+}
+
+void counted_release(void* block)
+{
+    if (block == nullptr)
+        return;
+    heap_in_use -= malloc_usable_size(block);
+    std::free(block);
+}
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    void* block = counted_allocation(size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return counted_allocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return counted_allocation(size);
+}
+void operator delete(void* block) noexcept
+{
+    counted_release(block);
+}
+void operator delete[](void* block) noexcept
+{
+    counted_release(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    counted_release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    counted_release(block);
+}
+
+namespace {
+
+enum class Format { pdic, kdic };
+
+struct BenchFile {
+    std::string name;
+    Format format;
+    std::string path;
+    std::string word_list;
+    std::int32_t encoding;  // index and text
+};
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string read_whole(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1))
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    char chunk[1 << 16];
+    while (bytes.size() < limit && in.read(chunk, sizeof chunk).gcount() > 0)
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// Bytes of the index area: what the reader turns into its index.
+std::uint64_t index_area_bytes(const BenchFile& file)
+{
+    std::string head = read_whole(file.path, 1 << 20);
+    auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+    if (file.format == Format::pdic) {
+        if (head.size() < 256)
+            return 0;
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(load_u16le(bytes + 146))) *
+               static_cast<std::uint16_t>(load_u16le(bytes + 148));
+    }
+    if (head.size() < 78 + 16)
+        return 0;
+    std::uint32_t records = load_u16be(bytes + 76);
+    std::uint64_t start = load_u32be(bytes + 78) + 2 * static_cast<std::uint64_t>(records - 1) + 16;
+    std::uint64_t end = load_u32be(bytes + 86);
+    return end > start ? end - start : 0;
+}
+
+std::unique_ptr<Dictionary> make_reader(const BenchFile& file)
+{
+    std::u16string path = utf8_to_utf16(file.path);
+    if (file.format == Format::pdic)
+        return std::make_unique<PdicDictionary>(path.c_str(), file.encoding, file.encoding);
+    return std::make_unique<KdicDictionary>(path.c_str(), file.encoding, file.encoding);
+}
+
+// 10,000 headwords drawn at random from the word list's lines.
+std::vector<std::u16string> random_headwords(const BenchFile& file)
+{
+    std::vector<std::u16string> all;
+    std::ifstream in(file.word_list);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t tab = line.find('\t');
+        if (tab != std::string::npos && tab > 0)
+            all.push_back(utf8_to_utf16(line.substr(0, tab)));
+    }
+    std::vector<std::u16string> chosen;
+    if (all.empty())
+        return chosen;
+    std::mt19937 random(20261220);
+    for (int i = 0; i < 10000; ++i)
+        chosen.push_back(all[random() % all.size()]);
+    return chosen;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::size_t at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(at), values.end());
+    return values[at];
+}
+
+double microseconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void bench_open(benchmark::State& state, const BenchFile& file)
+{
+    const std::uint64_t area = index_area_bytes(file);
+    std::vector<double> times;
+    std::size_t held = 0;
+    std::size_t peak = 0;
+    int entries = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use.load();
+        heap_peak.store(before);
+        auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<Dictionary> reader = make_reader(file);
+        int opened = reader->open();
+        times.push_back(microseconds_since(start));
+        held = heap_in_use.load() - before;
+        peak = heap_peak.load() - before;
+        entries = reader->entry_count();
+        if (opened != 1)
+            state.SkipWithError("open failed");
+        state.PauseTiming();
+        reader.reset();
+        state.ResumeTiming();
+    }
+    state.counters["open_ms_median"] = percentile(times, 0.5) / 1000;
+    state.counters["index_entries"] = entries;
+    state.counters["index_area_MB"] = static_cast<double>(area) / 1e6;
+    state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["held_per_area"] = area > 0 ? static_cast<double>(held) / static_cast<double>(area) : 0;
+}
+
+// The block choice as written down: compare every headword in turn.
+int plain_scan(const Dictionary& reader, const WCHAR* word)
+{
+    int i = 0;
+    while (i < reader.entry_count() && wide_compare(reader.entry(i).headword, word) <= 0)
+        ++i;
+    return i > 0 ? i - 1 : 0;
+}
+
+void bench_lookup(benchmark::State& state, const BenchFile& file)
+{
+    std::vector<std::u16string> words = random_headwords(file);
+    std::unique_ptr<Dictionary> reader = make_reader(file);
+    if (words.empty() || reader->open() != 1) {
+        state.SkipWithError("no word list or open failed");
+        return;
+    }
+    std::vector<WCHAR> page(RESULT_PAGE_UNITS);
+    std::vector<double> lookups;
+    std::vector<double> choices;
+    std::vector<double> scans;
+    std::size_t next = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const std::u16string& word = words[next++ % words.size()];
+        auto start = std::chrono::steady_clock::now();
+        reader->lookup(page.data(), word.c_str());
+        lookups.push_back(microseconds_since(start));
+        benchmark::DoNotOptimize(page.data());
+        state.PauseTiming();
+        found += std::u16string_view(page.data()).find(word) != std::u16string_view::npos;
+        // Ours and the plain scan, interleaved on the same word.
+        start = std::chrono::steady_clock::now();
+        int ours = reader->choose_entry(word.c_str());
+        choices.push_back(microseconds_since(start));
+        start = std::chrono::steady_clock::now();
+        int theirs = plain_scan(*reader, word.c_str());
+        scans.push_back(microseconds_since(start));
+        if (ours != theirs)
+            state.SkipWithError("block choice differs from the plain scan");
+        state.ResumeTiming();
+    }
+    state.counters["lookup_us_median"] = percentile(lookups, 0.5);
+    state.counters["lookup_us_p99"] = percentile(lookups, 0.99);
+    state.counters["choice_us_median"] = percentile(choices, 0.5);
+    state.counters["plain_scan_us_median"] = percentile(scans, 0.5);
+    state.counters["scan_over_ours"] = percentile(scans, 0.5) / std::max(percentile(choices, 0.5), 1e-3);
+    state.counters["word_on_page"] = static_cast<double>(found) / static_cast<double>(lookups.size());
+}
+
+int quiet_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT)
+{
+    std::fprintf(stderr, "%s: %s\n", utf16_to_utf8(caption).c_str(), utf16_to_utf8(text).c_str());
+    return IDOK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    set_message_box_presenter(quiet_message_box);
+    const std::string edict_list = environment("KELMO_BENCH_EDICT_TSV");
+    const std::string gcide_list = environment("KELMO_BENCH_GCIDE_TSV");
+    const std::vector<BenchFile> files = {
+        {"edict.pdic5", Format::pdic, environment("KELMO_BENCH_EDICT_PDIC"), edict_list, ENCODING_UNICODE},
+        {"edict.kdic", Format::kdic, environment("KELMO_BENCH_EDICT_KDIC"), edict_list, ENCODING_JAPANESE},
+        {"gcide.pdic5", Format::pdic, environment("KELMO_BENCH_GCIDE_PDIC"), gcide_list, ENCODING_UNICODE},
+        {"gcide.kdic", Format::kdic, environment("KELMO_BENCH_GCIDE_KDIC"), gcide_list, ENCODING_WESTERN},
+    };
+    int registered = 0;
+    for (const BenchFile& file : files) {
+        if (file.path.empty())
+            continue;
+        benchmark::RegisterBenchmark(("open/" + file.name).c_str(), bench_open, file)
+            ->Iterations(20)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("lookup/" + file.name).c_str(), bench_lookup, file)
+            ->Iterations(10000)
+            ->Unit(benchmark::kMicrosecond);
+        ++registered;
+    }
+    if (registered == 0)
+        std::fprintf(stderr, "No dictionary given; see bench/make_bench_dictionaries.sh.\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the dictionaries that Debian packages (EDICT, GCIDE, FreeDict
+# English-Japanese) into PDIC 4, PDIC 5 and KDIC with kelmo-dict, and checks
+# every headword: its lookup must choose the block or record whose page holds
+# the headword's entry. Prints build times and sizes and the check counts.
+#
+# Shift-JIS files are checked with the Western index encoding too: decoded
+# Shift-JIS headwords are not in code-unit order, so with the Japanese index
+# encoding the block choice (which stops at the first greater headword)
+# cannot reach every block; that count is reported, not required.
+#
+# usage: scripts/real_dictionaries.sh [WORK_FOLDER]   (default build/release/real)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target kelmo-dict kelmo_block_check >/dev/null
+
+tool=$PWD/build/release/tools/kelmo-dict/kelmo-dict
+check=$PWD/build/release/tests/tool/kelmo_block_check
+work=${1:-build/release/real}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+seconds() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
+
+# One dictionary: import, then per format build and check. Writes its report
+# to $work/NAME.report and fails when a check that must reach every headword
+# does not.
+run_dictionary() {
+    local name=$1 encoding=$2 pdic_options=$3
+    shift 3
+    local list=$work/$name.tsv report=$work/$name.report status=0
+    : >"$report"
+    local start
+    start=$(seconds)
+    "$tool" import "$@" --output "$list" 2>"$work/$name.import.log"
+    echo "$name import: $(elapsed "$start") s, $(stat -c %s "$list") bytes of word list ($(tail -n 1 "$work/$name.import.log" | sed 's/^kelmo-dict: //'))" >>"$report"
+    local input_size
+    input_size=$(stat -c %s "$list")
+    for format in pdic4 pdic5 kdic; do
+        local options=(--format "$format") output=$work/$name-$format.dic indexes=()
+        [ "$format" = kdic ] && output=$work/$name-kdic.pdb
+        [ "$format" != pdic5 ] && options+=(--encoding "$encoding" --replace-unencodable)
+        # shellcheck disable=SC2206
+        [ "$format" != kdic ] && options+=($pdic_options)
+        start=$(seconds)
+        if ! "$tool" build --skip-bad "${options[@]}" "$list" "$output" 2>"$work/$name-$format.build.log"; then
+            echo "$name $format: build FAILED: $(tail -n 1 "$work/$name-$format.build.log")" >>"$report"
+            status=1
+            continue
+        fi
+        local size
+        size=$(stat -c %s "$output")
+        echo "$name $format: build $(elapsed "$start") s, $size bytes ($(awk -v o="$size" -v i="$input_size" 'BEGIN { printf "%.2f", o / i }')x the word list); $(tail -n 1 "$work/$name-$format.build.log" | sed 's/^kelmo-dict: [^:]*: //')" >>"$report"
+        if [ "$format" != pdic5 ] && [ "$encoding" = japanese ]; then
+            indexes=(--index-encoding japanese --index-encoding western)
+        else
+            indexes=(--index-encoding western)
+        fi
+        local result
+        result=$("$check" "${options[@]}" "${indexes[@]}" "$list" "$output") || true
+        while IFS= read -r line; do
+            echo "$name $format: $line" >>"$report"
+            # Every headword must be reached, except through a Japanese index.
+            case "$line" in
+            index=japanese*) [ "$format" = pdic5 ] && [[ "$line" != *" missed=0 "* ]] && status=1 ;;
+            *) [[ "$line" != *" missed=0 "* || "$line" != *"identical=yes"* ]] && status=1 ;;
+            esac
+        done <<<"$result"
+        [ -n "$result" ] || { echo "$name $format: check FAILED" >>"$report"; status=1; }
+    done
+    return $status
+}
+
+start_all=$(seconds)
+pids=()
+run_dictionary edict japanese "" edict /usr/share/edict/edict & pids+=($!)
+run_dictionary gcide western "--wide-block-numbers" dictd /usr/share/dictd/gcide.index /usr/share/dictd/gcide.dict.dz & pids+=($!)
+run_dictionary eng-jpn japanese "" dictd /usr/share/dictd/freedict-eng-jpn.index /usr/share/dictd/freedict-eng-jpn.dict.dz & pids+=($!)
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+cat "$work"/edict.report "$work"/gcide.report "$work"/eng-jpn.report
+echo "all: $(elapsed "$start_all") s; $([ $status -eq 0 ] && echo PASSED || echo FAILED)"
+exit $status
