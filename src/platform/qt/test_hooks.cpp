@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
 #include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
@@ -130,3 +132,35 @@ bool grab_device_screen(const char* png_path_utf8)
 }
 
 }  // namespace platform_testing
+
+namespace {
+
+class PaintWatcher : public QObject {
+public:
+    PaintWatcher(HWND window, UINT message) : window_(window), message_(message) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            // After this paint has been drawn and flushed.
+            HWND window = window_;
+            UINT message = message_;
+            QTimer::singleShot(0, [window, message] { PostMessageW(window, message, 0, 0); });
+        }
+        return false;
+    }
+
+private:
+    HWND window_;
+    UINT message_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void platform_testing::notify_when_painted(HWND window, UINT message)
+{
+    if (QWidget* screen = device_screen())
+        screen->installEventFilter(new PaintWatcher(window, message));
+}

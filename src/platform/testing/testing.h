@@ -85,3 +85,11 @@ void set_hold_duration(int milliseconds);
 bool grab_device_screen(const char* png_path_utf8);
 
 }  // namespace platform_testing
+
+namespace platform_testing {
+
+// Posts `message` to `window` once the device screen has painted its first
+// frame on the desktop.
+void notify_when_painted(HWND window, UINT message);
+
+}  // namespace platform_testing

@@ -1,0 +1,258 @@
+// Dialogs from templates with their controls, dialog items as numbers,
+// message boxes and the open-file dialog.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/commdlg/commdlg_api.h"
+#include "platform/shell/shell_api.h"
+#include "platform/testing/testing.h"
+#include "support/test_windows.h"
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const DLGITEMTEMPLATEW kItems[] = {
+    {kChild | BS_AUTOCHECKBOX, 0, 2, 2, 100, 10, 1022, u"BUTTON", u"NAVIGATIN BAR ICON"},
+    {kChild | BS_AUTOCHECKBOX, 0, 10, 25, 120, 10, 1020, u"BUTTON", u"Support"},
+    {kChild | WS_BORDER | WS_TABSTOP, 0, 10, 55, 18, 10, 1025, u"EDIT", u""},
+    {kChild | SS_LEFT | WS_GROUP, 0, 33, 55, 40, 10, -1, u"STATIC", u"Position"},
+    {kChild | BS_GROUPBOX, 0, 2, 12, 134, 55, 1023, u"BUTTON", u"NAVIGATION BAR"},
+    {kChild | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | WS_VSCROLL, 0, 10, 70, 100, 40, 1014, u"COMBOBOX", nullptr},
+    {kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 10, 90, 120, 13, 1013, u"EDIT", u""},
+    {kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 20, 135, 40, 13, IDOK, u"BUTTON", u"OK"},
+    {kChild | WS_TABSTOP, 0, 70, 135, 40, 13, IDCANCEL, u"BUTTON", u"CANCEL"},
+};
+const DLGTEMPLATEW kDialog = {WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0, 140, 160, u"OPTION SETTING", 9, u"SYSTEM",
+                              kItems, static_cast<WORD>(std::size(kItems))};
+
+struct DialogRun {
+    std::function<void(HWND)> on_init;
+    std::vector<std::pair<int, WPARAM>> commands;  // id, notification
+    LPARAM init_param = 0;
+    HWND dialog = nullptr;
+};
+DialogRun* current_run = nullptr;
+
+INT_PTR dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        current_run->dialog = dialog;
+        current_run->init_param = lparam;
+        SetWindowLongW(dialog, GWL_USERDATA, lparam);
+        if (current_run->on_init)
+            current_run->on_init(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        current_run->commands.push_back({LOWORD(wparam), HIWORD(wparam)});
+        if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+            EndDialog(dialog, LOWORD(wparam));
+            return TRUE;
+        }
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+// Runs the dialog; `while_open` runs inside its nested loop.
+INT_PTR run_dialog(DialogRun& run, HWND owner, std::function<void(HWND)> while_open)
+{
+    current_run = &run;
+    QTimer::singleShot(0, [&run, while_open] { while_open(run.dialog); });
+    return DialogBoxIndirectParamW(nullptr, &kDialog, owner, dialog_procedure, 4321);
+}
+
+QWidget* item_widget(HWND dialog, int id)
+{
+    return widget_of(GetDlgItem(dialog, id));
+}
+
+class Dialogs : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        destroy_test_frames();
+        platform_testing::run_until_idle();
+    }
+};
+
+TEST_F(Dialogs, TemplateControlsReadBackWhatWasSet)
+{
+    HWND owner = make_test_frame(u"Kelmo");
+    DialogRun run;
+    run.on_init = [](HWND dialog) {
+        SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+        EXPECT_TRUE(SHInitDialog(&init));
+        SendDlgItemMessageW(dialog, 1022, BM_SETCHECK, 1, 0);
+        SendDlgItemMessageW(dialog, 1020, BM_SETCHECK, 0, 0);
+        SetDlgItemInt(dialog, 1025, 135, FALSE);
+        for (int i = 0; i < 3; ++i) {
+            const char16_t* names[] = {u"Western", u"Japanese", u"UNICODE"};
+            SendDlgItemMessageW(dialog, 1014, CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(names[i]));
+        }
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 1014, CB_GETCURSEL, 0, 0), CB_ERR);
+        SendDlgItemMessageW(dialog, 1014, CB_SETCURSEL, 1, 0);
+        SetDlgItemTextW(dialog, 1013, u"/data/dict.dic");
+    };
+    bool checked_while_open = false;
+    INT_PTR result = run_dialog(run, owner, [&](HWND dialog) {
+        EXPECT_EQ(run.init_param, 4321);
+        EXPECT_EQ(GetWindowLongW(dialog, GWL_USERDATA), 4321);
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        RECT rect{};
+        GetWindowRect(dialog, &rect);
+        EXPECT_EQ(rect.top, 26);
+        EXPECT_EQ(rect.right - rect.left, 240);
+        EXPECT_EQ(platform_testing::navigation_bar_title(), u"OPTION SETTING");
+
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 1022, BM_GETCHECK, 0, 0), 1);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 1020, BM_GETCHECK, 0, 0), 0);
+        BOOL translated = FALSE;
+        EXPECT_EQ(GetDlgItemInt(dialog, 1025, &translated, FALSE), 135u);
+        EXPECT_TRUE(translated);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 1014, CB_GETCURSEL, 0, 0), 1);
+        WCHAR text[256];
+        GetDlgItemTextW(dialog, 1014, text, 256);
+        EXPECT_EQ(std::u16string(text), u"Japanese");
+        GetDlgItemTextW(dialog, 1013, text, 256);
+        EXPECT_EQ(std::u16string(text), u"/data/dict.dic");
+        GetDlgItemTextW(dialog, 1013, text, 6);
+        EXPECT_EQ(std::u16string(text), u"/data");
+
+        // A real click on the check box: it toggles and tells the dialog.
+        QTest::mouseClick(item_widget(dialog, 1020), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 1020, BM_GETCHECK, 0, 0), 1);
+        checked_while_open = true;
+        // The title bar's OK ends it as IDOK.
+        auto* done = widget_of(FindWindowW(u"HHTAskBar", nullptr))->findChild<QPushButton*>();
+        ASSERT_NE(done, nullptr);
+        EXPECT_TRUE(done->isVisible());
+        QTest::mouseClick(done, Qt::LeftButton);
+    });
+    EXPECT_TRUE(checked_while_open);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(run.dialog));
+    ASSERT_GE(run.commands.size(), 2u);
+    EXPECT_EQ(run.commands[run.commands.size() - 2], (std::pair<int, WPARAM>{1020, BN_CLICKED}));
+    EXPECT_EQ(run.commands.back().first, IDOK);
+    EXPECT_EQ(GetForegroundWindow(), owner);
+}
+
+TEST_F(Dialogs, CancelButtonAndUserChoiceInComboBox)
+{
+    HWND owner = make_test_frame();
+    DialogRun run;
+    run.on_init = [](HWND dialog) {
+        SendDlgItemMessageW(dialog, 1014, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"PDIC"));
+        SendDlgItemMessageW(dialog, 1014, CB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(u"KDIC"));
+        SendDlgItemMessageW(dialog, 1014, CB_SETCURSEL, 0, 0);
+    };
+    int picked = -1;
+    INT_PTR result = run_dialog(run, owner, [&](HWND dialog) {
+        QWidget* combo = item_widget(dialog, 1014);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        picked = static_cast<int>(SendDlgItemMessageW(dialog, 1014, CB_GETCURSEL, 0, 0));
+        QTest::mouseClick(item_widget(dialog, IDCANCEL), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(picked, 1);
+}
+
+TEST_F(Dialogs, DialogItemIntegers)
+{
+    HWND owner = make_test_frame();
+    struct Case {
+        const char16_t* text;
+        BOOL is_signed;
+        UINT value;
+        BOOL translated;
+    };
+    const Case cases[] = {
+        {u"200", FALSE, 200, TRUE},       {u"-5", FALSE, 0, FALSE},         {u"abc", FALSE, 0, FALSE},
+        {u"", FALSE, 0, FALSE},           {u" 42 ", FALSE, 42, TRUE},       {u"12x", FALSE, 0, FALSE},
+        {u"4294967295", FALSE, 4294967295u, TRUE}, {u"4294967296", FALSE, 0, FALSE},
+        {u"-5", TRUE, static_cast<UINT>(-5), TRUE},
+    };
+    DialogRun run;
+    run_dialog(run, owner, [&](HWND dialog) {
+        for (const Case& c : cases) {
+            SetDlgItemTextW(dialog, 1025, c.text);
+            BOOL translated = 2;
+            EXPECT_EQ(GetDlgItemInt(dialog, 1025, &translated, c.is_signed), c.value) << std::string(QString::fromUtf16(c.text).toStdString());
+            EXPECT_EQ(translated, c.translated);
+        }
+        SetDlgItemInt(dialog, 1025, 4000000000u, FALSE);
+        WCHAR text[16];
+        GetDlgItemTextW(dialog, 1025, text, 16);
+        EXPECT_EQ(std::u16string(text), u"4000000000");
+        EndDialog(dialog, 5);
+    });
+}
+
+TEST_F(Dialogs, MessageBoxesAreScriptedAndRecorded)
+{
+    platform_testing::ScriptedMessageBoxes boxes;
+    boxes.answer(IDCANCEL);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Do you want to delete x?", u"Delete", MB_OKCANCEL | MB_ICONINFORMATION), IDCANCEL);
+    EXPECT_EQ(MessageBoxW(nullptr, u"No Dictionary Selected", u"Error", MB_ICONERROR), IDOK);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].style, 0x41u);
+    EXPECT_EQ(boxes.shown()[1].text, u"No Dictionary Selected");
+    EXPECT_EQ(boxes.shown()[1].caption, u"Error");
+}
+
+TEST_F(Dialogs, DesktopMessageBoxRunsTheQueueUntilAnswered)
+{
+    HWND frame = make_test_frame();
+    clear_received();
+    PostMessageW(frame, WM_USER + 5, 0, 0);
+    QTimer::singleShot(20, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+        for (QPushButton* button : buttons)
+            if (button->text() == QStringLiteral("Cancel"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, u"Question?", u"Delete", MB_OKCANCEL | MB_ICONINFORMATION), IDCANCEL);
+    EXPECT_EQ(received_of(WM_USER + 5).size(), 1u);  // dispatched while the box was up
+}
+
+TEST_F(Dialogs, OpenFileDialogFiltersCapacityAndResult)
+{
+    platform_testing::ScriptedOpenFileDialog files;
+    files.choose(u"/home/user/dict.pdb");
+    files.choose(std::u16string(300, u'a'));
+    WCHAR path[256] = {u'x'};
+    OPENFILENAMEW request{};
+    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
+    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
+    request.lpstrFile = path;
+    request.nMaxFile = 256;
+    request.Flags = OFN_FILEMUSTEXIST;
+    ASSERT_TRUE(GetOpenFileNameW(&request));
+    EXPECT_EQ(std::u16string(path), u"/home/user/dict.pdb");
+    ASSERT_EQ(files.shown().size(), 1u);
+    ASSERT_EQ(files.shown()[0].filters.size(), 2u);
+    EXPECT_EQ(files.shown()[0].filters[0].second, u"*.dic;*.pdb");
+    EXPECT_EQ(files.shown()[0].filters[1].first, u"All File(*.*)");
+    EXPECT_EQ(files.shown()[0].flags, OFN_FILEMUSTEXIST);
+    EXPECT_EQ(files.shown()[0].capacity, 256u);
+
+    // Too long for the buffer: refused, the buffer untouched past its end.
+    path[0] = 0;
+    EXPECT_FALSE(GetOpenFileNameW(&request));
+    EXPECT_EQ(path[0], 0);
+    // The script ran out: cancelled.
+    EXPECT_FALSE(GetOpenFileNameW(&request));
+}
+
+}  // namespace
