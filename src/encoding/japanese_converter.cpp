@@ -13,6 +13,8 @@ constexpr WCHAR UNMAPPED = 0xFFFF;
 inline bool is_lead(unsigned a) { return a - 0x81u <= 0x9Fu - 0x81u || a - 0xE0u <= 0xEFu - 0xE0u; }
 inline bool is_trail(unsigned b) { return b - 0x40u <= 0xFCu - 0x40u && b != 0x7Fu; }
 
+inline bool is_ascii_unit(unsigned a) { return a - 1u < 0x7Fu; } // not the NUL
+
 // Half-width katakana move to U+FF61..U+FF9F; every other single unit stays.
 inline WCHAR single_unit(unsigned a) { return static_cast<WCHAR>(a - 0xA1u <= 0xDFu - 0xA1u ? a + 0xFEC0u : a); }
 
@@ -86,12 +88,34 @@ void JapaneseConverter::decode_in_place(WCHAR* text) const
     // before the NUL are known to exist.
     for (;;) {
         unsigned a = *in;
-        if (a - 1u < 0x7Fu) {
-            do {
-                *out++ = static_cast<WCHAR>(a);
-                a = *++in;
-            } while (a - 1u < 0x7Fu);
-            continue;
+        if (is_ascii_unit(a)) {
+            // Unrolled: each unit is read only after the one before it
+            // proved not to be the NUL.
+            for (;;) {
+                out[0] = static_cast<WCHAR>(a);
+                if (!is_ascii_unit(a = in[1])) {
+                    in += 1;
+                    out += 1;
+                    break;
+                }
+                out[1] = static_cast<WCHAR>(a);
+                if (!is_ascii_unit(a = in[2])) {
+                    in += 2;
+                    out += 2;
+                    break;
+                }
+                out[2] = static_cast<WCHAR>(a);
+                if (!is_ascii_unit(a = in[3])) {
+                    in += 3;
+                    out += 3;
+                    break;
+                }
+                out[3] = static_cast<WCHAR>(a);
+                in += 4;
+                out += 4;
+                if (!is_ascii_unit(a = in[0]))
+                    break;
+            }
         }
         if (a == 0)
             break;

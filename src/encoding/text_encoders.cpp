@@ -73,8 +73,8 @@ const std::array<std::uint16_t, 0x10000>& jis_codes()
 {
     static const auto codes = [] {
         std::array<std::uint16_t, 0x10000> table{};
-        for (int row = JIS_ROWS; row >= 1; --row) { // downwards: the lowest code wins
-            for (int cell = JIS_CELLS; cell >= 1; --cell) {
+        for (int row = 1; row <= JIS_ROWS; ++row) {
+            for (int cell = 1; cell <= JIS_CELLS; ++cell) {
                 std::uint16_t unit = jis_table[(row - 1) * JIS_CELLS + (cell - 1)];
                 if (unit == 0xFFFF)
                     continue; // unmapped cells decode to U+FFFF, no code gives it back

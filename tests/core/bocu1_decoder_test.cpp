@@ -160,12 +160,16 @@ TEST(Bocu1Decoder, GivesBackWhatIcuEncodesFromRandomBmpText)
 TEST(Bocu1Decoder, GivesBackLongAsciiRunsCutAtEveryLength)
 {
     // Runs of every length around the sixteen-byte blocks, ended by a
-    // character outside the ASCII state, a control or the end of the text.
+    // character outside the ASCII state or the end of the text.
     const std::u16string letters = u"The quick brown fox\tjumps over the lazy dog\r\n0123456789 ~!@";
     for (std::size_t length = 0; length <= letters.size(); ++length) {
         for (const std::u16string& tail : { std::u16string(), std::u16string(u"\u6F22"), std::u16string(u"\u00E9x") }) {
-            expect_round_trip(letters.substr(0, length) + tail);
-            expect_round_trip(u"\u3042" + letters.substr(0, length) + tail + letters);
+            std::u16string run = letters.substr(0, length) + tail;
+            expect_round_trip(run);
+            std::u16string after_kana(1, u'\u3042'); // leaves the ASCII state first
+            after_kana += run;
+            after_kana += letters;
+            expect_round_trip(after_kana);
         }
     }
 }
