@@ -59,9 +59,9 @@ protected:
     // from which every headword string is taken. False when memory ran out;
     // the index is then empty.
     bool allocate_index(int count, std::size_t headword_units);
-    // Room for entry i's headword, `units` zeroed units at the arena's end
+    // Room for the next headword, `units` zeroed units at the arena's end
     // (nullptr when fewer are left). The reader converts the headword there
-    // and calls end_headword, which keeps the units up to its NUL.
+    // and calls end_headword for entry i, which keeps the units up to the NUL.
     WCHAR* begin_headword(std::size_t units);
     void end_headword(int i, std::uint32_t position);
     // Called once every headword is final: gives back the arena's unused

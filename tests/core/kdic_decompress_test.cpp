@@ -239,9 +239,11 @@ TEST(KdicDecompress, AgreesWithTheStepByStepExpansion)
             bytes.resize(random() % bytes.size());
         std::vector<unsigned char> input(bytes.begin(), bytes.end());
         input.push_back(0);
-        std::vector<unsigned char> out(1 << 14);
+        // Some outputs too small for the text: it is cut, never overrun.
+        const std::size_t capacity = random() % 4 == 0 ? 1 + random() % 2000 : 1 << 14;
+        std::vector<unsigned char> out(capacity);
         DecompressResult result = decompress_bounded(out.data(), out.size(), input.data(), input.size());
-        std::string expected = expand_step_by_step(input);
+        std::string expected = expand_step_by_step(input).substr(0, capacity - 1);
         ASSERT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(result.length)), expected) << round;
     }
 }
