@@ -2,8 +2,10 @@
 // tell the user before the message loop runs.
 #include "program_fixture.h"
 
+#include "app/main_window.h"
 #include "platform/base/message_box.h"
 #include "platform/user/windows.h"
+#include "resources/program_resources.h"
 
 namespace {
 
@@ -106,6 +108,39 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongSlot{"pdic_file_as_kdic", nullptr, true, DICTIONARY_KDIC, true},
                       WrongSlot{"unknown_type", nullptr, true, 7, false}),
     [](const ::testing::TestParamInfo<WrongSlot>& info) { return std::string(info.param.what); });
+
+TEST_F(StartupTest, AClassThatCannotBeRegisteredStopsStartUpQuietly)
+{
+    WNDCLASSW taken{};
+    taken.lpfnWndProc = &DefWindowProcW;
+    taken.lpszClassName = u"Kelmo_taken";
+    ASSERT_NE(RegisterClassW(&taken), 0);
+    MainFrame stopped;
+    EXPECT_EQ(create_main_window(stopped, u"Kelmo_taken", MAIN_WINDOW_TITLE, register_program_resources(), SW_SHOW),
+              0);
+    EXPECT_EQ(stopped.main_window, nullptr);
+    EXPECT_EQ(stopped.result_view.page, nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(StartupTest, AMissingMenuBarStopsStartUpQuietlyAndTheWindowGoesWithMainFrame)
+{
+    // An instance whose resources lack the menu bar.
+    static const char16_t caption[] = u"FILE";
+    static const ResourceEntry only_a_string[] = {{RT_STRING, MAKEINTRESOURCEW(4001), caption, 8}};
+    HINSTANCE bare = register_resource_module(only_a_string, 1);
+    HWND made = nullptr;
+    {
+        MainFrame stopped;
+        EXPECT_EQ(create_main_window(stopped, u"Kelmo_bare", MAIN_WINDOW_TITLE, bare, SW_SHOW), 0);
+        made = stopped.main_window;
+        EXPECT_NE(made, nullptr);
+        EXPECT_EQ(stopped.menu_bar, nullptr);
+        EXPECT_EQ(stopped.search_box.window, nullptr);
+    }
+    EXPECT_FALSE(IsWindow(made));
+    EXPECT_TRUE(boxes.shown().empty());
+}
 
 TEST_F(StartupTest, EndsTheMessageLoopWhenTheWindowIsClosedFromOutside)
 {
