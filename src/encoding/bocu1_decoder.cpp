@@ -58,6 +58,8 @@ inline const unsigned char* decode_ascii_state_blocks(
     const __m128i zero = _mm_setzero_si128();
     for (;;) {
         if (known_end - p < 16) {
+            if (*known_end == 0)
+                return p; // the NUL is already found: no block is left
             known_end = p + strnlen(reinterpret_cast<const char*>(p), 1024);
             if (known_end - p < 16)
                 return p;
@@ -86,7 +88,8 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
     unsigned prev = INITIAL_PREV;
     WCHAR* out = dst;
     const Unit* p = src;
-    const unsigned char* known_end = nullptr; // bytes before it are known not to be the NUL
+    // Bytes before known_end are known to come before the NUL.
+    const unsigned char* known_end = reinterpret_cast<const unsigned char*>(src);
     for (;;) {
         unsigned b = *p;
         if (prev == INITIAL_PREV && is_ascii_state_byte(b)) {
