@@ -53,7 +53,7 @@ run_dictionary() {
         fi
         local size
         size=$(stat -c %s "$output")
-        echo "$name $format: build $(elapsed "$start") s, $size bytes ($(awk -v o="$size" -v i="$input_size" 'BEGIN { printf "%.2f", o / i }')x the word list); $(tail -n 1 "$work/$name-$format.build.log" | sed 's/^kelmo-dict: [^:]*: //')" >>"$report"
+        echo "$name $format: build $(elapsed "$start") s, $size bytes ($(awk -v o="$size" -v i="$input_size" 'BEGIN { printf "%.2f", o / i }')x the word list); $(grep -E 'entries written|texts with' "$work/$name-$format.build.log" | sed 's/^kelmo-dict: [^:]*: //' | paste -sd ';' -)" >>"$report"
         if [ "$format" != pdic5 ] && [ "$encoding" = japanese ]; then
             indexes=(--index-encoding japanese --index-encoding western)
         else

@@ -62,13 +62,13 @@ std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options
 
 }  // namespace
 
-bool build_dictionary(const std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
+bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
                       std::string& error) {
     result = BuildResult{};
     std::vector<WriterEntry> encoded;
     std::vector<const WordListEntry*> sources;
     encoded.reserve(entries.size());
-    for (const WordListEntry& entry : entries) {
+    for (WordListEntry& entry : entries) {
         WriterEntry written;
         std::string problem;
         if (!encode(options, entry.headword, written.headword)) {
@@ -83,6 +83,7 @@ bool build_dictionary(const std::vector<WordListEntry>& entries, const BuildOpti
                           encoding_label(options);
             }
         }
+        entry.text = std::u16string();
         if (problem.empty()) {
             encoded.push_back(std::move(written));
             sources.push_back(&entry);

@@ -34,5 +34,7 @@ struct BuildResult {
 // problem of the whole dictionary) says why. With skip_bad, the entries with
 // problems are left out and listed, and only a whole-dictionary problem or
 // an empty result fails.
-bool build_dictionary(const std::vector<WordListEntry>& entries, const BuildOptions& options,
-                      BuildResult& result, std::string& error);
+// Each entry's text is released once it is encoded (a large list would
+// otherwise be held three times); headwords and line numbers stay.
+bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
+                      std::string& error);
