@@ -38,6 +38,36 @@ std::vector<unsigned char> solid_bitmap(unsigned char blue, unsigned char green,
     return dib;
 }
 
+// An icon file with one 32 x 32, 24-bit image of one colour.
+std::vector<unsigned char> solid_icon(unsigned char blue, unsigned char green, unsigned char red)
+{
+    const std::uint32_t pixels = 32 * 32 * 3;
+    const std::uint32_t mask = 32 * 4;  // one bit per pixel, rows of 4 bytes
+    const std::uint32_t image = 40 + pixels + mask;
+    std::vector<unsigned char> file(6 + 16 + image, 0);
+    auto put16 = [&file](std::size_t at, std::uint16_t value) { std::memcpy(&file[at], &value, 2); };
+    auto put32 = [&file](std::size_t at, std::uint32_t value) { std::memcpy(&file[at], &value, 4); };
+    put16(2, 1);   // icon
+    put16(4, 1);   // one image
+    file[6] = 32;  // width
+    file[7] = 32;  // height
+    put16(10, 1);  // planes
+    put16(12, 24); // bits
+    put32(14, image);
+    put32(18, 22);
+    put32(22, 40);
+    put32(26, 32);
+    put32(30, 64);  // the colour image and its mask
+    put16(34, 1);
+    put16(36, 24);
+    for (std::size_t i = 22 + 40; i < 22 + 40 + pixels; i += 3) {
+        file[i] = blue;
+        file[i + 1] = green;
+        file[i + 2] = red;
+    }
+    return file;
+}
+
 class DesktopServices : public ::testing::Test {
 protected:
     void SetUp() override { clear_received(); }
@@ -163,6 +193,37 @@ TEST_F(DesktopServices, BitmapAndIconStaticsFromResources)
     EXPECT_EQ(taps, 1);
     DestroyWindow(icon);
     DeleteObject(bitmap);
+}
+
+TEST_F(DesktopServices, IconStaticInADialogTakesTheIconsSize)
+{
+    static std::vector<unsigned char> icon = solid_icon(255, 0, 0);
+    static const ResourceEntry resources[] = {
+        {RT_GROUP_ICON, MAKEINTRESOURCEW(1000), icon.data(), static_cast<DWORD>(icon.size())}};
+    HINSTANCE instance = register_resource_module(resources, 1);
+    HICON loaded = LoadIconW(instance, MAKEINTRESOURCEW(1000));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(DestroyIcon(loaded));
+
+    static const DLGITEMTEMPLATEW items[] = {
+        {WS_CHILD | WS_VISIBLE | SS_ICON, 0, 5, 20, 0, 0, -1, u"STATIC", MAKEINTRESOURCEW(1000)},
+        {WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0, 10, 10, 120, 10, 7, u"STATIC", u"Kelmo Ver 2.0"}};
+    static const DLGTEMPLATEW about = {WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0, 140, 150, u"ABOUT", 9, u"SYSTEM",
+                                       items, 2};
+    static QSize icon_size;
+    static std::u16string line;
+    DLGPROC procedure = [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message != WM_INITDIALOG)
+            return FALSE;
+        HWND picture = GetWindow(dialog, GW_CHILD);
+        icon_size = widget_of(picture)->size();
+        line = platform_testing::control_text(GetDlgItem(dialog, 7));
+        EndDialog(dialog, IDOK);
+        return TRUE;
+    };
+    EXPECT_EQ(DialogBoxIndirectParamW(instance, &about, make_test_frame(), procedure, 0), IDOK);
+    EXPECT_EQ(icon_size, QSize(32, 32));
+    EXPECT_EQ(line, u"Kelmo Ver 2.0");
 }
 
 TEST_F(DesktopServices, ButtonsSendTheirIdentifierToTheParent)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,7 +12,9 @@
 
 #include "platform/commdlg/commdlg_api.h"
 #include "platform/shell/shell_api.h"
+#include "platform/base/wide_string.h"
 #include "platform/testing/testing.h"
+#include "support/temp_folder.h"
 #include "support/test_windows.h"
 
 namespace {
@@ -166,6 +169,24 @@ TEST_F(Dialogs, CancelButtonAndUserChoiceInComboBox)
     EXPECT_EQ(picked, 1);
 }
 
+TEST_F(Dialogs, EnterAndEscapeAreTheDefaultButtonAndCancel)
+{
+    HWND owner = make_test_frame();
+    DialogRun run;
+    INT_PTR result = run_dialog(run, owner, [](HWND dialog) {
+        QWidget* path = item_widget(dialog, 1013);
+        path->setFocus();
+        QTest::keyClicks(path, QStringLiteral("abc"));
+        QTest::keyClick(path, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(run.commands.back(), (std::pair<int, WPARAM>{IDOK, BN_CLICKED}));
+
+    DialogRun second;
+    result = run_dialog(second, owner, [](HWND dialog) { QTest::keyClick(item_widget(dialog, 1013), Qt::Key_Escape); });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 TEST_F(Dialogs, DialogItemIntegers)
 {
     HWND owner = make_test_frame();
@@ -253,6 +274,30 @@ TEST_F(Dialogs, OpenFileDialogFiltersCapacityAndResult)
     EXPECT_EQ(path[0], 0);
     // The script ran out: cancelled.
     EXPECT_FALSE(GetOpenFileNameW(&request));
+}
+
+TEST_F(Dialogs, DesktopFileDialogHandsBackTheChosenFile)
+{
+    TempFolder folder;
+    const std::string chosen = folder.write("words.dic", "x");
+    QTimer::singleShot(20, [&chosen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->nameFilters().front(), QStringLiteral("Dictionary File (*.dic *.pdb)"));
+        dialog->selectFile(QString::fromStdString(chosen));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    WCHAR path[256] = {};
+    OPENFILENAMEW request{};
+    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
+    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
+    request.lpstrFile = path;
+    request.nMaxFile = 256;
+    request.Flags = OFN_FILEMUSTEXIST;
+    request.lpstrInitialDir = nullptr;
+    ASSERT_TRUE(GetOpenFileNameW(&request));
+    EXPECT_EQ(utf16_to_utf8(path), chosen);
 }
 
 }  // namespace

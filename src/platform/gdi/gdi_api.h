@@ -51,7 +51,12 @@ struct TEXTMETRICW {
     BYTE tmCharSet;
 };
 
+using LOGFONT = LOGFONTW;
+using TEXTMETRIC = TEXTMETRICW;
+
 using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD font_type, LPARAM data);
+
+using FONTENUMPROC = FONTENUMPROCW;
 
 // Height > 0 is the cell height, < 0 the character height, 0 the default;
 // all in device pixels. A face the desktop lacks falls back as its font

@@ -17,9 +17,12 @@ namespace {
 template <typename Dialog>
 void run_modal(Dialog& dialog)
 {
+    // Finished, not hidden: a native file dialog never shows the widget.
+    bool finished = false;
+    QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.open();
-    while (dialog.isVisible() && !quit_is_queued()) {
+    while (!finished && !quit_is_queued()) {
         if (!dispatch_one_queued())
             pump_desktop_events(true);
     }
@@ -66,7 +69,6 @@ bool present_open_file(const OpenFileRequest& request, std::u16string& chosen)
         if (index < static_cast<DWORD>(filters.size()))
             dialog.selectNameFilter(filters[static_cast<qsizetype>(index)]);
     }
-    QPointer<QFileDialog> guard(&dialog);
     bool accepted = false;
     QObject::connect(&dialog, &QFileDialog::accepted, [&accepted] { accepted = true; });
     run_modal(dialog);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/window_system.h"
@@ -116,6 +117,15 @@ void show_device_screen()
     if (widget == nullptr)
         return;
     widget->show();
+    // The user bringing the device window forward on the desktop makes our
+    // front window the user's foreground window again.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, widget, [](QWindow* focused) {
+        QWidget* device = device_screen();
+        HWND front = local_foreground();
+        if (focused != nullptr && device != nullptr && focused == device->windowHandle() && front != nullptr &&
+            remote_windows() != nullptr)
+            remote_windows()->set_foreground(front);
+    });
     if (screen().navigation_bar == nullptr)
         screen().navigation_bar =
             CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 26, nullptr, nullptr, nullptr, nullptr);

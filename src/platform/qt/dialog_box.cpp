@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
 
 #include "platform/gdi/gdi_api.h"
 #include "platform/qt/gdi_objects.h"
@@ -23,7 +24,13 @@ struct DialogState : ControlState {
     bool ended = false;
     INT_PTR result = 0;
     HFONT font = nullptr;
-    ~DialogState() override { DeleteObject(font); }
+    std::vector<HGDIOBJ> pictures;  // loaded for the template's statics
+    ~DialogState() override
+    {
+        DeleteObject(font);
+        for (HGDIOBJ picture : pictures)
+            DeleteObject(picture);
+    }
 };
 
 DialogState* dialog_state(HWND dialog)
@@ -31,6 +38,50 @@ DialogState* dialog_state(HWND dialog)
     Window* window = find_window(dialog);
     return window != nullptr ? dynamic_cast<DialogState*>(window->state.get()) : nullptr;
 }
+
+// Enter and Escape that no control took: the default button's command, or
+// IDOK, and IDCANCEL, as the dialog's keyboard interface has it.
+class DialogWidget : public QWidget {
+public:
+    DialogWidget(QWidget* parent, HWND dialog) : QWidget(parent), dialog_(dialog)
+    {
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        Window* window = find_window(dialog_);
+        if (window == nullptr)
+            return;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            int id = IDOK;
+            HWND button = nullptr;
+            for (HWND child : window->children) {
+                Window* control = find_window(child);
+                if (control != nullptr && control->window_class->kind == ControlKind::button &&
+                    (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                    id = control->id;
+                    button = child;
+                    break;
+                }
+            }
+            SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+        } else if (event->key() == Qt::Key_Escape) {
+            SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog_, IDCANCEL)));
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+    }
+
+private:
+    HWND dialog_;
+};
 
 LRESULT dialog_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -77,7 +128,8 @@ QRect to_pixels(BaseUnits units, short x, short y, short cx, short cy)
     return QRect(x * units.x / 4, y * units.y / 8, cx * units.x / 4, cy * units.y / 8);
 }
 
-void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, const DLGITEMTEMPLATEW& item)
+void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, const DLGITEMTEMPLATEW& item,
+              DialogState& state)
 {
     QRect box = to_pixels(units, item.x, item.y, item.cx, item.cy);
     const bool picture_name = item.text != nullptr && IS_INTRESOURCE(item.text);
@@ -97,11 +149,15 @@ void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, cons
     if (picture_name) {
         const DWORD type = item.style & SS_TYPEMASK;
         if (type == SS_ICON) {
-            if (HICON icon = LoadIconW(instance, item.text))
+            if (HICON icon = LoadIconW(instance, item.text)) {
                 SendMessageW(control, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+                state.pictures.push_back(icon);
+            }
         } else if (type == SS_BITMAP) {
-            if (HBITMAP bitmap = LoadBitmapW(instance, item.text))
+            if (HBITMAP bitmap = LoadBitmapW(instance, item.text)) {
                 SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+                state.pictures.push_back(bitmap);
+            }
         }
     }
     if (Window* window = find_window(control); window != nullptr && qobject_cast<QGroupBox*>(window->widget.data()))
@@ -109,6 +165,12 @@ void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, cons
 }
 
 }  // namespace
+
+QWidget* make_dialog_widget(Window& window, QWidget* parent)
+{
+    return new DialogWidget(parent, window.handle);
+}
+
 }  // namespace platform_qt
 
 using namespace platform_qt;
@@ -156,7 +218,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
 
     HWND first_tab_stop = nullptr;
     for (WORD i = 0; i < layout.cdit && layout.items != nullptr; ++i) {
-        add_item(dialog, instance, font, units, layout.items[i]);
+        add_item(dialog, instance, font, units, layout.items[i], *state);
         if (first_tab_stop == nullptr && (layout.items[i].style & WS_TABSTOP) != 0)
             first_tab_stop = GetDlgItem(dialog, layout.items[i].id);
     }

@@ -271,6 +271,20 @@ bool claim_raw_input(HWND handle, UINT message, WPARAM wparam)
     return true;
 }
 
+bool is_input_message(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE: return true;
+    default: return false;
+    }
+}
+
 bool raw_input_is_right_button()
 {
     return !raw_stack().empty() && raw_stack().back().right_button;

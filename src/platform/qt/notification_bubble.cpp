@@ -132,6 +132,7 @@ HRESULT SHNotificationAdd(SHNOTIFICATIONDATA* data)
         QObject::connect(timer, &QTimer::timeout, [clsid, id] { remove_bubble(clsid, id); });
         timer->start(static_cast<int>(std::min<DWORD>(data->csDuration, 86400)) * 1000);
     }
+    show_desktop_notification(bubble->title, bubble->html);
     bubbles().push_back(std::move(bubble));
     return S_OK;
 }

@@ -30,21 +30,6 @@ struct StaticState : ControlState {
     HGDIOBJ image = nullptr;
 };
 
-// Input messages reaching a built-in procedure let the widget act.
-bool is_input(UINT message)
-{
-    switch (message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEMOVE: return true;
-    default: return false;
-    }
-}
-
 LRESULT copy_text(const std::u16string& text, WPARAM capacity, LPARAM buffer)
 {
     if (capacity == 0 || buffer == 0)
@@ -65,7 +50,7 @@ bool common_message(Window& window, UINT message, WPARAM wparam, LPARAM lparam, 
     case WM_GETTEXT: *result = copy_text(control_text(window), wparam, lparam); return true;
     case WM_GETTEXTLENGTH: *result = static_cast<LRESULT>(control_text(window).size()); return true;
     default:
-        if (is_input(message)) {
+        if (is_input_message(message)) {
             claim_raw_input(window.handle, message, wparam);
             *result = 0;
             return true;
@@ -215,6 +200,7 @@ LRESULT static_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
         state->image = image != nullptr ? reinterpret_cast<HGDIOBJ>(lparam) : nullptr;
         if (image != nullptr) {
             label->setPixmap(image->pixmap);
+            mirror_navigation_picture(handle, image->pixmap);
             // SS_ICON and a zero size take the picture's own size.
             if (label->width() == 0 || label->height() == 0)
                 label->resize(image->pixmap.size());

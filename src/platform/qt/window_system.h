@@ -72,6 +72,8 @@ LRESULT call_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 // lets the widget handle the original event instead of acting itself.
 bool claim_raw_input(HWND handle, UINT message, WPARAM wparam);
 bool raw_input_is_right_button();
+// The messages desktop input turns into.
+bool is_input_message(UINT message);
 void install_input_filter(QWidget* widget, HWND handle);
 // True while the original event is being delivered to its widget.
 bool delivering_raw_event();
@@ -89,6 +91,7 @@ QWidget* make_static_widget(Window& window, QWidget* parent);
 QWidget* make_combo_widget(Window& window, QWidget* parent);
 QWidget* make_menu_bar_widget(Window& window, QWidget* parent);
 QWidget* make_navigation_bar_widget(Window& window, QWidget* parent);
+QWidget* make_dialog_widget(Window& window, QWidget* parent);
 // Text of a built-in control in the program's view (CR LF line breaks).
 std::u16string control_text(Window& window);
 void set_control_text(Window& window, const std::u16string& text);
@@ -108,6 +111,11 @@ HWND local_foreground();
 void forget_foreground(HWND handle);
 // Moves the done button's state for the foreground window to the bar.
 void set_done_button(HWND dialog, bool shown);
+
+// The navigation bar's picture as a desktop tray icon, where there is a tray.
+void mirror_navigation_picture(HWND control, const QPixmap& picture);
+void forget_navigation_picture(HWND control);
+void show_desktop_notification(const std::u16string& title, const std::u16string& html);
 
 // Runs Qt's event loop once, waiting when `wait` is set.
 void pump_desktop_events(bool wait);

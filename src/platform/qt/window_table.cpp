@@ -218,7 +218,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
     case ControlKind::combo_box: widget = make_combo_widget(*window, parent_widget); break;
     case ControlKind::menu_bar: widget = make_menu_bar_widget(*window, parent_widget); break;
     case ControlKind::navigation_bar: widget = make_navigation_bar_widget(*window, parent_widget); break;
-    case ControlKind::dialog: widget = new OwnWindowWidget(parent_widget, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); break;
+    case ControlKind::dialog: widget = make_dialog_widget(*window, parent_widget); break;
     case ControlKind::own: widget = new OwnWindowWidget(parent_widget, window_class->background); break;
     }
     window->widget = widget;
@@ -266,6 +266,7 @@ BOOL DestroyWindow(HWND handle)
     for (HWND child : children)
         DestroyWindow(child);
     window->destroyed = true;
+    forget_navigation_picture(handle);
     if (Window* parent = find_window(window->parent); parent != nullptr && window->is_child()) {
         auto& list = parent->children;
         list.erase(std::remove(list.begin(), list.end(), handle), list.end());
@@ -419,14 +420,11 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     Window* window = find_window(handle);
     if (window == nullptr)
         return 0;
+    if (is_input_message(message)) {
+        claim_raw_input(handle, message, wparam);
+        return 0;
+    }
     switch (message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEMOVE: claim_raw_input(handle, message, wparam); return 0;
     case WM_SETTEXT:
         window->text = lparam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : std::u16string();
         if (!window->is_child()) {

@@ -41,6 +41,9 @@ struct DLGTEMPLATEW {
     WORD cdit;
 };
 using LPCDLGTEMPLATEW = const DLGTEMPLATEW*;
+using DLGTEMPLATE = DLGTEMPLATEW;
+using DLGITEMTEMPLATE = DLGITEMTEMPLATEW;
+using LPCDLGTEMPLATE = LPCDLGTEMPLATEW;
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_template, HWND owner,
                                 DLGPROC procedure, LPARAM param);

@@ -39,6 +39,7 @@ struct MENUITEMINFOW {
     UINT cch;
 };
 using LPMENUITEMINFOW = MENUITEMINFOW*;
+using MENUITEMINFO = MENUITEMINFOW;
 // The handheld's size of MENUITEMINFOW, accepted in cbSize.
 constexpr UINT MENUITEMINFOW_HANDHELD_SIZE = 44;
 

@@ -7,6 +7,10 @@
 
 #include "platform/base/windows_types.h"
 
+// Calling-convention words of the handheld's declarations; nothing here.
+#define CALLBACK
+#define WINAPI
+
 struct POINT {
     LONG x;
     LONG y;
@@ -63,7 +67,11 @@ struct CREATESTRUCTW {
     DWORD dwExStyle;
 };
 
+using WNDCLASS = WNDCLASSW;
+using CREATESTRUCT = CREATESTRUCTW;
+
 #define MAKEINTRESOURCEW(i) (reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
+#define MAKEINTRESOURCE(i) MAKEINTRESOURCEW(i)
 #define IS_INTRESOURCE(p) ((reinterpret_cast<std::uintptr_t>(p) >> 16) == 0)
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }

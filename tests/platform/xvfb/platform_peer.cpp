@@ -2,7 +2,8 @@
 // "PeerFrame" / "Peer One" and answers:
 //   WM_APP + 1 (sent):   puts "text from the first" on the clipboard, returns 1
 //   WM_APP + 2 (posted): reads the clipboard into the file named by argv[1], ends
-// It writes argv[1] + ".ready" once its window is published.
+// Its first child is an edit control with "selected" selected, as a
+// viewer's would be. It writes argv[1] + ".ready" once its window is published.
 #include <cstdio>
 #include <string>
 
@@ -55,7 +56,9 @@ int main(int argc, char** argv)
     RegisterClassW(&window_class);
     HWND window = CreateWindowExW(0, u"PeerFrame", u"Peer One", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window, nullptr, nullptr, nullptr);
+    HWND viewer = CreateWindowExW(0, u"Edit", u"selected words", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window, nullptr,
+                                  nullptr, nullptr);
+    SendMessageW(viewer, EM_SETSEL, 0, 8);
     if (FILE* ready = std::fopen((report_path + ".ready").c_str(), "w"))
         std::fclose(ready);
     MSG message{};

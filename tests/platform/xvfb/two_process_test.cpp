@@ -1,7 +1,7 @@
 // Two processes on one X display: the second finds the first's window by
 // class and title, brings it forward and sends it a message that puts text
-// on the desktop clipboard, reads that text, then puts its own there for the
-// first to read.
+// on the desktop clipboard, reads that text, has the first's child control
+// copy its selection, then puts its own text there for the first to read.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -67,6 +67,12 @@ TEST(TwoProcesses, FindForegroundSendAndShareTheClipboard)
         },
         5000));
     EXPECT_EQ(copied, u"text from the first");
+
+    // A viewer's copy: WM_COPY to the first child of the window in front.
+    HWND viewer = GetWindow(found, GW_CHILD);
+    ASSERT_NE(viewer, nullptr);
+    SendMessageW(viewer, WM_COPY, 0, 0);
+    ASSERT_TRUE(wait_for([] { return QApplication::clipboard()->text() == QStringLiteral("selected"); }, 5000));
 
     ASSERT_TRUE(OpenClipboard(nullptr));
     std::u16string mine = u"text from the second";
