@@ -81,8 +81,8 @@ void PeerProcess::command(const std::string& line)
 bool PeerProcess::take_kept(const std::string& prefix, std::string& rest)
 {
     for (auto line = kept_.begin(); line != kept_.end(); ++line) {
-        if (line->compare(0, prefix.size() + 1, prefix + " ") == 0) {
-            rest = line->substr(prefix.size() + 1);
+        if (*line == prefix || line->compare(0, prefix.size() + 1, prefix + " ") == 0) {
+            rest = line->size() > prefix.size() ? line->substr(prefix.size() + 1) : "";
             kept_.erase(line);
             return true;
         }

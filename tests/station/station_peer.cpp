@@ -5,7 +5,8 @@
 //   find CLASS TITLE               -> "found W" ("*" matches any)
 //   front                          -> "front W" (the recorded foreground window)
 //   foreground W                   -> "foreground-set 1" or "foreground-set 0"
-// Events are reported as they happen: "posted W M WP LP", "raise W OWNED".
+// Events are reported as they happen: "posted W M WP LP", "raise W OWNED",
+// "blocked" (a handler waits for the line "release").
 // Messages its windows understand are listed in station_peer_messages.h.
 #include <poll.h>
 #include <unistd.h>
@@ -88,6 +89,7 @@ public:
         }
         case kPeerBlock:
             // Stuck until the test says so: the sender's time-out must end its wait.
+            say("blocked");
             while (blocking_line() != "release") {
             }
             return 0;

@@ -398,6 +398,7 @@ TEST_F(StationProcesses, SendToAStuckWindowTimesOutAndThePeerRecovers)
 
     EXPECT_EQ(station->send_message(window, kPeerBlock, 0, 0, 100), std::nullopt);
     // Its late answer goes to a closed connection; it must survive that.
+    EXPECT_EQ(peer->expect("blocked"), "");
     peer->command("release");
     EXPECT_EQ(station->send_message(window, kPeerPlain, 3, 4, 5000), peer_answer(window, kPeerPlain, 3, 4));
 }
