@@ -1,9 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/commands.h"
+#include "app/dictionary_menu.h"
 #include "app/main_frame.h"
 #include "app/settings_snapshot.h"
-#include "app/dictionary_menu.h"
 #include "platform/gdi/gdi_api.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
