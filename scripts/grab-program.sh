@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# grab-program.sh [OUT_DIR] [WORD]: writes PNG grabs of the window program
+# under Xvfb, with the demo dictionaries registered: after start-up
+# (startup.png), after a search for WORD with its entry selected
+# (search.png), and with the DICT popup open (dict-menu.png).
+# Uses the dev build (made when missing); OUT_DIR defaults to build/grabs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(mkdir -p "${1:-build/grabs}" && cd "${1:-build/grabs}" && pwd)
+word="${2:-apple}"
+if [ ! -x build/dev/tests/app/kelmo_grab ]; then
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev -j 8 --target kelmo_grab kelmo-dict demo_dictionaries
+fi
+data=$(scripts/demo-data.sh build/dev)
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 xvfb-run -a -s "-screen 0 640x480x24" \
+  build/dev/tests/app/kelmo_grab "$data" "$out" "$word"

@@ -1,0 +1,52 @@
+#include "app/commands.h"
+
+#include "app/dictionary_file_choice.h"
+#include "app/dictionary_menu.h"
+#include "app/main_frame.h"
+#include "platform/base/message_box.h"
+#include "platform/shell/shell_api.h"
+#include "platform/user/windows.h"
+#include "resources/resource_ids.h"
+
+void handle_command(MainFrame& frame, WORD command)
+{
+    switch (command) {
+    case CMD_SEARCH: search(frame); return;
+    case CMD_DELETE_DICTIONARY: delete_dictionary(frame); return;
+    case CMD_ADD_DICTIONARY: choose_dictionary_file(frame); return;
+    default: break;
+    }
+    if (command >= CMD_SELECT_DICTIONARY && command <= CMD_SELECT_DICTIONARY_LAST)
+        select_dictionary(frame, command);
+}
+
+void search(MainFrame& frame)
+{
+    if (frame.dictionary == nullptr) {
+        MessageBoxW(nullptr, u"No Dictionary Selected", u"Error", MB_ICONERROR);
+        return;
+    }
+    frame.search_box.run_search();
+    hide_input_panel();
+}
+
+void hide_input_panel()
+{
+    SIPINFO info{};
+    info.cbSize = 48;  // the shell's size of the structure
+    info.fdwFlags = 0;  // input panel off
+    info.rcVisibleDesktop = RECT{0, 0, 239, 293};
+    SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);
+}
+
+void handle_paste(MainFrame& frame)
+{
+    if (frame.quick_check != 0)
+        return;  // the quick-check paste is not part of this build yet
+    HWND box = frame.search_box.window;
+    // Replace, not extend, what the box holds.
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
+    SendMessageW(box, WM_PASTE, 0, 0);
+    SetForegroundWindow(frame.main_window);
+    PostMessageW(frame.main_window, WM_COMMAND, CMD_SEARCH, 0);
+}

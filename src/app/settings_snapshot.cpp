@@ -1,0 +1,56 @@
+#include "app/settings_snapshot.h"
+
+#include "app/main_frame.h"
+#include "platform/base/wide_string.h"
+#include "platform/gdi/gdi_api.h"
+#include "platform/user/windows.h"
+#include "settings/settings.h"
+
+namespace {
+
+LOGFONTW view_font(std::int32_t height, const WCHAR* face_name)
+{
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    wide_copy(font.lfFaceName, LF_FACESIZE, face_name);
+    return font;
+}
+
+// The old font is deleted only once the control has the new one.
+void replace_font(HWND control, HFONT& current, const LOGFONTW& wanted)
+{
+    HFONT created = CreateFontIndirectW(&wanted);
+    if (created == nullptr)
+        return;
+    HFONT previous = current;
+    current = created;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(created), 0);
+    if (previous != nullptr)
+        DeleteObject(previous);
+}
+
+}  // namespace
+
+void apply_settings(MainFrame& frame)
+{
+    Settings settings;
+    const SettingsRecord& record = settings.record;
+    frame.result_font_size = record.result_font_size;
+    settings.get_result_font_name(frame.result_font_name);
+    frame.index_font_size = record.index_font_size;
+    settings.get_index_font_name(frame.index_font_name);
+    frame.quick_font_size = record.quick_font_size;
+    settings.get_quick_font_name(frame.quick_font_name);
+
+    replace_font(frame.search_box.window, frame.search_box.font,
+                 view_font(frame.index_font_size, frame.index_font_name));
+    replace_font(frame.result_view.window, frame.result_view.font,
+                 view_font(frame.result_font_size, frame.result_font_name));
+
+    frame.nav_icon_enabled = record.nav_icon_enabled;
+    frame.icon_position = record.icon_position;
+    frame.viewer_support = record.viewer_support;
+    frame.quick_check = record.quick_check;
+    frame.quick_paste = record.quick_paste;
+}

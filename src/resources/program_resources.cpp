@@ -1,0 +1,91 @@
+#include "resources/program_resources.h"
+
+#include <array>
+
+#include "platform/user/menu_api.h"
+#include "resources/picture_data.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+// The shell's menu-bar layout: 16-bit little-endian values, kept as bytes so
+// that the layout does not depend on the host's byte order.
+constexpr WORD IMAGE_NONE = 0xFFFE;
+constexpr WORD STATE_ENABLED = 0x04;
+constexpr WORD STYLE_DROPDOWN_AUTOSIZE = 0x18;
+
+constexpr WORD menu_bar_values[] = {
+    IDR_MENU_BAR, 4,
+    IMAGE_NONE, IDM_FILE, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_FILE, 0, 0,
+    IMAGE_NONE, IDM_DICT, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_DICT, 0, 1,
+    IMAGE_NONE, IDM_TOOL, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_TOOL, 0, 2,
+    IMAGE_NONE, IDM_HELP, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_HELP, 0, 3,
+};
+
+constexpr auto little_endian_bytes()
+{
+    std::array<unsigned char, sizeof menu_bar_values / sizeof(WORD) * 2> bytes{};
+    for (std::size_t i = 0; i < sizeof menu_bar_values / sizeof(WORD); ++i) {
+        bytes[2 * i] = static_cast<unsigned char>(menu_bar_values[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<unsigned char>(menu_bar_values[i] >> 8);
+    }
+    return bytes;
+}
+constexpr auto menu_bar_layout = little_endian_bytes();
+
+// Menu 1001: the popups the four buttons drop down.
+constexpr MENUTEMPLATEITEM file_items[] = {
+    {MF_STRING, CMD_EXIT, u"EXIT", nullptr, 0},
+};
+// Registered dictionaries are appended behind the separator at run time.
+constexpr MENUTEMPLATEITEM dict_items[] = {
+    {MF_STRING, CMD_ADD_DICTIONARY, u"Add", nullptr, 0},
+    {MF_STRING, CMD_DELETE_DICTIONARY, u"Delete", nullptr, 0},
+    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
+};
+constexpr MENUTEMPLATEITEM tool_items[] = {
+    {MF_STRING, CMD_FONT, u"FONT", nullptr, 0},
+    {MF_STRING, CMD_OPTION, u"OPTION", nullptr, 0},
+};
+constexpr MENUTEMPLATEITEM help_items[] = {
+    {MF_STRING, CMD_ABOUT, u"ABOUT", nullptr, 0},
+};
+constexpr MENUTEMPLATEITEM menu_items[] = {
+    {MF_POPUP, 0, u"NO NAME", file_items, 1},
+    {MF_POPUP, 0, u"NO NAME", dict_items, 3},
+    {MF_POPUP, 0, u"NO NAME", tool_items, 2},
+    {MF_POPUP, 0, u"NO NAME", help_items, 1},
+};
+constexpr MENUTEMPLATEW menu{menu_items, 4};
+
+// String-table entries hold the text without its NUL.
+#define STRING_ENTRY(id, text) {RT_STRING, MAKEINTRESOURCEW(id), text, sizeof(text) - sizeof(WCHAR)}
+
+const ResourceEntry resource_table[] = {
+    {RT_RCDATA, MAKEINTRESOURCEW(IDR_MENU_BAR), menu_bar_layout.data(), menu_bar_layout.size()},
+    {RT_MENU, MAKEINTRESOURCEW(IDR_MENU_BAR), &menu, sizeof menu},
+    STRING_ENTRY(IDS_FILE, u"FILE"),
+    STRING_ENTRY(IDS_OPTION, u"OPTION"),
+    STRING_ENTRY(IDS_TOOL, u"TOOL"),
+    STRING_ENTRY(IDS_EDIT, u"EDIT"),
+    STRING_ENTRY(IDS_HELP, u"HELP"),
+    STRING_ENTRY(IDS_DICT, u"DICT"),
+    {RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_APPLICATION_ICON), kelmo_icon_group, kelmo_icon_group_size},
+    {RT_BITMAP, TRAY_BITMAP_NAME, kelmo_tray_bitmap, kelmo_tray_bitmap_size},
+};
+
+#undef STRING_ENTRY
+
+}  // namespace
+
+const ResourceEntry* program_resource_table(std::size_t& count)
+{
+    count = sizeof resource_table / sizeof resource_table[0];
+    return resource_table;
+}
+
+HINSTANCE register_program_resources()
+{
+    static HINSTANCE instance = register_resource_module(resource_table, sizeof resource_table / sizeof resource_table[0]);
+    return instance;
+}

@@ -1,0 +1,14 @@
+// The program's compiled-in resources: the menu-bar layout 1001, menu 1001,
+// the string table, icon group 1000 and the bitmap "TRAY_BMP".
+#pragma once
+
+#include <cstddef>
+
+#include "platform/user/resource_api.h"
+
+// The table itself, for tests that read the resources' bytes.
+const ResourceEntry* program_resource_table(std::size_t& count);
+
+// Registers the table with the platform once and returns the program's
+// instance; later calls return the same instance.
+HINSTANCE register_program_resources();

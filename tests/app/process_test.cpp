@@ -1,0 +1,146 @@
+// kelmo as a process: one instance at a time, and EXIT ends it with code 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/install_folder.h"
+#include "platform/base/wide_string.h"
+#include "platform/testing/testing.h"
+#include "platform/user/windows.h"
+#include "settings/settings.h"
+#include "settings/slot_rules.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+pid_t start_kelmo(const std::string& data_dir, const std::string& leak_suppressions)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text = *entry;
+        if (text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("LSAN_OPTIONS=", 0) != 0)
+            environment.push_back(*entry);
+    }
+    environment.push_back(std::string("QT_QPA_PLATFORM=") + std::getenv("KELMO_TEST_CHILD_PLATFORM"));
+    // Under the sanitizers: what desktop libraries keep is not the program's leak.
+    environment.push_back("LSAN_OPTIONS=suppressions=" + leak_suppressions);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = KELMO_PATH, option = "--data-dir", folder = data_dir;
+    char* argv[] = {program.data(), option.data(), folder.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// The exit status once the process has ended within the time, else nothing.
+std::optional<int> wait_for_exit(pid_t pid, int milliseconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        platform_testing::run_for(20);
+    }
+    return std::nullopt;
+}
+
+HWND wait_for_main_window(int milliseconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (HWND found = FindWindowW(u"Kelmo_", u"Kelmo"))
+            return found;
+        platform_testing::run_for(20);
+    }
+    return nullptr;
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    ProcessTest()
+    {
+        // A registered demo dictionary: start-up then shows no box.
+        std::string saved = install_folder();
+        set_install_folder(data.path());
+        {
+            // A copy: the running program holds its dictionary without sharing.
+            std::string copy = data.file("demo-pdic5.dic");
+            std::filesystem::copy_file(KELMO_DEMO_DIR "/demo-pdic5.dic", copy);
+            Settings settings;
+            settings.set_slot(make_slot(u"Demo", utf8_to_utf16(copy).c_str(), 2, 2, 0), 0);
+            settings.save();
+        }
+        set_install_folder(saved);
+        suppressions = data.write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\n");
+    }
+    ~ProcessTest() override
+    {
+        for (pid_t pid : started)
+            if (!wait_for_exit(pid, 0)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    pid_t start()
+    {
+        pid_t pid = start_kelmo(data.path(), suppressions);
+        if (pid > 0)
+            started.push_back(pid);
+        return pid;
+    }
+
+    TempFolder data;
+    std::string suppressions;
+    std::vector<pid_t> started;
+};
+
+TEST_F(ProcessTest, ASecondStartBringsTheFirstForwardAndEndsWithCodeZero)
+{
+    pid_t first = start();
+    ASSERT_GT(first, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+
+    pid_t second = start();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(wait_for_exit(second, 15000), std::optional<int>(0));
+    EXPECT_EQ(wait_for_exit(first, 0), std::nullopt) << "the first instance is still running";
+    EXPECT_EQ(FindWindowW(u"Kelmo_", u"Kelmo"), window);
+    EXPECT_EQ(GetForegroundWindow(), window);
+
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
+}
+
+TEST_F(ProcessTest, ExitEndsTheProgramWithCodeZero)
+{
+    pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+    // What the FILE menu's EXIT item sends to the main window.
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
+    platform_testing::run_for(100);
+    EXPECT_EQ(FindWindowW(u"Kelmo_", u"Kelmo"), nullptr);
+}
+
+}  // namespace
