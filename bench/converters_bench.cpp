@@ -255,7 +255,8 @@ void ShiftJIS_Long_ours(benchmark::State& state)
 }
 
 // The reader widens a page's bytes into a buffer of 65,536 units and decodes
-// them there; the widening copy from a cached widened page is timed too.
+// them there, telling the converter the buffer's size; the widening copy from
+// a cached widened page is timed too.
 void ShiftJIS_Long_ours_in_place(benchmark::State& state)
 {
     const std::string& src = corpus().shift_jis;
@@ -270,7 +271,7 @@ void ShiftJIS_Long_ours_in_place(benchmark::State& state)
             std::size_t n = std::min(PAGE, widened.size() - at);
             std::copy_n(widened.begin() + at, n, page.begin());
             page[n] = 0;
-            converter.decode_in_place(page.data());
+            converter.decode_in_place(page.data(), page.size());
         }
         benchmark::ClobberMemory();
     }

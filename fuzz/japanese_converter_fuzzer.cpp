@@ -22,7 +22,16 @@ void decode_in_place_checked(const std::u16string& units)
     std::size_t old_end = 0;
     while (old_end < n && units[old_end] != 0)
         ++old_end;
+    // The form told the buffer's size, with units after the NUL it must not
+    // take for text, gives the same buffer.
+    auto told = std::make_unique<WCHAR[]>(n + 9);
+    std::memcpy(told.get(), text.get(), (n + 1) * sizeof(WCHAR));
+    for (std::size_t i = n + 1; i < n + 9; ++i)
+        told[i] = 'a';
     JapaneseConverter().decode_in_place(text.get());
+    JapaneseConverter().decode_in_place(told.get(), n + 9);
+    if (std::memcmp(told.get(), text.get(), (n + 1) * sizeof(WCHAR)) != 0)
+        std::abort();
     std::size_t new_end = 0;
     while (text[new_end] != 0)
         ++new_end;

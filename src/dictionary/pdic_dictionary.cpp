@@ -195,7 +195,7 @@ void PdicDictionary::build_index(const unsigned char* area, std::size_t size)
         if (bocu1)
             Bocu1Decoder().decode_in_place(headword);
         else if (shift_jis)
-            JapaneseConverter().decode_in_place(headword);
+            JapaneseConverter().decode_in_place(headword, length + 1);
         end_headword(i++, block);
     });
 }
@@ -312,5 +312,5 @@ void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
     }
     out.terminate(terminator);
     if (!version5 && term_encoding == ENCODING_JAPANESE)
-        JapaneseConverter().decode_in_place(page);
+        JapaneseConverter().decode_in_place(page, RESULT_PAGE_UNITS);
 }

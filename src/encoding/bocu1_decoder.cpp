@@ -1,12 +1,14 @@
 #include "encoding/bocu1_decoder.h"
 
+#include <array>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-const std::int8_t byte_to_trail[33] = {
+// constexpr, so the tables below can be built from it.
+constexpr std::int8_t byte_to_trail[33] = {
     -1, 0, 1, 2, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 0x00..0x0F
     6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1, -1, 16, 17, 18, 19, // 0x10..0x1F
     -1, // 0x20
@@ -20,18 +22,52 @@ constexpr int TRAIL_COUNT_2 = TRAIL_COUNT * TRAIL_COUNT;
 constexpr int REACH_1 = 64; // single-byte form
 constexpr int REACH_2 = REACH_1 + 43 * TRAIL_COUNT; // one- and two-byte forms
 
-// A unit above 0xFF (only a widened string can hold one) is no trail byte.
-// Selects rather than branches: low trail bytes are too rare to predict.
-template <typename Unit> inline int trail_value(Unit t)
+// Index into the tables below: a unit above 0xFF (only a widened string can
+// hold one) is neither a lead nor a trail byte.
+template <typename Unit> inline unsigned table_index(Unit u)
 {
-    unsigned v = t;
-    int low = byte_to_trail[v <= 0x20 ? v : 0];
-    int high = v <= 0xFF ? static_cast<int>(v) - 13 : -1;
-    return v <= 0x20 ? low : high;
+    if constexpr (sizeof(Unit) == 1)
+        return u;
+    else
+        return u <= 0xFF ? u : 0x100u;
 }
 
+// Trail values of every byte, -1 where a byte is no trail byte. A table
+// rather than compares: low trail bytes are too rare to predict.
+constexpr std::array<std::int16_t, 257> TRAILS = [] {
+    std::array<std::int16_t, 257> trails{};
+    for (int b = 0; b <= 0x100; ++b)
+        trails[b] = static_cast<std::int16_t>(b <= 0x20 ? byte_to_trail[b] : b <= 0xFF ? b - 13 : -1);
+    return trails;
+}();
+
+// What the lead byte of a multi-byte difference stands for: the difference
+// is base plus the trails' values times their weights. Two- and three-byte
+// forms share one path, so switching between them costs no branch.
+struct LeadForm {
+    std::int32_t base;
+    std::int16_t weight_1;
+    std::uint8_t weight_2;
+    std::uint8_t bytes; // 2 or 3; 0 for any other byte
+};
+
+constexpr std::array<LeadForm, 257> LEAD_FORMS = [] {
+    std::array<LeadForm, 257> forms{};
+    for (int b = 0; b <= 0xFF; ++b) {
+        if (b >= 0x25 && b <= 0x4F)
+            forms[b] = { (b - 0x50) * TRAIL_COUNT - REACH_1, 1, 0, 2 };
+        else if (b >= 0xD0 && b <= 0xFA)
+            forms[b] = { (b - 0xD0) * TRAIL_COUNT + REACH_1, 1, 0, 2 };
+        // 0x21 and 0xFE (four-byte leads elsewhere) are read as three-byte leads.
+        else if (b >= 0x21 && b <= 0x24)
+            forms[b] = { (b - 0x25) * TRAIL_COUNT_2 - REACH_2, TRAIL_COUNT, 1, 3 };
+        else if (b >= 0xFB && b <= 0xFE)
+            forms[b] = { (b - 0xFB) * TRAIL_COUNT_2 + REACH_2, TRAIL_COUNT, 1, 3 };
+    }
+    return forms;
+}();
+
 inline bool is_single(unsigned b) { return b - 0x50u <= 0xCFu - 0x50u; }
-inline bool is_multi(unsigned b) { return (b - 0x21u <= 0x4Fu - 0x21u) | (b - 0xD0u <= 0xFEu - 0xD0u); }
 // Controls, space or a single-byte difference. Worked out with borrows
 // rather than two compares, so that spaces among letters cost no branch.
 inline bool is_ascii_state_byte(unsigned b)
@@ -121,31 +157,27 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
             }
             continue;
         }
-        if (is_multi(b)) {
-            Unit t1 = p[1]; // p[0] is not the NUL, so p[1] is inside
-            if (t1 == 0)
-                break;
-            int lead = static_cast<int>(b);
-            int diff;
-            if ((b <= 0x24) | (b >= 0xFB)) {
-                Unit t2 = p[2]; // p[1] is not the NUL, so p[2] is inside
-                if (t2 == 0)
+        const LeadForm* form = &LEAD_FORMS[table_index(b)];
+        if (form->bytes != 0) {
+            // Multi-byte differences follow each other in ideographic text.
+            bool cut = false;
+            do {
+                // p[0] is not the NUL, so p[1] is inside; p[2] is read only
+                // when p[1] is not the NUL either (else p[1] is read again).
+                Unit t1 = p[1];
+                Unit t2 = p[t1 != 0 ? 2 : 1];
+                cut = (t1 == 0) | ((t2 == 0) & (form->bytes == 3));
+                if (cut)
                     break;
-                // 0x21..0x24 negative, 0xFB..0xFE positive; 0x21 and 0xFE
-                // (four-byte leads elsewhere) are read as three-byte leads.
-                int base
-                    = lead < 0x80 ? (lead - 0x25) * TRAIL_COUNT_2 - REACH_2 : (lead - 0xFB) * TRAIL_COUNT_2 + REACH_2;
-                diff = base + trail_value(t1) * TRAIL_COUNT + trail_value(t2);
-                p += 3;
-            } else {
-                // 0x25..0x4F negative, 0xD0..0xFA positive.
-                int base = lead < 0x80 ? (lead - 0x50) * TRAIL_COUNT - REACH_1 : (lead - 0xD0) * TRAIL_COUNT + REACH_1;
-                diff = base + trail_value(t1);
-                p += 2;
-            }
-            auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
-            *out++ = c;
-            prev = Bocu1Decoder::next_prev(c);
+                int diff = form->base + TRAILS[table_index(t1)] * form->weight_1 + TRAILS[table_index(t2)] * form->weight_2;
+                auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
+                *out++ = c;
+                prev = Bocu1Decoder::next_prev(c);
+                p += form->bytes;
+                form = &LEAD_FORMS[table_index(*p)];
+            } while (form->bytes >= 2);
+            if (cut)
+                break;
             continue;
         }
         if (b == 0)
@@ -153,6 +185,8 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
         if (b < 0x20) {
             *out++ = static_cast<WCHAR>(b);
             prev = INITIAL_PREV; // controls reset
+        } else if (b == 0x20) {
+            *out++ = 0x20; // space keeps prev
         } else if (b == 0xFF) {
             prev = INITIAL_PREV;
         } else {
@@ -167,9 +201,9 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
 
 } // namespace
 
-// Branches, not selects: text stays in one script for a while, so these
-// predict well.
-std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
+namespace {
+
+constexpr unsigned script_prev(unsigned c)
 {
     if (c - 0x3040u <= 0x309Fu - 0x3040u)
         return 0x3070; // Hiragana
@@ -177,7 +211,52 @@ std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
         return 0x4E00 + REACH_2; // CJK unified ideographs
     if (c - 0xAC00u <= 0xD7A3u - 0xAC00u)
         return (0xAC00 + 0xD7A3) / 2; // Hangul syllables, the midpoint
-    return static_cast<std::uint16_t>((c & ~0x7Fu) + INITIAL_PREV);
+    return (c & ~0x7Fu) + INITIAL_PREV;
+}
+
+// script_prev per 32 code points: the blocks' edges fall on multiples of 32
+// except after U+9FA5 and U+D7A3, so each group has one value up to its
+// threshold and one after it. A look-up instead of branches: in headwords
+// the script changes every few characters.
+struct PrevGroups {
+    std::uint16_t low[2048];
+    std::uint16_t high[2048];
+    std::uint8_t threshold[2048];
+};
+
+constexpr PrevGroups PREV_GROUPS = [] {
+    PrevGroups groups{};
+    for (unsigned g = 0; g < 2048; ++g) {
+        unsigned first = g * 32;
+        unsigned low = script_prev(first);
+        unsigned last_low = 0;
+        while (last_low < 31 && script_prev(first + last_low + 1) == low)
+            ++last_low;
+        groups.low[g] = static_cast<std::uint16_t>(low);
+        groups.high[g] = static_cast<std::uint16_t>(script_prev(first + 31));
+        groups.threshold[g] = static_cast<std::uint8_t>(last_low);
+    }
+    return groups;
+}();
+
+constexpr bool groups_match_script_prev()
+{
+    for (unsigned c = 0; c <= 0xFFFF; ++c) {
+        unsigned g = c >> 5;
+        if ((c & 31u) <= PREV_GROUPS.threshold[g] ? PREV_GROUPS.low[g] != script_prev(c)
+                                                  : PREV_GROUPS.high[g] != script_prev(c))
+            return false;
+    }
+    return true;
+}
+static_assert(groups_match_script_prev());
+
+} // namespace
+
+std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
+{
+    unsigned g = c >> 5;
+    return (c & 31u) <= PREV_GROUPS.threshold[g] ? PREV_GROUPS.low[g] : PREV_GROUPS.high[g];
 }
 
 int Bocu1Decoder::decode(WCHAR* dst, const unsigned char* src) const

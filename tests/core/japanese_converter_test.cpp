@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,6 +96,33 @@ TEST(JapaneseConverter, InPlacePassesUnitsAboveAByteThrough)
 {
     // Not a lead and not a trail: the lead before it is dropped, the unit stays.
     EXPECT_EQ(in_place_buffer({ 0x3042, 0x82, 0x140, 'A' }), (std::vector<WCHAR>{ 0x3042, 0x140, 'A', 0, 0 }));
+}
+
+// The capacity only lets ASCII runs be read in blocks: the whole buffer must
+// come out as from the NUL form, whatever follows the NUL within the capacity.
+TEST(JapaneseConverter, InPlaceWithACapacityMatchesTheNulForm)
+{
+    std::vector<std::vector<WCHAR>> texts;
+    for (const Case& c : CASES)
+        texts.emplace_back(c.bytes.begin(), c.bytes.end());
+    // Blocks of eight holding a NUL, 0x7F, 0x80 or a wide unit at each place.
+    for (WCHAR odd : { 0x00, 0x7F, 0x80, 0x82, 0xFF, 0x100, 0x7F80, 0xFF80, 0xFFFF })
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::vector<WCHAR> text(20, 'a');
+            text[at] = odd;
+            text.insert(text.end(), { 0x82, 0xA0, 'b', 'c' });
+            texts.push_back(text);
+        }
+    for (const std::vector<WCHAR>& text : texts)
+        for (std::size_t tail : { 0, 1, 9 }) {
+            std::vector<WCHAR> expected(text);
+            expected.push_back(0);
+            expected.insert(expected.end(), tail, 'z');
+            std::vector<WCHAR> actual(expected);
+            JapaneseConverter().decode_in_place(expected.data());
+            JapaneseConverter().decode_in_place(actual.data(), actual.size());
+            EXPECT_EQ(actual, expected) << text.size() << " units, tail " << tail;
+        }
 }
 
 TEST(JisTable, HasTheShapeOfJisX0208)
