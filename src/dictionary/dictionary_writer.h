@@ -18,6 +18,7 @@
 //   return false with a sentence in `error` naming the entry; nothing throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ struct KdicWriterOptions {
     // unread input only while the record's TABs and line ends grow it by no
     // more than 1000 bytes: 4 bytes per line, so 250 lines.
     int max_lines_per_record = 250;
+    // Text bytes a data record aims to stay within. A lookup expands a whole
+    // record, so small records make lookups fast; the 512-byte copy window
+    // means they cost little in size. A longer entry, or a run of entries
+    // with one headword, still makes one record. When the file would need
+    // more records than the format counts, records grow until it fits.
+    std::size_t max_record_text_bytes = 4096;
     // Seconds since 1904-01-01 for the creation and modification dates; fixed
     // so that a build is reproducible.
     std::uint32_t palm_date = 3786912000u;  // 2024-01-01 00:00 UTC

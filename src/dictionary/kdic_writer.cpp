@@ -98,17 +98,22 @@ void append_line(Record& record, const std::string& headword, const std::string&
     ++record.run_lines;
 }
 
-// Entries passed check_entry, so each line fits a record of its own. Lines
-// with equal headwords stay in one record where the limits allow, since a
-// lookup shows only the last record whose first headword is not greater
-// than the word: a run that would be split moves whole to the next record.
-bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
-                   std::vector<Record>& records, std::string& error) {
+// Entries passed check_entry, so each line fits a record of its own. A
+// record closes before a line that would take it past `target` bytes, unless
+// the line continues the record's last headword. Lines with equal headwords
+// stay in one record where the hard limits allow, since a lookup shows only
+// the last record whose first headword is not greater than the word: a run
+// that would be split moves whole to the next record.
+std::vector<Record> group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
+                                  std::size_t target) {
+    std::vector<Record> records;
     for (const WriterEntry& entry : entries) {
         const std::string line = make_line(entry);
-        if (records.empty() || !fits(records.back(), line, max_lines)) {
+        const bool over_target = !records.empty() && records.back().text.size() + line.size() > target &&
+                                 entry.headword != records.back().last_headword;
+        if (records.empty() || over_target || !fits(records.back(), line, max_lines)) {
             Record next;
-            if (!records.empty()) {
+            if (!records.empty() && !over_target) {
                 Record& last = records.back();
                 if (entry.headword == last.last_headword && last.run_offset > 0) {
                     Record run;
@@ -127,11 +132,26 @@ bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_line
         }
         append_line(records.back(), entry.headword, line);
     }
-    if (records.size() + 1 > MAX_RECORDS) {
-        error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
-        return false;
+    return records;
+}
+
+// Records of the target size, or of the smallest larger one tried where
+// the target would make more records than the record count holds: first
+// grown by the share of records too many, then by a quarter at a time.
+bool make_records(const std::vector<WriterEntry>& entries, std::size_t max_lines, std::size_t target,
+                  std::vector<Record>& records, std::string& error) {
+    constexpr std::size_t MAX_DATA_RECORDS = MAX_RECORDS - 1;
+    for (;;) {
+        records.clear();
+        records = group_records(entries, max_lines, target);
+        if (records.size() <= MAX_DATA_RECORDS) return true;
+        if (target >= MAX_RECORD_TEXT) break;
+        const std::size_t share = target / MAX_DATA_RECORDS * records.size() +
+                                  target % MAX_DATA_RECORDS * records.size() / MAX_DATA_RECORDS;
+        target = std::min(std::max(target + target / 4 + 1, share), MAX_RECORD_TEXT);
     }
-    return true;
+    error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
+    return false;
 }
 
 bool check_options(const KdicWriterOptions& options, std::string& error) {
@@ -139,6 +159,10 @@ bool check_options(const KdicWriterOptions& options, std::string& error) {
         options.database_name.find('\0') != std::string::npos) {
         error = "the database name must be at most " + std::to_string(PALM_NAME_SIZE - 1) +
                 " bytes without zero bytes";
+        return false;
+    }
+    if (options.max_record_text_bytes < 1) {
+        error = "a KDIC record must be allowed at least one byte of text";
         return false;
     }
     if (options.max_lines_per_record < 1) {
@@ -158,9 +182,7 @@ bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& optio
     if (!check_and_order_entries(entries, options.keep_order, check, error)) return false;
 
     std::vector<Record> records;
-    if (!group_records(entries, max_lines, records, error)) {
-        return false;
-    }
+    if (!make_records(entries, max_lines, options.max_record_text_bytes, records, error)) return false;
     const std::size_t index_count = records.size();
     const std::size_t record_count = index_count + 1;
 
@@ -173,7 +195,8 @@ bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& optio
     }
     std::vector<std::string> compressed;
     compressed.reserve(index_count);
-    for (const Record& record : records) compressed.push_back(lz_compress(record.text));
+    LzCompressor compressor;
+    for (const Record& record : records) compressed.push_back(compressor.compress(record.text));
 
     std::string header(PALM_HEADER_SIZE, '\0');
     header.replace(0, options.database_name.size(), options.database_name);

@@ -27,6 +27,7 @@ const FormatCase FORMATS[] = {
     {"pdic4-wide", {"--format", "pdic4", "--block-size", "64", "--wide-block-numbers"}, {}},
     {"pdic5", {"--format", "pdic5"}, {"--term-encoding", "western"}},
     {"kdic-japanese", {"--format", "kdic", "--encoding", "japanese"}, {"--type", "kdic"}},
+    {"kdic-small-records", {"--format", "kdic", "--record-size", "16"}, {"--type", "kdic"}},
 };
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -131,6 +132,8 @@ TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {
              {"--format", "kdic", "--block-size", "512"},
              {"--format", "pdic6"},
              {"--block-size", "lots"},
+             {"--format", "pdic5", "--record-size", "1024"},
+             {"--format", "kdic", "--record-size", "0"},
              {"--encoding", "utf8"}}) {
         const ToolRun run = run_tool(concat(concat({"build"}, options), {input, output}));
         EXPECT_EQ(run.status, 2) << options[1];

@@ -41,7 +41,9 @@ bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options
                    std::string& error) {
     if (options.format == BuildFormat::kdic) {
         // The writer's fixed database name: the file depends on its input only.
-        return write_kdic(std::move(entries), KdicWriterOptions{}, bytes, error);
+        KdicWriterOptions kdic;
+        kdic.max_record_text_bytes = options.record_size;
+        return write_kdic(std::move(entries), kdic, bytes, error);
     }
     PdicWriterOptions pdic;
     pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
