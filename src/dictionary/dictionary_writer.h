@@ -66,6 +66,10 @@ bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& optio
 bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
                 std::string& file_bytes, std::string& error);
 
+// Whether write_kdic takes this entry alone, with its error if not, without
+// the cost of writing the file.
+bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options, std::string& error);
+
 // Replaces the file at path with bytes: written to a new file in the same
 // folder, flushed to disk and renamed over path, so a reader sees the old file
 // or the whole new one. On failure nothing new is left behind and error says

@@ -12,7 +12,7 @@ constexpr std::size_t WINDOW_BLOCK = 512;
 constexpr std::size_t MAX_DISTANCE = 513;
 constexpr int LITERAL_BITS = 1 + 8;
 constexpr int COPY_BITS = 1 + 9 + 4;
-constexpr std::size_t KEYS = 65536;
+constexpr int MAX_KEY_BITS = 16;  // two bytes
 
 class BitWriter {
 public:
@@ -71,27 +71,31 @@ int lz_window_position(std::size_t written, std::size_t source) {
     return static_cast<int>(p);
 }
 
-LzCompressor::LzCompressor() : head_(KEYS, -1) {}
+LzCompressor::LzCompressor() = default;
 
 // Longest copy for every offset, through chains of earlier offsets that
-// start with the same two bytes, newest first. The window names offsets 2
+// start with two bytes of the same hash, newest first. The window names offsets 2
 // to 513 back within the current and the previous block, but not the last
 // byte of the previous block.
 void LzCompressor::find_matches(std::string_view text) {
     const std::size_t n = text.size();
     matches_.assign(n, Match{});
     previous_.assign(n, -1);
+    // Two bytes hashed into about two slots per offset, at most one per
+    // pair of bytes: a small text (each entry a writer checks alone) clears
+    // a small table. Chains that mix pairs only cost search steps.
+    const int bits = std::min(MAX_KEY_BITS, static_cast<int>(std::bit_width(std::max<std::size_t>(n * 2, 2) - 1)));
+    head_.assign(std::size_t{1} << bits, -1);
     auto key = [&](std::size_t i) {
-        return (static_cast<unsigned char>(text[i]) << 8) | static_cast<unsigned char>(text[i + 1]);
+        const std::uint32_t pair =
+            (static_cast<unsigned char>(text[i]) << 8) | static_cast<unsigned char>(text[i + 1]);
+        return bits == MAX_KEY_BITS ? pair : (pair * 0x9E3779B1u) >> (32 - bits);
     };
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const int longest = static_cast<int>(std::min<std::size_t>(MAX_COPY, n - i));
         const std::size_t block = i - i % WINDOW_BLOCK;
-        // head_ outlives the text: an entry is this text's only when it lies
-        // before i with the same key, and then it is the newest such offset.
-        std::int32_t newest = head_[key(i)];
-        if (newest >= 0 && (static_cast<std::size_t>(newest) >= i || key(static_cast<std::size_t>(newest)) != key(i)))
-            newest = -1;
+        const std::uint32_t k = key(i);
+        const std::int32_t newest = head_[k];
         Match best;
         std::int32_t s = newest;
         for (int depth = 0; s >= 0 && depth < MAX_CHAIN; s = previous_[static_cast<std::size_t>(s)], ++depth) {
@@ -108,7 +112,7 @@ void LzCompressor::find_matches(std::string_view text) {
         }
         if (best.length >= MIN_COPY) matches_[i] = best;
         previous_[i] = newest;
-        head_[key(i)] = static_cast<std::int32_t>(i);
+        head_[k] = static_cast<std::int32_t>(i);
     }
 }
 

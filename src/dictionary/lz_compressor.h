@@ -31,7 +31,7 @@ private:
     };
     void find_matches(std::string_view text);
 
-    std::vector<std::int32_t> head_;  // newest offset of each two-byte key
+    std::vector<std::int32_t> head_;  // newest offset of each hash of two bytes
     std::vector<std::int32_t> previous_;
     std::vector<Match> matches_;
     std::vector<std::uint32_t> cost_;

@@ -85,6 +85,10 @@ TEST(BuildTest, BadLinesAreNamedAndNothingIsLeftBehind) {
          "line 2: the headword \"café\" cannot be written in Shift-JIS"},
         {"good\tline\ncat\tcafé\n", {"--format", "pdic4"}, "line 2: the text of \"cat\" cannot be written in Shift-JIS"},
         {"good\tline\nlong\t" + long_text + "\n", {"--format", "pdic5"}, "line 2: \"long\""},
+        {"good\tline\nlong\t" + long_text + long_text + "\n", {"--format", "kdic"},
+         "line 2: \"long\" is too long for one KDIC record"},
+        {"bad\ta\\\\nb\ngood\tline\n", {"--format", "kdic"},
+         "line 1: \"bad\" has a backslash followed by n in its text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
