@@ -44,11 +44,12 @@ struct KdicWriterOptions {
     // more than 1000 bytes: 4 bytes per line, so 250 lines.
     int max_lines_per_record = 250;
     // Text bytes a data record aims to stay within. A lookup expands a whole
-    // record, so small records make lookups fast; the 512-byte copy window
-    // means they cost little in size. A longer entry, or a run of entries
+    // record, so small records make lookups fast; each record starts its
+    // copies afresh, so 3 KB records make files about 5% larger than records
+    // filled to the limits. A longer entry, or a run of entries
     // with one headword, still makes one record. When the file would need
     // more records than the format counts, records grow until it fits.
-    std::size_t max_record_text_bytes = 4096;
+    std::size_t max_record_text_bytes = 3072;
     // Seconds since 1904-01-01 for the creation and modification dates; fixed
     // so that a build is reproducible.
     std::uint32_t palm_date = 3786912000u;  // 2024-01-01 00:00 UTC
