@@ -7,7 +7,9 @@
 # Shift-JIS files are checked with the Western index encoding too: decoded
 # Shift-JIS headwords are not in code-unit order, so with the Japanese index
 # encoding the block choice (which stops at the first greater headword)
-# cannot reach every block; that count is reported, not required.
+# cannot reach every block; that count is reported, not required. Built with
+# --order text (in the order of the decoded headwords), the Japanese index
+# must reach every headword as well.
 #
 # usage: scripts/real_dictionaries.sh [WORK_FOLDER]   (default build/release/real)
 set -euo pipefail
@@ -39,22 +41,32 @@ run_dictionary() {
     echo "$name import: $(elapsed "$start") s, $(stat -c %s "$list") bytes of word list ($(tail -n 1 "$work/$name.import.log" | sed 's/^kelmo-dict: //'))" >>"$report"
     local input_size
     input_size=$(stat -c %s "$list")
-    for format in pdic4 pdic5 kdic; do
-        local options=(--format "$format") output=$work/$name-$format.dic indexes=()
-        [ "$format" = kdic ] && output=$work/$name-kdic.pdb
+    local formats=(pdic4 pdic5 kdic)
+    # Shift-JIS files once more in the order of the decoded headwords, where
+    # the block choice must reach every block through a Japanese index too.
+    [ "$encoding" = japanese ] && formats+=(pdic4-text kdic-text)
+    for variant in "${formats[@]}"; do
+        local format=${variant%-text} options output=$work/$name-$variant.dic indexes=() ordered=no
+        [ "$format" != "$variant" ] && ordered=yes
+        options=(--format "$format")
+        [ "$format" = kdic ] && output=$work/$name-$variant.pdb
         [ "$format" != pdic5 ] && options+=(--encoding "$encoding" --replace-unencodable)
+        [ "$ordered" = yes ] && options+=(--order text)
         # shellcheck disable=SC2206
         [ "$format" != kdic ] && options+=($pdic_options)
         start=$(seconds)
-        if ! "$tool" build --skip-bad "${options[@]}" "$list" "$output" 2>"$work/$name-$format.build.log"; then
-            echo "$name $format: build FAILED: $(tail -n 1 "$work/$name-$format.build.log")" >>"$report"
+        if ! "$tool" build --skip-bad "${options[@]}" "$list" "$output" 2>"$work/$name-$variant.build.log"; then
+            echo "$name $variant: build FAILED: $(tail -n 1 "$work/$name-$variant.build.log")" >>"$report"
             status=1
             continue
         fi
         local size
         size=$(stat -c %s "$output")
-        echo "$name $format: build $(elapsed "$start") s, $size bytes ($(awk -v o="$size" -v i="$input_size" 'BEGIN { printf "%.2f", o / i }')x the word list); $(grep -E 'entries written|texts with' "$work/$name-$format.build.log" | sed 's/^kelmo-dict: [^:]*: //' | paste -sd ';' -)" >>"$report"
-        if [ "$format" != pdic5 ] && [ "$encoding" = japanese ]; then
+        echo "$name $variant: build $(elapsed "$start") s, $size bytes ($(awk -v o="$size" -v i="$input_size" 'BEGIN { printf "%.2f", o / i }')x the word list); $(grep -E 'entries written|texts with' "$work/$name-$variant.build.log" | sed 's/^kelmo-dict: [^:]*: //' | paste -sd ';' -)" >>"$report"
+        if [ "$ordered" = yes ]; then
+            # In text order only the Japanese index sees sorted headwords.
+            indexes=(--index-encoding japanese)
+        elif [ "$format" != pdic5 ] && [ "$encoding" = japanese ]; then
             indexes=(--index-encoding japanese --index-encoding western)
         else
             indexes=(--index-encoding western)
@@ -62,14 +74,15 @@ run_dictionary() {
         local result
         result=$("$check" "${options[@]}" "${indexes[@]}" "$list" "$output") || true
         while IFS= read -r line; do
-            echo "$name $format: $line" >>"$report"
-            # Every headword must be reached, except through a Japanese index.
+            echo "$name $variant: $line" >>"$report"
+            # Every headword must be reached, except through a Japanese index
+            # of a file in byte order.
             case "$line" in
-            index=japanese*) [ "$format" = pdic5 ] && [[ "$line" != *" missed=0 "* ]] && status=1 ;;
+            index=japanese*) [ "$format" = pdic5 ] || [ "$ordered" = yes ] && [[ "$line" != *" missed=0 "* ]] && status=1 ;;
             *) [[ "$line" != *" missed=0 "* || "$line" != *"identical=yes"* ]] && status=1 ;;
             esac
         done <<<"$result"
-        [ -n "$result" ] || { echo "$name $format: check FAILED" >>"$report"; status=1; }
+        [ -n "$result" ] || { echo "$name $variant: check FAILED" >>"$report"; status=1; }
     done
     return $status
 }

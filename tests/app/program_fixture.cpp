@@ -145,7 +145,7 @@ std::pair<int, int> entry_span(const std::u16string& page, const std::u16string&
     std::u16string page = platform_testing::control_text(view);
     auto [start, end] = entry_span(page, headword);
     auto [from, to] = platform_testing::edit_selection(view);
-    if (start >= 0 && from == start && (to == end || (to == end + 1 && page[end] == u'\n')))
+    if (start >= 0 && from == start && to == end)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "selection (" << from << ", " << to << "), entry of "
                                          << utf16_to_utf8(headword) << " (" << start << ", " << end << ")";

@@ -73,9 +73,8 @@ protected:
 // through the CR before its end marker.
 std::pair<int, int> entry_span(const std::u16string& page, const std::u16string& headword);
 
-// The view's selection is the entry of `headword`. The desktop's text widget
-// keeps a line break as one character, so a selection that ends between the
-// CR and the LF reads back as ending after the LF: both ends are accepted.
+// The view's selection is exactly the entry of `headword`, as EM_GETSEL
+// reads it back in CR LF units.
 ::testing::AssertionResult selects_entry(HWND view, const std::u16string& headword);
 
 inline constexpr char16_t INSTALL_NOTICE[] = u"Please install and setup dictionary.";

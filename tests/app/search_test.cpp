@@ -148,8 +148,10 @@ TEST_F(SearchTest, TheHoldMenuCommandsCopyAndPaste)
     ASSERT_TRUE(OpenClipboard(main_window()));
     std::u16string copied = static_cast<const char16_t*>(GetClipboardData(CF_UNICODETEXT));
     CloseClipboard();
+    // The desktop clipboard keeps breaks as LF, so the entry's closing CR
+    // comes back as CR LF.
     auto [from, to] = edit_selection(result_view());
-    EXPECT_EQ(copied, control_text(result_view()).substr(from, to - from));
+    EXPECT_EQ(copied, control_text(result_view()).substr(from, to - from) + u"\n");
     EXPECT_EQ(copied.substr(0, 49), u"bat\r\na flying animal\r\na stick for hitting a ball\r");
     // PASTE from the box's hold menu inserts at the caret and does not
     // search; the one-line box keeps the first line.

@@ -109,11 +109,13 @@ TEST_F(EditControl, CrLfTextAndSelectionsInCodeUnits)
     QString selected = widget->textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, u'\n');
     EXPECT_EQ(selected, QStringLiteral("banana\nyellow\n"));
-    EXPECT_EQ(platform_testing::edit_selection(view), (std::pair<int, int>{16, 32}));
+    // Read back as set, although the widget cannot end between CR and LF.
+    EXPECT_EQ(platform_testing::edit_selection(view), (std::pair<int, int>{16, 31}));
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(view, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 16u);
+    EXPECT_EQ(end, 31u);
 
     // WM_GETTEXT counts the NUL in its capacity and cuts to fit.
     WCHAR small[6];

@@ -4,6 +4,7 @@
 //
 // usage: kelmo_block_check --format pdic4|pdic5|kdic [--encoding western|japanese]
 //                          [--block-size N] [--wide-block-numbers] [--replace-unencodable]
+//                          [--order bytes|text]
 //                          [--index-encoding ENCODING]... WORD_LIST DICTIONARY
 //
 // The build options must be those the dictionary was built with.
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     std::string error;
     const std::vector<OptionSpec> specs = {{"format", true},         {"encoding", true},
                                            {"index-encoding", true}, {"block-size", true},
-                                           {"wide-block-numbers", false}, {"replace-unencodable", false}};
+                                           {"wide-block-numbers", false}, {"replace-unencodable", false},
+                                           {"order", true}};
     if (!parse_options(argc, argv, 1, specs, parsed, error)) return fail(error);
     if (parsed.positionals.size() != 2) return fail("needs a WORD_LIST and a DICTIONARY");
     const std::string format = parsed.value("format").value_or("pdic5");
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
     build.skip_bad = true;
     build.wide_block_numbers = parsed.has("wide-block-numbers");
     build.replace_unencodable = parsed.has("replace-unencodable");
+    build.order_by_text = parsed.value("order").value_or("bytes") == "text";
     if (auto size = parsed.value("block-size")) build.block_size = std::atoi(size->c_str());
     const std::string& dictionary_path = parsed.positionals[1];
 

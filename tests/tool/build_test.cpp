@@ -148,3 +148,30 @@ TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {
 }
 
 }  // namespace
+
+// Shift-JIS byte order is not the order of the decoded headwords, which the
+// block choice compares: ー 815B < ＄ 8190 < あ 82A0 < 亜 889F as bytes, but
+// あ U+3042 < ー U+30FC < 亜 U+4E9C < ＄ U+FF04 as text. One entry a block.
+TEST(BuildTest, TextOrderLetAJapaneseIndexReachEveryBlock) {
+    TempFolder folder;
+    const std::string padding = "0123456789012345678901234567890123456789";
+    const std::string input = folder.write("words.tsv", "ー\tlong vowel " + padding + "\n＄\tdollar " + padding +
+                                                            "\nあ\thiragana a " + padding + "\n亜\tsub- " + padding + "\n");
+    auto found_count = [&](const std::string& order) {
+        const std::string output = folder.file(order + ".dic");
+        const ToolRun built = run_tool({"build", "--format", "pdic4", "--encoding", "japanese", "--block-size", "64",
+                                        "--order", order, input, output});
+        EXPECT_EQ(built.status, 0) << built.err;
+        const ToolRun run = run_tool({"lookup", "--json", "--index-encoding", "japanese", "--term-encoding", "japanese",
+                                      output, "ー", "＄", "あ", "亜"});
+        int found = 0;
+        for (std::size_t at = run.out.find("\"found\":true"); at != std::string::npos;
+             at = run.out.find("\"found\":true", at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_LT(found_count("bytes"), 4);
+    EXPECT_EQ(found_count("text"), 4);
+    const ToolRun bad = run_tool({"build", "--order", "sideways", input, folder.file("x.dic")});
+    EXPECT_EQ(bad.status, 2);
+}

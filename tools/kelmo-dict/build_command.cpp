@@ -78,15 +78,22 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
     options.wide_block_numbers = parsed.has("wide-block-numbers");
     options.skip_bad = parsed.has("skip-bad");
     options.replace_unencodable = parsed.has("replace-unencodable");
+    if (auto order = parsed.value("order")) {
+        if (*order != "bytes" && *order != "text") {
+            error = "unknown order '" + *order + "' (bytes or text)";
+            return false;
+        }
+        options.order_by_text = *order == "text";
+    }
     return true;
 }
 
 }  // namespace
 
 int run_build(int argc, char** argv) {
-    const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true}, {"record-size", true},
-                                           {"skip-bad", false}, {"wide-block-numbers", false},
-                                           {"replace-unencodable", false}};
+    const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true},
+                                           {"record-size", true}, {"skip-bad", false}, {"wide-block-numbers", false},
+                                           {"replace-unencodable", false}, {"order", true}};
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);

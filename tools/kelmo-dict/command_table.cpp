@@ -36,7 +36,12 @@ const Command COMMANDS[] = {
      "  --skip-bad                    leave out entries that cannot be written and\n"
      "                                count them on standard error, instead of failing\n"
      "  --replace-unencodable         write ? for each character of a text that the\n"
-     "                                encoding cannot hold (headwords are never changed)\n"},
+     "                                encoding cannot hold (headwords are never changed)\n"
+     "  --order bytes|text            store entries in the order of their encoded\n"
+     "                                headword bytes (default), or of the headwords'\n"
+     "                                characters, as Kelmo compares them; only\n"
+     "                                Shift-JIS files differ, and only \"text\" lets\n"
+     "                                Kelmo reach every block with a Japanese index\n"},
     {"import", run_import, "edict FILE | dictd INDEX DICT[.dz]", "turn a dictionary package into a word list",
      "Writes a word list for \"build\" on standard output (or to --output FILE).\n"
      "\n"

@@ -1,5 +1,8 @@
 #include "dictionary_build.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "dictionary/writer_support.h"
 #include "encoding/text_encoders.h"
 #include "platform/base/wide_string.h"
@@ -40,6 +43,7 @@ std::string line_problem(const WordListEntry& entry, const std::string& reason) 
 // The writer's fixed database name: the file depends on its input only.
 KdicWriterOptions kdic_options(const BuildOptions& options) {
     KdicWriterOptions kdic;
+    kdic.keep_order = options.order_by_text;
     kdic.max_record_text_bytes = options.record_size;
     return kdic;
 }
@@ -51,6 +55,7 @@ bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options
     pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
     pdic.block_size = options.block_size;
     pdic.wide_block_numbers = options.wide_block_numbers;
+    pdic.keep_order = options.order_by_text;
     return write_pdic(std::move(entries), pdic, bytes, error);
 }
 
@@ -65,6 +70,25 @@ std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options
     const std::string named = describe_entry(0, entry.headword) + " ";
     if (error.starts_with(named)) error.erase(0, named.size());
     return error;
+}
+
+// Puts the entries (and their sources, in step) in UTF-16 order of their
+// headwords; equal headwords keep the list's order.
+void order_by_text(std::vector<WriterEntry>& encoded, std::vector<const WordListEntry*>& sources) {
+    std::vector<std::size_t> order(encoded.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sources[a]->headword < sources[b]->headword; });
+    std::vector<WriterEntry> sorted_entries;
+    std::vector<const WordListEntry*> sorted_sources;
+    sorted_entries.reserve(order.size());
+    sorted_sources.reserve(order.size());
+    for (std::size_t i : order) {
+        sorted_entries.push_back(std::move(encoded[i]));
+        sorted_sources.push_back(sources[i]);
+    }
+    encoded = std::move(sorted_entries);
+    sources = std::move(sorted_sources);
 }
 
 }  // namespace
@@ -103,6 +127,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
         error = "no entry to write";
         return false;
     }
+    if (options.order_by_text) order_by_text(encoded, sources);
     if (write_entries(encoded, options, result.file_bytes, error)) {
         result.written = static_cast<long>(encoded.size());
         return true;

@@ -23,6 +23,11 @@ struct BuildOptions {
     // Write "?" for a character of a text that the encoding cannot hold
     // (headwords are never changed: they must stay findable as typed).
     bool replace_unencodable = false;
+    // Store entries in UTF-16 order of their headwords instead of by their
+    // encoded bytes. The two orders differ only for Shift-JIS, whose decoded
+    // headwords are what the program's block choice compares: in byte order
+    // its scan, which stops at the first greater headword, misses most blocks.
+    bool order_by_text = false;
 };
 
 struct BuildResult {

@@ -24,4 +24,8 @@ int wide_format(WCHAR* dst, std::size_t capacity, const WCHAR* format, ...);
 std::u16string utf8_to_utf16(std::string_view utf8);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view utf16);
+// Appends the UTF-8 form of one code point (at most U+10FFFF), or of UTF-16
+// text as utf16_to_utf8 gives it.
+void append_utf8(std::string& out, char32_t code_point);
+void append_utf8(std::string& out, std::u16string_view utf16);
 std::string utf16_to_utf8(const WCHAR* text);

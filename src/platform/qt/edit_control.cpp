@@ -22,10 +22,21 @@ namespace {
 
 constexpr char16_t kBreak = 0x2029;  // QTextDocument's block separator
 
+// The widget keeps one unit per line break, so a CR LF selection that ends
+// between CR and LF (as an entry's selection does, through its CR) has no
+// widget position of its own. The last selection set is remembered and read
+// back as given while the widget still shows it.
+struct SetSelection {
+    std::size_t from = 0, to = 0;                // CR LF units, as set
+    std::size_t widget_from = 0, widget_to = 0;  // where the widget put it
+    bool valid = false;
+};
+
 struct EditState : ControlState {
     QLineEdit* line = nullptr;
     QPlainTextEdit* text = nullptr;
     bool programmatic = false;
+    SetSelection set_selection;
 };
 
 EditState* edit_state(Window* window)
@@ -50,6 +61,7 @@ QString to_widget_text(EditState& edit, std::u16string_view text)
 
 void set_text(EditState& edit, std::u16string_view text)
 {
+    edit.set_selection.valid = false;
     edit.programmatic = true;
     if (edit.line != nullptr)
         edit.line->setText(to_widget_text(edit, text));
@@ -60,6 +72,7 @@ void set_text(EditState& edit, std::u16string_view text)
 
 void insert_text(EditState& edit, std::u16string_view text)
 {
+    edit.set_selection.valid = false;
     if (edit.line != nullptr) {
         // One line takes text up to the first break.
         std::size_t end = text.find_first_of(u"\r\n");
@@ -83,12 +96,6 @@ std::pair<std::size_t, std::size_t> widget_selection(EditState& edit)
     return {static_cast<std::size_t>(cursor.selectionStart()), static_cast<std::size_t>(cursor.selectionEnd())};
 }
 
-std::u16string selected_text(EditState& edit)
-{
-    if (edit.line != nullptr)
-        return edit.line->selectedText().toStdU16String();
-    return to_crlf_breaks(edit.text->textCursor().selectedText().toStdU16String(), kBreak);
-}
 
 void select(EditState& edit, LONG start, LONG end)
 {
@@ -124,6 +131,33 @@ void select(EditState& edit, LONG start, LONG end)
     cursor.setPosition(static_cast<int>(single_index_of(raw, kBreak, from)));
     cursor.setPosition(static_cast<int>(single_index_of(raw, kBreak, to)), QTextCursor::KeepAnchor);
     edit.text->setTextCursor(cursor);
+    edit.set_selection = {from, to, static_cast<std::size_t>(cursor.selectionStart()),
+                          static_cast<std::size_t>(cursor.selectionEnd()), true};
+}
+
+// The selection in CR LF units: the one set, while the widget still shows
+// it, else the widget's own, mapped.
+std::pair<std::size_t, std::size_t> crlf_selection(EditState& edit)
+{
+    auto [from, to] = widget_selection(edit);
+    if (edit.text == nullptr)
+        return {from, to};
+    const SetSelection& set = edit.set_selection;
+    if (set.valid && set.widget_from == from && set.widget_to == to)
+        return {set.from, set.to};
+    std::u16string raw = raw_text(edit);
+    return {crlf_index_of(raw, kBreak, from), crlf_index_of(raw, kBreak, to)};
+}
+
+// What copying takes: the selected units of the CR LF text.
+std::u16string selected_text(EditState& edit)
+{
+    if (edit.line != nullptr)
+        return edit.line->selectedText().toStdU16String();
+    auto [from, to] = crlf_selection(edit);
+    std::u16string text = to_crlf_breaks(raw_text(edit), kBreak);
+    from = std::min(from, text.size());
+    return text.substr(from, std::min(to, text.size()) - from);
 }
 
 void scroll_lines(EditState& edit, LONG lines)
@@ -266,12 +300,7 @@ LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case EM_SETSEL: select(*edit, static_cast<LONG>(wparam), static_cast<LONG>(lparam)); return 0;
     case EM_GETSEL: {
-        auto [from, to] = widget_selection(*edit);
-        if (edit->text != nullptr) {
-            std::u16string raw = raw_text(*edit);
-            from = crlf_index_of(raw, kBreak, from);
-            to = crlf_index_of(raw, kBreak, to);
-        }
+        auto [from, to] = crlf_selection(*edit);
         if (wparam != 0)
             *reinterpret_cast<DWORD*>(wparam) = static_cast<DWORD>(from);
         if (lparam != 0)
@@ -320,12 +349,7 @@ std::pair<int, int> edit_selection_of(Window& window)
     EditState* edit = edit_state(&window);
     if (edit == nullptr)
         return {0, 0};
-    auto [from, to] = widget_selection(*edit);
-    if (edit->text != nullptr) {
-        std::u16string raw = raw_text(*edit);
-        from = crlf_index_of(raw, kBreak, from);
-        to = crlf_index_of(raw, kBreak, to);
-    }
+    auto [from, to] = crlf_selection(*edit);
     return {static_cast<int>(from), static_cast<int>(to)};
 }
 
