@@ -71,8 +71,6 @@ int lz_window_position(std::size_t written, std::size_t source) {
     return static_cast<int>(p);
 }
 
-LzCompressor::LzCompressor() = default;
-
 // Longest copy for every offset, through chains of earlier offsets that
 // start with two bytes of the same hash, newest first. The window names offsets 2
 // to 513 back within the current and the previous block, but not the last

@@ -20,7 +20,6 @@
 // them once. The output depends on the text only.
 class LzCompressor {
 public:
-    LzCompressor();
     std::string compress(std::string_view text);
 
 private:

@@ -491,6 +491,14 @@ TEST(LzCompressor, RoundTripsVariedText) {
     }
     EXPECT_LT(lz_compress(std::string(10000, 'x')).size(), 10000u * 14 / 17 / 8 + 8);
     EXPECT_LT(lz_compress(prose).size(), prose.size() / 2);
+
+    // A compressor used before gives what a new one gives: nothing of an
+    // earlier text leaks into the next, whatever their sizes.
+    LzCompressor reused;
+    for (const std::string& text : texts) {
+        EXPECT_EQ(reused.compress(text), lz_compress(text)) << "text of " << text.size() << " bytes";
+    }
+    EXPECT_EQ(reused.compress(prose.substr(100, 3000)), lz_compress(prose.substr(100, 3000)));
 }
 
 // ---------------------------------------------------------------- KDIC
