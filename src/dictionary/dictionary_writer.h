@@ -18,6 +18,7 @@
 //   return false with a sentence in `error` naming the entry; nothing throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ struct KdicWriterOptions {
     // unread input only while the record's TABs and line ends grow it by no
     // more than 1000 bytes: 4 bytes per line, so 250 lines.
     int max_lines_per_record = 250;
+    // Text bytes a data record aims to stay within. A lookup expands a whole
+    // record, so small records make lookups fast; each record starts its
+    // copies afresh, so 3 KB records make files about 5% larger than records
+    // filled to the limits. A longer entry, or a run of entries
+    // with one headword, still makes one record. When the file would need
+    // more records than the format counts, records grow until it fits.
+    std::size_t max_record_text_bytes = 3072;
     // Seconds since 1904-01-01 for the creation and modification dates; fixed
     // so that a build is reproducible.
     std::uint32_t palm_date = 3786912000u;  // 2024-01-01 00:00 UTC
@@ -58,6 +66,10 @@ bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& optio
 // structure and is refused.
 bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
                 std::string& file_bytes, std::string& error);
+
+// Whether write_kdic takes this entry alone, with its error if not, without
+// the cost of writing the file.
+bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options, std::string& error);
 
 // Replaces the file at path with bytes: written to a new file in the same
 // folder, flushed to disk and renamed over path, so a reader sees the old file

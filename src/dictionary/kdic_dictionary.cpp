@@ -173,12 +173,25 @@ void KdicDictionary::lookup(WCHAR* page, const WCHAR* word)
         return;
     }
     const int k = choose_entry(word);
-    // Near the end of the file the read simply delivers less.
-    const DWORD got = read_at(index[k].position, record_buffer.get(), RECORD_BYTES);
-    record_buffer[got] = 0;
+    const std::uint32_t start = index[k].position;
     unsigned char* text = work_buffer.get();
     unsigned char* lines = text + TEXT_CAPACITY;
-    decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got + 1);
+    // A record mostly ends where the next begins, and reading only its bytes
+    // is far cheaper than the full read. Where its stream runs on past them
+    // (or they do not all arrive), the full read below expands it as ever.
+    bool expanded = false;
+    if (k + 1 < index_count && index[k + 1].position > start && index[k + 1].position - start < RECORD_BYTES) {
+        const DWORD size = index[k + 1].position - start;
+        const DWORD got = read_at(start, record_buffer.get(), size);
+        expanded = got == size &&
+                   decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got).status != DecompressStatus::input_ended;
+    }
+    if (!expanded) {
+        // Near the end of the file the read simply delivers less.
+        const DWORD got = read_at(start, record_buffer.get(), RECORD_BYTES);
+        record_buffer[got] = 0;
+        decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got + 1);
+    }
     const std::size_t length = normalize(lines, LINES_CAPACITY, text);
     // Only Shift-JIS has its own conversion; every other code reads as
     // Western, as the index side does.

@@ -2,9 +2,13 @@
 // and last headword of every data record; each data record is a run of
 // "headword TAB text LF" lines, LZ-compressed on its own.
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 
 #include "dictionary/dictionary.h"
 #include "dictionary/dictionary_writer.h"
@@ -40,17 +44,20 @@ bool holds_backslash_n(std::string_view bytes) { return bytes.find("\\n") != std
 
 // "headword TAB text LF", line breaks of the text as backslash-n.
 std::string make_line(const WriterEntry& entry) {
-    std::string line = entry.headword;
-    line += '\t';
     const std::string& text = entry.text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            line += "\\n";
-        } else {
-            line += text[i];
-        }
+    std::string line;
+    line.reserve(entry.headword.size() + text.size() + 2);
+    line += entry.headword;
+    line += '\t';
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r' && text[at] != '\n') continue;
+        line.append(text, from, at - from);
+        line += "\\n";
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        from = at + 1;
     }
+    line.append(text, from);
     line += '\n';
     return line;
 }
@@ -98,17 +105,22 @@ void append_line(Record& record, const std::string& headword, const std::string&
     ++record.run_lines;
 }
 
-// Entries passed check_entry, so each line fits a record of its own. Lines
-// with equal headwords stay in one record where the limits allow, since a
-// lookup shows only the last record whose first headword is not greater
-// than the word: a run that would be split moves whole to the next record.
-bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
-                   std::vector<Record>& records, std::string& error) {
+// Entries passed check_entry, so each line fits a record of its own. A
+// record closes before a line that would take it past `target` bytes, unless
+// the line continues the record's last headword. Lines with equal headwords
+// stay in one record where the hard limits allow, since a lookup shows only
+// the last record whose first headword is not greater than the word: a run
+// that would be split moves whole to the next record.
+std::vector<Record> group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
+                                  std::size_t target) {
+    std::vector<Record> records;
     for (const WriterEntry& entry : entries) {
         const std::string line = make_line(entry);
-        if (records.empty() || !fits(records.back(), line, max_lines)) {
+        const bool over_target = !records.empty() && records.back().text.size() + line.size() > target &&
+                                 entry.headword != records.back().last_headword;
+        if (records.empty() || over_target || !fits(records.back(), line, max_lines)) {
             Record next;
-            if (!records.empty()) {
+            if (!records.empty() && !over_target) {
                 Record& last = records.back();
                 if (entry.headword == last.last_headword && last.run_offset > 0) {
                     Record run;
@@ -127,11 +139,62 @@ bool group_records(const std::vector<WriterEntry>& entries, std::size_t max_line
         }
         append_line(records.back(), entry.headword, line);
     }
-    if (records.size() + 1 > MAX_RECORDS) {
-        error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
-        return false;
+    return records;
+}
+
+// Records of the target size, or of the smallest larger one tried where
+// the target would make more records than the record count holds: first
+// grown by the share of records too many, then by a quarter at a time.
+bool make_records(const std::vector<WriterEntry>& entries, std::size_t max_lines, std::size_t target,
+                  std::vector<Record>& records, std::string& error) {
+    constexpr std::size_t MAX_DATA_RECORDS = MAX_RECORDS - 1;
+    for (;;) {
+        records.clear();
+        records = group_records(entries, max_lines, target);
+        if (records.size() <= MAX_DATA_RECORDS) return true;
+        if (target >= MAX_RECORD_TEXT) break;
+        const std::size_t share = target / MAX_DATA_RECORDS * records.size() +
+                                  target % MAX_DATA_RECORDS * records.size() / MAX_DATA_RECORDS;
+        target = std::min(std::max(target + target / 4 + 1, share), MAX_RECORD_TEXT);
     }
-    return true;
+    error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
+    return false;
+}
+
+// Records compress independently, each to bytes that depend on its text
+// alone, so workers share them out and the file is the same for any number
+// of workers. A worker that cannot start leaves its share to the others.
+constexpr unsigned MAX_WORKERS = 8;
+constexpr std::size_t RECORDS_PER_WORKER = 64;  // fewer are not worth a thread
+
+struct CompressionWork {
+    const std::vector<Record>* records;
+    std::vector<std::string>* compressed;
+    std::atomic<std::size_t> next{0};
+};
+
+void* compress_shared(void* argument) {
+    auto& work = *static_cast<CompressionWork*>(argument);
+    LzCompressor compressor;
+    for (std::size_t i; (i = work.next++) < work.records->size();)
+        (*work.compressed)[i] = compressor.compress((*work.records)[i].text);
+    return nullptr;
+}
+
+std::vector<std::string> compress_records(const std::vector<Record>& records) {
+    std::vector<std::string> compressed(records.size());
+    CompressionWork work{&records, &compressed};
+    const std::size_t wanted = std::min<std::size_t>(
+        {std::max(std::thread::hardware_concurrency(), 1u), MAX_WORKERS, records.size() / RECORDS_PER_WORKER + 1});
+    std::vector<pthread_t> threads;
+    for (std::size_t i = 1; i < wanted; ++i) {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, compress_shared, &work) != 0) break;
+        threads.push_back(thread);
+    }
+    compress_shared(&work);
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+    return compressed;
 }
 
 bool check_options(const KdicWriterOptions& options, std::string& error) {
@@ -141,6 +204,10 @@ bool check_options(const KdicWriterOptions& options, std::string& error) {
                 " bytes without zero bytes";
         return false;
     }
+    if (options.max_record_text_bytes < 1) {
+        error = "a KDIC record must be allowed at least one byte of text";
+        return false;
+    }
     if (options.max_lines_per_record < 1) {
         error = "a KDIC record must be allowed at least one line";
         return false;
@@ -148,19 +215,27 @@ bool check_options(const KdicWriterOptions& options, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
-                std::string& file_bytes, std::string& error) {
+bool check_and_order(std::vector<WriterEntry>& entries, const KdicWriterOptions& options, std::string& error) {
     if (!check_options(options, error)) return false;
     const auto max_lines = static_cast<std::size_t>(options.max_lines_per_record);
     const EntryCheck check = [max_lines](const WriterEntry& entry) { return check_entry(entry, max_lines); };
-    if (!check_and_order_entries(entries, options.keep_order, check, error)) return false;
+    return check_and_order_entries(entries, options.keep_order, check, error);
+}
+
+}  // namespace
+
+bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options, std::string& error) {
+    std::vector<WriterEntry> alone{entry};
+    return check_and_order(alone, options, error);
+}
+
+bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
+                std::string& file_bytes, std::string& error) {
+    if (!check_and_order(entries, options, error)) return false;
+    const auto max_lines = static_cast<std::size_t>(options.max_lines_per_record);
 
     std::vector<Record> records;
-    if (!group_records(entries, max_lines, records, error)) {
-        return false;
-    }
+    if (!make_records(entries, max_lines, options.max_record_text_bytes, records, error)) return false;
     const std::size_t index_count = records.size();
     const std::size_t record_count = index_count + 1;
 
@@ -171,9 +246,7 @@ bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& optio
         headwords += record.last_headword;
         headwords += '\0';
     }
-    std::vector<std::string> compressed;
-    compressed.reserve(index_count);
-    for (const Record& record : records) compressed.push_back(lz_compress(record.text));
+    const std::vector<std::string> compressed = compress_records(records);
 
     std::string header(PALM_HEADER_SIZE, '\0');
     header.replace(0, options.database_name.size(), options.database_name);

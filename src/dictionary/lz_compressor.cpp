@@ -1,7 +1,8 @@
 #include "dictionary/lz_compressor.h"
 
+#include <bit>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 namespace {
 
@@ -11,60 +12,45 @@ constexpr std::size_t WINDOW_BLOCK = 512;
 constexpr std::size_t MAX_DISTANCE = 513;
 constexpr int LITERAL_BITS = 1 + 8;
 constexpr int COPY_BITS = 1 + 9 + 4;
+constexpr int MAX_KEY_BITS = 16;  // two bytes
 
 class BitWriter {
 public:
-    // Appends the low `count` bits of value, most significant first.
+    explicit BitWriter(std::size_t reserve) { bytes_.reserve(reserve); }
+    // Appends the low `count` (at most 25) bits of value, most significant first.
     void put(std::uint32_t value, int count) {
-        for (int i = count - 1; i >= 0; --i) {
-            if (used_ == 0) bytes_.push_back('\0');
-            if ((value >> i) & 1u) bytes_.back() = static_cast<char>(bytes_.back() | (0x80 >> used_));
-            used_ = (used_ + 1) % 8;
+        pending_ = (pending_ << count) | (value & ((1u << count) - 1));
+        pending_bits_ += count;
+        while (pending_bits_ >= 8) {
+            pending_bits_ -= 8;
+            bytes_.push_back(static_cast<char>(pending_ >> pending_bits_));
         }
     }
-    std::string take() { return std::move(bytes_); }
+    // Pads the last byte with zero bits.
+    std::string take() {
+        if (pending_bits_ > 0) put(0, 8 - pending_bits_);
+        return std::move(bytes_);
+    }
 
 private:
     std::string bytes_;
-    int used_ = 0;  // bits of the last byte already filled
+    std::uint32_t pending_ = 0;  // the low pending_bits_ bits are not yet written
+    int pending_bits_ = 0;
 };
 
-struct Match {
-    int length = 0;    // 0: no copy possible here
-    int position = 0;  // window position naming the source
-};
-
-// Longest copy for every offset, found through chains of earlier offsets
-// that start with the same two bytes.
-std::vector<Match> find_matches(std::string_view text) {
-    const std::size_t n = text.size();
-    std::vector<Match> matches(n);
-    std::vector<std::int32_t> head(65536, -1);
-    std::vector<std::int32_t> previous(n, -1);
-    auto key = [&](std::size_t i) {
-        return (static_cast<unsigned char>(text[i]) << 8) | static_cast<unsigned char>(text[i + 1]);
-    };
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const int longest = static_cast<int>(std::min<std::size_t>(MAX_COPY, n - i));
-        Match best;
-        for (std::int32_t s = head[key(i)]; s >= 0; s = previous[s]) {
-            const std::size_t source = static_cast<std::size_t>(s);
-            if (i - source > MAX_DISTANCE) break;  // chains only get older
-            if (i - source < 2) continue;
-            const int position = lz_window_position(i, source);
-            if (position == 0) continue;
-            int length = 0;
-            while (length < longest && text[source + length] == text[i + length]) ++length;
-            if (length > best.length) {
-                best = {length, position};
-                if (length == longest) break;
-            }
+// Bytes a and b have in common, up to `longest`; both must hold that many.
+int common_length(const char* a, const char* b, int longest) {
+    int length = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; length + 8 <= longest; length += 8) {
+            std::uint64_t x = 0, y = 0;
+            std::memcpy(&x, a + length, 8);
+            std::memcpy(&y, b + length, 8);
+            if (x != y) return length + std::countr_zero(x ^ y) / 8;
         }
-        if (best.length >= MIN_COPY) matches[i] = best;
-        previous[i] = head[key(i)];
-        head[key(i)] = static_cast<std::int32_t>(i);
     }
-    return matches;
+    while (length < longest && a[length] == b[length]) ++length;
+    return length;
 }
 
 }  // namespace
@@ -85,37 +71,81 @@ int lz_window_position(std::size_t written, std::size_t source) {
     return static_cast<int>(p);
 }
 
-std::string lz_compress(std::string_view text) {
+// Longest copy for every offset, through chains of earlier offsets that
+// start with two bytes of the same hash, newest first. The window names offsets 2
+// to 513 back within the current and the previous block, but not the last
+// byte of the previous block.
+void LzCompressor::find_matches(std::string_view text) {
     const std::size_t n = text.size();
-    const std::vector<Match> matches = find_matches(text);
+    matches_.assign(n, Match{});
+    previous_.assign(n, -1);
+    // Two bytes hashed into about two slots per offset, at most one per
+    // pair of bytes: a small text (each entry a writer checks alone) clears
+    // a small table. Chains that mix pairs only cost search steps.
+    const int bits = std::min(MAX_KEY_BITS, static_cast<int>(std::bit_width(std::max<std::size_t>(n * 2, 2) - 1)));
+    head_.assign(std::size_t{1} << bits, -1);
+    auto key = [&](std::size_t i) {
+        const std::uint32_t pair =
+            (static_cast<unsigned char>(text[i]) << 8) | static_cast<unsigned char>(text[i + 1]);
+        return bits == MAX_KEY_BITS ? pair : (pair * 0x9E3779B1u) >> (32 - bits);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const int longest = static_cast<int>(std::min<std::size_t>(MAX_COPY, n - i));
+        const std::size_t block = i - i % WINDOW_BLOCK;
+        const std::uint32_t k = key(i);
+        const std::int32_t newest = head_[k];
+        Match best;
+        std::int32_t s = newest;
+        for (int depth = 0; s >= 0 && depth < MAX_CHAIN; s = previous_[static_cast<std::size_t>(s)], ++depth) {
+            const auto source = static_cast<std::size_t>(s);
+            if (i - source > MAX_DISTANCE) break;  // chains only get older
+            if (i - source < 2 || source + 1 == block || source + WINDOW_BLOCK < block) continue;
+            // Only a longer copy matters, so its last byte is tried first.
+            if (best.length > 0 && text[source + best.length] != text[i + best.length]) continue;
+            const int length = common_length(text.data() + source, text.data() + i, longest);
+            if (length > best.length) {
+                best = {length, static_cast<int>(source)};
+                if (length == longest) break;
+            }
+        }
+        if (best.length >= MIN_COPY) matches_[i] = best;
+        previous_[i] = newest;
+        head_[k] = static_cast<std::int32_t>(i);
+    }
+}
+
+std::string LzCompressor::compress(std::string_view text) {
+    const std::size_t n = text.size();
+    find_matches(text);
 
     // Cheapest encoding of the rest of the text from each offset; a copy may
     // be cut short of its longest length when that pays further on.
-    std::vector<std::uint32_t> cost(n + 1, 0);
-    std::vector<std::uint8_t> step(n + 1, 1);  // 1: literal, 2..17: copy length
+    cost_.assign(n + 1, 0);
+    step_.assign(n + 1, 1);  // 1: literal, 2..17: copy length
     for (std::size_t i = n; i-- > 0;) {
-        cost[i] = LITERAL_BITS + cost[i + 1];
-        step[i] = 1;
-        for (int length = MIN_COPY; length <= matches[i].length; ++length) {
-            const std::uint32_t c = COPY_BITS + cost[i + length];
-            if (c < cost[i]) {
-                cost[i] = c;
-                step[i] = static_cast<std::uint8_t>(length);
+        cost_[i] = LITERAL_BITS + cost_[i + 1];
+        step_[i] = 1;
+        for (int length = MIN_COPY; length <= matches_[i].length; ++length) {
+            const std::uint32_t c = COPY_BITS + cost_[i + static_cast<std::size_t>(length)];
+            if (c < cost_[i]) {
+                cost_[i] = c;
+                step_[i] = static_cast<std::uint8_t>(length);
             }
         }
     }
 
-    BitWriter out;
-    for (std::size_t i = 0; i < n; i += step[i]) {
-        if (step[i] == 1) {
-            out.put(1, 1);
-            out.put(static_cast<unsigned char>(text[i]), 8);
+    BitWriter out(lz_compressed_bound(n));
+    for (std::size_t i = 0; i < n; i += step_[i]) {
+        if (step_[i] == 1) {
+            out.put(0x100u | static_cast<unsigned char>(text[i]), LITERAL_BITS);
         } else {
-            out.put(0, 1);
-            out.put(static_cast<std::uint32_t>(matches[i].position), 9);
-            out.put(static_cast<std::uint32_t>(step[i] - MIN_COPY), 4);
+            const auto position = static_cast<std::uint32_t>(
+                lz_window_position(i, static_cast<std::size_t>(matches_[i].source)));
+            out.put((position << 4) | static_cast<std::uint32_t>(step_[i] - MIN_COPY), COPY_BITS);
         }
     }
     out.put(0, 1 + 9);
     return out.take();
 }
+
+std::string lz_compress(std::string_view text) { return LzCompressor().compress(text); }

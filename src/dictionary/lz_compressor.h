@@ -6,11 +6,36 @@
 // (flag 0, position 0) and zero bits to the byte. Copies only reach bytes of
 // this same output, 2 to 513 bytes back, and only positions the 512-byte
 // block window can name, so no copy depends on what lies before the record.
-// The parse is optimal in bits for the tokens the format has.
+// The parse is optimal in bits for the copies found; the search for them
+// follows at most MAX_CHAIN earlier offsets, which costs little size and
+// bounds the time on repetitive text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// Keeps its tables between texts, so a writer of many records allocates
+// them once. The output depends on the text only.
+class LzCompressor {
+public:
+    std::string compress(std::string_view text);
+
+private:
+    static constexpr int MAX_CHAIN = 16;
+    struct Match {
+        int length = 0;  // 0: no copy possible here
+        int source = 0;  // offset of the copied bytes
+    };
+    void find_matches(std::string_view text);
+
+    std::vector<std::int32_t> head_;  // newest offset of each hash of two bytes
+    std::vector<std::int32_t> previous_;
+    std::vector<Match> matches_;
+    std::vector<std::uint32_t> cost_;
+    std::vector<std::uint8_t> step_;
+};
 
 std::string lz_compress(std::string_view text);
 

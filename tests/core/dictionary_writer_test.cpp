@@ -491,6 +491,14 @@ TEST(LzCompressor, RoundTripsVariedText) {
     }
     EXPECT_LT(lz_compress(std::string(10000, 'x')).size(), 10000u * 14 / 17 / 8 + 8);
     EXPECT_LT(lz_compress(prose).size(), prose.size() / 2);
+
+    // A compressor used before gives what a new one gives: nothing of an
+    // earlier text leaks into the next, whatever their sizes.
+    LzCompressor reused;
+    for (const std::string& text : texts) {
+        EXPECT_EQ(reused.compress(text), lz_compress(text)) << "text of " << text.size() << " bytes";
+    }
+    EXPECT_EQ(reused.compress(prose.substr(100, 3000)), lz_compress(prose.substr(100, 3000)));
 }
 
 // ---------------------------------------------------------------- KDIC
@@ -611,6 +619,7 @@ TEST(KdicWriter, RecordsStayWithinTheReadersLimits) {
     for (int lines : {250, 10000}) {
         KdicWriterOptions options;
         options.max_lines_per_record = lines;
+        options.max_record_text_bytes = 65536;  // only the readers' limits close a record
         const KdicFile f = parse_kdic(build_kdic(entries, options));
         for (std::size_t i = 0; i < f.texts.size(); ++i) {
             const std::string& text = f.texts[i];
@@ -638,6 +647,34 @@ TEST(KdicWriter, EqualHeadwordsMoveWholeToTheNextRecord) {
     std::vector<WriterEntry> long_run(5, WriterEntry{"d", "x"});
     const KdicFile split = parse_kdic(build_kdic(long_run, options));
     EXPECT_EQ(split.headword_pairs, (std::vector<Pair>{{"d", "d"}, {"d", "d"}}));
+}
+
+TEST(KdicWriter, RecordsCloseAtTheTargetSizeButKeepEqualHeadwords) {
+    KdicWriterOptions options;
+    options.max_record_text_bytes = 20;
+    // Lines of 7 bytes ("a\t1234\n"); "long" is one line past the target;
+    // the three "d" lines together are too.
+    const std::vector<WriterEntry> entries = {{"a", "1234"}, {"b", "1234"}, {"c", "1234"}, {"d", "1234"},
+                                              {"d", "5678"}, {"d", "9012"}, {"e", "1234"},
+                                              {"long", std::string(30, 'x')}, {"m", "1234"}};
+    const KdicFile f = parse_kdic(build_kdic(entries, options));
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(f.headword_pairs, (std::vector<Pair>{{"a", "b"}, {"c", "d"}, {"e", "e"}, {"long", "long"}, {"m", "m"}}));
+    expect_same_entries(lines_of(f), entries);
+}
+
+TEST(KdicWriter, RecordsGrowWhenTheRecordCountWouldOverflow) {
+    // One byte per record would need a record for each of 70,000 entries;
+    // the record count holds 65,535 with the headword record.
+    std::vector<WriterEntry> entries;
+    for (int i = 0; i < 70000; ++i) entries.push_back({numbered("w", 100000 + i), "t"});
+    KdicWriterOptions options;
+    options.max_record_text_bytes = 1;
+    const std::string file = build_kdic(entries, options);
+    const KdicFile f = parse_kdic(file);
+    EXPECT_LE(f.records.size(), 65535u);
+    EXPECT_EQ(u16be(file, 76), f.records.size());
+    expect_same_entries(lines_of(f), entries);
 }
 
 TEST(KdicWriter, SameEntriesGiveIdenticalFiles) {

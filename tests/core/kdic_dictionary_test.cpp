@@ -239,4 +239,18 @@ TEST(KdicDictionary, DamagedRecordsGiveShortPages)
     EXPECT_EQ(dict.look_up(u"m"), u"\u00FF\u00FF\u00F8");
 }
 
+TEST(KdicDictionary, AStreamWithoutEndTokenRunsOnIntoTheNextRecord)
+{
+    TempFolder folder;
+    // Eight literals fill nine bytes exactly; the text goes on with the
+    // tokens of the record after it, as a read of the whole window gives.
+    BitWriter unended;
+    for (char c : "a\tgoodie"s)
+        unended.literal(static_cast<unsigned char>(c));
+    std::string file = kdic_file({"a", "m"}, {unended.bytes(), kdic_literals("m\tx\n")});
+    OpenedKdic dict = open_kdic(folder, file);
+    EXPECT_EQ(dict.look_up(u"a"), u"a\r\ngoodiem\r\nx\r\n\r\n");
+    EXPECT_EQ(dict.look_up(u"m"), u"m\r\nx\r\n\r\n");
+}
+
 }  // namespace

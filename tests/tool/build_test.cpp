@@ -27,6 +27,7 @@ const FormatCase FORMATS[] = {
     {"pdic4-wide", {"--format", "pdic4", "--block-size", "64", "--wide-block-numbers"}, {}},
     {"pdic5", {"--format", "pdic5"}, {"--term-encoding", "western"}},
     {"kdic-japanese", {"--format", "kdic", "--encoding", "japanese"}, {"--type", "kdic"}},
+    {"kdic-small-records", {"--format", "kdic", "--record-size", "16"}, {"--type", "kdic"}},
 };
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -84,6 +85,10 @@ TEST(BuildTest, BadLinesAreNamedAndNothingIsLeftBehind) {
          "line 2: the headword \"café\" cannot be written in Shift-JIS"},
         {"good\tline\ncat\tcafé\n", {"--format", "pdic4"}, "line 2: the text of \"cat\" cannot be written in Shift-JIS"},
         {"good\tline\nlong\t" + long_text + "\n", {"--format", "pdic5"}, "line 2: \"long\""},
+        {"good\tline\nlong\t" + long_text + long_text + "\n", {"--format", "kdic"},
+         "line 2: \"long\" is too long for one KDIC record"},
+        {"bad\ta\\\\nb\ngood\tline\n", {"--format", "kdic"},
+         "line 1: \"bad\" has a backslash followed by n in its text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -131,6 +136,8 @@ TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {
              {"--format", "kdic", "--block-size", "512"},
              {"--format", "pdic6"},
              {"--block-size", "lots"},
+             {"--format", "pdic5", "--record-size", "1024"},
+             {"--format", "kdic", "--record-size", "0"},
              {"--encoding", "utf8"}}) {
         const ToolRun run = run_tool(concat(concat({"build"}, options), {input, output}));
         EXPECT_EQ(run.status, 2) << options[1];

@@ -22,6 +22,21 @@ int usage_error(const std::string& reason) {
     return EXIT_USAGE;
 }
 
+// The option's value as a count of 1 to `most` bytes, when given.
+bool read_byte_count(const ParsedOptions& parsed, const std::string& name, long most, long& value,
+                     std::string& error) {
+    const auto text = parsed.value(name);
+    if (!text) return true;
+    char* end = nullptr;
+    const long number = std::strtol(text->c_str(), &end, 10);
+    if (text->empty() || *end != '\0' || number < 1 || number > most) {
+        error = "--" + name + " must be a number of bytes, up to " + std::to_string(most);
+        return false;
+    }
+    value = number;
+    return true;
+}
+
 bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std::string& error) {
     const std::string format = parsed.value("format").value_or("pdic5");
     if (format == "pdic4") {
@@ -50,15 +65,16 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
         error = "--block-size and --wide-block-numbers apply to PDIC formats only";
         return false;
     }
-    if (auto size = parsed.value("block-size")) {
-        char* end = nullptr;
-        const long value = std::strtol(size->c_str(), &end, 10);
-        if (size->empty() || *end != '\0' || value < 1 || value > 32767) {
-            error = "--block-size must be a number of bytes, up to 32767";
-            return false;
-        }
-        options.block_size = static_cast<int>(value);
+    long block_size = options.block_size;
+    if (!read_byte_count(parsed, "block-size", 32767, block_size, error)) return false;
+    options.block_size = static_cast<int>(block_size);
+    if (pdic && parsed.has("record-size")) {
+        error = "--record-size applies to kdic only";
+        return false;
     }
+    long record_size = static_cast<long>(options.record_size);
+    if (!read_byte_count(parsed, "record-size", 65536, record_size, error)) return false;
+    options.record_size = static_cast<std::size_t>(record_size);
     options.wide_block_numbers = parsed.has("wide-block-numbers");
     options.skip_bad = parsed.has("skip-bad");
     options.replace_unencodable = parsed.has("replace-unencodable");
@@ -76,7 +92,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
 
 int run_build(int argc, char** argv) {
     const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true},
-                                           {"skip-bad", false}, {"wide-block-numbers", false},
+                                           {"record-size", true}, {"skip-bad", false}, {"wide-block-numbers", false},
                                            {"replace-unencodable", false}, {"order", true}};
     ParsedOptions parsed;
     std::string error;

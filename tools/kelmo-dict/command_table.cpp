@@ -31,6 +31,8 @@ const Command COMMANDS[] = {
      "                                japanese); pdic5 is always BOCU-1\n"
      "  --block-size N                bytes per PDIC block (default: 1024)\n"
      "  --wide-block-numbers          4-byte PDIC block numbers\n"
+     "  --record-size N               text bytes a KDIC record aims to hold (default:\n"
+     "                                3072; grown when the file needs more records)\n"
      "  --skip-bad                    leave out entries that cannot be written and\n"
      "                                count them on standard error, instead of failing\n"
      "  --replace-unencodable         write ? for each character of a text that the\n"

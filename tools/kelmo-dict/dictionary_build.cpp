@@ -40,14 +40,17 @@ std::string line_problem(const WordListEntry& entry, const std::string& reason) 
     return "line " + std::to_string(entry.line) + ": " + reason;
 }
 
+// The writer's fixed database name: the file depends on its input only.
+KdicWriterOptions kdic_options(const BuildOptions& options) {
+    KdicWriterOptions kdic;
+    kdic.keep_order = options.order_by_text;
+    kdic.max_record_text_bytes = options.record_size;
+    return kdic;
+}
+
 bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options, std::string& bytes,
                    std::string& error) {
-    if (options.format == BuildFormat::kdic) {
-        // The writer's fixed database name: the file depends on its input only.
-        KdicWriterOptions kdic;
-        kdic.keep_order = options.order_by_text;
-        return write_kdic(std::move(entries), kdic, bytes, error);
-    }
+    if (options.format == BuildFormat::kdic) return write_kdic(std::move(entries), kdic_options(options), bytes, error);
     PdicWriterOptions pdic;
     pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
     pdic.block_size = options.block_size;
@@ -60,7 +63,10 @@ bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options
 // it; empty when it takes the entry.
 std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options) {
     std::string bytes, error;
-    if (write_entries({entry}, options, bytes, error)) return {};
+    // A KDIC check alone spares compressing the entry.
+    if (options.format == BuildFormat::kdic ? check_kdic_entry(entry, kdic_options(options), error)
+                                            : write_entries({entry}, options, bytes, error))
+        return {};
     const std::string named = describe_entry(0, entry.headword) + " ";
     if (error.starts_with(named)) error.erase(0, named.size());
     return error;

@@ -3,6 +3,7 @@
 // Problems are told by word-list line, in the list's order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct BuildOptions {
     bool japanese = true;  // pdic4 and kdic: Shift-JIS, else Western
     int block_size = 1024;
     bool wide_block_numbers = false;
+    std::size_t record_size = KdicWriterOptions{}.max_record_text_bytes;  // kdic: text bytes per record
     // Leave out the entries that cannot be written instead of failing.
     bool skip_bad = false;
     // Write "?" for a character of a text that the encoding cannot hold
