@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/user/platform_start.h"
-#include "private_station.h"
+#include "support/private_station.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/user/platform_start.h"
-#include "private_station.h"
+#include "support/private_station.h"
 
 int main(int argc, char** argv)
 {

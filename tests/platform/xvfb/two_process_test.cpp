@@ -16,6 +16,7 @@
 
 #include "platform/testing/testing.h"
 #include "platform/user/windows.h"
+#include "support/private_station.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -102,8 +103,11 @@ int main(int argc, char** argv)
         return 2;
     }
     peer_program = argv[1];
+    // The peer inherits the private station and so meets only this test.
+    std::string station = use_private_station();
     start_platform(argc, argv);
     int result = RUN_ALL_TESTS();
     stop_platform();
+    remove_private_station(station);
     return result;
 }

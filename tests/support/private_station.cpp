@@ -1,4 +1,4 @@
-#include "private_station.h"
+#include "support/private_station.h"
 
 #include <cstdlib>
 #include <filesystem>
