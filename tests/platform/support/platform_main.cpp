@@ -1,6 +1,6 @@
-// Platform tests share one started platform per process, on a station of
-// their own, so that parallel test processes do not see each other's
-// windows or foreground.
+// GUI tests (platform and program) share one started platform per process,
+// on a station of their own, so that parallel test processes do not see each
+// other's windows or foreground.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
