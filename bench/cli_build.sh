@@ -6,18 +6,8 @@
 # usage: bench/cli_build.sh [WORK_FOLDER]   (default build/release/bench-build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target kelmo-dict >/dev/null
-
-tool=$PWD/build/release/tools/kelmo-dict/kelmo-dict
-work=${1:-build/release/bench-build}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-
-[ -s "$work/edict.tsv" ] || "$tool" import edict /usr/share/edict/edict --output "$work/edict.tsv" 2>/dev/null
-[ -s "$work/gcide.tsv" ] || "$tool" import dictd /usr/share/dictd/gcide.index /usr/share/dictd/gcide.dict.dz \
-    --output "$work/gcide.tsv" 2>/dev/null
+# shellcheck source=bench/word_lists.sh
+. bench/word_lists.sh build/release/bench-build "${1:-}"
 
 printf '%-6s %-6s %10s %8s %12s %12s %7s\n' dict format "time (s)" "MB peak" "input bytes" "output bytes" "out/in"
 for name in edict gcide; do

@@ -9,19 +9,9 @@
 # usage: bench/cli_vs_sdcv.sh [WORK_FOLDER]   (default build/release/bench-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target kelmo-dict >/dev/null
-
-tool=$PWD/build/release/tools/kelmo-dict/kelmo-dict
-work=${1:-build/release/bench-cli}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-
-[ -s "$work/edict.tsv" ] || "$tool" import edict /usr/share/edict/edict --output "$work/edict.tsv" 2>/dev/null
-[ -s "$work/gcide.tsv" ] || "$tool" import dictd /usr/share/dictd/gcide.index /usr/share/dictd/gcide.dict.dz \
-    --output "$work/gcide.tsv" 2>/dev/null
+# shellcheck source=bench/word_lists.sh
+. bench/word_lists.sh build/release/bench-cli "${1:-}"
 # PDIC block sizes: a larger block means a smaller index to build when the
 # file is opened, and more text to decode for each lookup.
 edict_block=${EDICT_BLOCK_SIZE:-2048}
