@@ -1,54 +1,8 @@
 #include "dictionary/word_list.h"
 
-#include <cstdint>
-
 #include "platform/base/wide_string.h"
 
 namespace {
-
-// Decodes one line's UTF-8 into UTF-16 (pairs above U+FFFF); false on any
-// ill-formed sequence: a stray or missing trail byte, an overlong form, a
-// surrogate, or a value above U+10FFFF.
-bool decode_utf8(std::string_view in, std::u16string& out) {
-    out.clear();
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const unsigned char lead = static_cast<unsigned char>(in[i]);
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t trail;
-        std::uint32_t value;
-        std::uint32_t minimum;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            trail = 1, value = lead & 0x1F, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            trail = 2, value = lead & 0x0F, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            trail = 3, value = lead & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (in.size() - i - 1 < trail) return false;
-        for (std::size_t k = 1; k <= trail; ++k) {
-            const unsigned char c = static_cast<unsigned char>(in[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            value = (value << 6) | (c & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        if (value >= 0x10000) {
-            value -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (value >> 10));
-            out += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(value);
-        }
-        i += trail + 1;
-    }
-    return true;
-}
 
 // Backslash-n to CR LF, two backslashes to one; other backslashes stay.
 std::u16string unescape_text(std::u16string_view text) {
@@ -87,7 +41,7 @@ bool parse_word_list(std::string_view utf8, std::vector<WordListEntry>& entries,
         utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        if (!decode_utf8(line, decoded)) return line_error(error, number, "invalid UTF-8");
+        if (!utf8_to_utf16_checked(line, decoded)) return line_error(error, number, "invalid UTF-8");
         const std::size_t tab = decoded.find(u'\t');
         if (tab == std::u16string::npos) return line_error(error, number, "no TAB between headword and text");
         if (tab == 0) return line_error(error, number, "empty headword");

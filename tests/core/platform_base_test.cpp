@@ -119,6 +119,12 @@ TEST(WideString, FormatAndConvert)
     EXPECT_EQ(utf16_to_utf8(utf8_to_utf16("日本 é 😀")), "日本 é 😀");
     EXPECT_EQ(utf8_to_utf16("a\xC3"), u"a\uFFFD");
     EXPECT_EQ(utf8_to_utf16("\xE0\x80\x80"), u"\uFFFD");  // overlong
+    std::u16string checked;
+    EXPECT_TRUE(utf8_to_utf16_checked("日本 😀", checked));
+    EXPECT_EQ(checked, u"日本 😀");
+    // overlong, surrogate, above U+10FFFF, cut short, stray trail
+    for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xC3", "\x80"})
+        EXPECT_FALSE(utf8_to_utf16_checked(bad, checked)) << bad;
     EXPECT_LT(wide_compare(u"B", u"a"), 0);
     EXPECT_EQ(wide_copy(out, 4, u"abcdef"), 3u);
     EXPECT_EQ(std::u16string(out), u"abc");

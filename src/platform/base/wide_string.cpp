@@ -68,55 +68,82 @@ int wide_format(WCHAR* dst, std::size_t capacity, const WCHAR* format, ...)
     return static_cast<int>(out);
 }
 
+namespace {
+
+constexpr char32_t ILL_FORMED = 0xFFFFFFFF;
+
+// Decodes the UTF-8 sequence at in[at] into `code_point` (ILL_FORMED when it
+// is not well formed) and returns the bytes it takes: a broken sequence ends
+// before the byte that broke it, so decoding resumes there.
+std::size_t decode_utf8_at(std::string_view in, std::size_t at, char32_t& code_point)
+{
+    const unsigned char lead = static_cast<unsigned char>(in[at]);
+    if (lead < 0x80) {
+        code_point = lead;
+        return 1;
+    }
+    std::size_t trail;
+    char32_t value;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trail = 1, value = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trail = 2, value = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trail = 3, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        code_point = ILL_FORMED;
+        return 1;
+    }
+    for (std::size_t k = 1; k <= trail; ++k) {
+        // a trail byte must be there and be one
+        if (at + k >= in.size() || (static_cast<unsigned char>(in[at + k]) & 0xC0) != 0x80) {
+            code_point = ILL_FORMED;
+            return k;
+        }
+        value = (value << 6) | (static_cast<unsigned char>(in[at + k]) & 0x3F);
+    }
+    code_point = value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) ? ILL_FORMED : value;
+    return trail + 1;
+}
+
+void append_utf16(std::u16string& out, char32_t code_point)
+{
+    if (code_point >= 0x10000) {
+        code_point -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(code_point));
+    }
+}
+
+}  // namespace
+
 std::u16string utf8_to_utf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char b = static_cast<unsigned char>(utf8[i]);
-        char32_t cp;
-        std::size_t extra;
-        char32_t min;
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F, extra = 1, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F, extra = 2, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07, extra = 3, min = 0x10000;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::size_t j = 1;
-        for (; j <= extra; ++j) {
-            if (i + j >= utf8.size())
-                break;
-            unsigned char t = static_cast<unsigned char>(utf8[i + j]);
-            if ((t & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (j <= extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            i += j;  // resume at the byte that broke the sequence
-            continue;
-        }
-        i += j;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t code_point;
+        i += decode_utf8_at(utf8, i, code_point);
+        append_utf16(out, code_point == ILL_FORMED ? 0xFFFD : code_point);
     }
     return out;
+}
+
+bool utf8_to_utf16_checked(std::string_view utf8, std::u16string& out)
+{
+    out.clear();
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t code_point;
+        i += decode_utf8_at(utf8, i, code_point);
+        if (code_point == ILL_FORMED)
+            return false;
+        append_utf16(out, code_point);
+    }
+    return true;
 }
 
 void append_utf8(std::string& out, char32_t cp)

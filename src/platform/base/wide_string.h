@@ -22,6 +22,10 @@ int wide_format(WCHAR* dst, std::size_t capacity, const WCHAR* format, ...);
 // UTF-8 to UTF-16; invalid sequences become U+FFFD, characters above U+FFFF
 // become surrogate pairs (the program shows what the platform gives it).
 std::u16string utf8_to_utf16(std::string_view utf8);
+// The same for text that must be well formed: false, with `out` unfinished,
+// on any ill-formed sequence (a stray or missing trail byte, an overlong
+// form, a surrogate, a value above U+10FFFF).
+bool utf8_to_utf16_checked(std::string_view utf8, std::u16string& out);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view utf16);
 // Appends the UTF-8 form of one code point (at most U+10FFFF), or of UTF-16
