@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,32 @@ protected:
     std::string dictionary = folder.file("words.dic");
 };
 
+// Starts `kelmo-dict lookup OPTION dictionary WORD...`, its output thrown
+// away; `prepare` runs in the child before the tool starts.
+pid_t start_lookup(const std::vector<std::string>& arguments, const std::function<void()>& prepare) {
+    std::vector<std::string> copies = {KELMO_DICT_PATH, "lookup"};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        prepare();
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int exit_code(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(SharedReadingTest, SixteenLookupsAtOnceAllRead) {
     constexpr int LOOKUPS = 16;
     std::vector<ToolRun> runs(LOOKUPS);
@@ -72,19 +99,10 @@ TEST_F(SharedReadingTest, AFileHeldByTheProgramIsSaidInOneLine) {
 TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads) {
     int words[2];
     ASSERT_EQ(::pipe(words), 0);
-    std::string program = KELMO_DICT_PATH;
-    std::string command = "lookup";
-    std::string stdin_option = "--stdin";
-    char* argv[] = {program.data(), command.data(), stdin_option.data(), dictionary.data(), nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const pid_t child = start_lookup({"--stdin", dictionary}, [&] {
         ::dup2(words[0], STDIN_FILENO);
         ::close(words[1]);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        ::execv(argv[0], argv);
-        ::_exit(127);
-    }
+    });
     ::close(words[0]);
     // Wait until the tool has the dictionary open.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -103,12 +121,31 @@ TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     ASSERT_EQ(::write(words[1], "apple\n", 6), 6);
     ::close(words[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(exit_code(child), 0);
     HANDLE after = hold_as_the_program();
     EXPECT_NE(after, INVALID_HANDLE_VALUE);
     CloseHandle(after);
+}
+
+// The program's hold keeps out only its own user: another user's lookup of
+// a shared dictionary reads it as if no one held it.
+TEST_F(SharedReadingTest, AnotherUsersLookupIsNotHeldOut) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+    constexpr uid_t OTHER_USER = 65534;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dictionary.c_str(), 0644), 0);
+    TempFolder other_runtime;
+    ASSERT_EQ(::chown(other_runtime.path().c_str(), OTHER_USER, OTHER_USER), 0);
+    HANDLE held = hold_as_the_program();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const pid_t other = start_lookup({dictionary, "apple"}, [&] {
+        ::setenv("XDG_RUNTIME_DIR", other_runtime.path().c_str(), 1);
+        if (::setgid(OTHER_USER) != 0 || ::setuid(OTHER_USER) != 0) ::_exit(126);
+    });
+    EXPECT_EQ(exit_code(other), 0);
+    const pid_t ours = start_lookup({dictionary, "apple"}, [] {});
+    EXPECT_EQ(exit_code(ours), 2) << "our own lookup is still refused";
+    CloseHandle(held);
 }
 
 }  // namespace
