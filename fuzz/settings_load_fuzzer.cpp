@@ -16,6 +16,7 @@ void remove_fuzz_folder()
 {
     std::remove((install_folder() + "/Setting.dat").c_str());
     std::remove((install_folder() + "/Setting.dat.new").c_str());
+    std::remove((install_folder() + "/Setting.dat.unreadable").c_str());
     ::rmdir(install_folder().c_str());
 }
 

@@ -52,11 +52,12 @@ int first_not_below(const std::uint32_t* keys, int from, int to, std::uint32_t k
 
 }  // namespace
 
-Dictionary::Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding)
+Dictionary::Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding,
+                       DWORD share_mode)
     : index_encoding(index_encoding), term_encoding(term_encoding)
 {
-    // No sharing: no other program may change the file under the index.
-    file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Without write sharing no other program may change the file under the index.
+    file = CreateFileW(path, GENERIC_READ, share_mode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         MessageBoxW(nullptr, u"There is no dictionary file", u"Error", MB_ICONERROR);
 }

@@ -53,7 +53,9 @@ public:
     int choose_entry(const WCHAR* word) const;
 
 protected:
-    Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding);
+    // The program's readers hold their file with share mode 0; read-only
+    // tools pass FILE_SHARE_READ so that any number read it together.
+    Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
 
     // Index storage: `count` entries and one arena of `headword_units` units
     // from which every headword string is taken. False when memory ran out;

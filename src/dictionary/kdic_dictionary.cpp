@@ -50,8 +50,9 @@ int walk_headwords(const unsigned char* area, std::size_t size, int count, Visit
 
 }  // namespace
 
-KdicDictionary::KdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding)
-    : Dictionary(path, index_encoding, term_encoding)
+KdicDictionary::KdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding,
+                               DWORD share_mode)
+    : Dictionary(path, index_encoding, term_encoding, share_mode)
 {
 }
 

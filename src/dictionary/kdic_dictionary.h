@@ -19,7 +19,7 @@ inline constexpr int PALM_HEADER_BYTES = 78;
 
 class KdicDictionary final : public Dictionary {
 public:
-    KdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding);
+    KdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
     ~KdicDictionary() override;
 
     int open() override;

@@ -87,8 +87,9 @@ void walk_index(const unsigned char* area, std::size_t size, bool wide_numbers, 
 
 }  // namespace
 
-PdicDictionary::PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding)
-    : Dictionary(path, index_encoding, term_encoding)
+PdicDictionary::PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding,
+                               DWORD share_mode)
+    : Dictionary(path, index_encoding, term_encoding, share_mode)
 {
 }
 

@@ -21,7 +21,7 @@ inline constexpr int PDIC_HEADER_BYTES = 256;
 
 class PdicDictionary final : public Dictionary {
 public:
-    PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding);
+    PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
     ~PdicDictionary() override;
 
     int open() override;

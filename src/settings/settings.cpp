@@ -1,8 +1,12 @@
 #include "settings/settings.h"
 
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "platform/base/file_api.h"
+#include "platform/base/install_folder.h"
 
 namespace {
 
@@ -30,9 +34,56 @@ void set_defaults(SettingsRecord& record)
     record.icon_position = 135;
 }
 
+// Another program (kelmo-dict, a second window) holds Setting.dat only for
+// the moment of one operation, so a refused open is tried again for about a
+// second before the object settles for the defaults. Any other failure
+// (a missing folder, read-only storage) is final at once.
+HANDLE open_settings_file(SettingsAccess access)
+{
+    const bool writes = access == SettingsAccess::read_write;
+    for (int attempt = 0;; ++attempt) {
+        HANDLE file = CreateFileW(SETTINGS_PATH, writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, 0, nullptr,
+                                  writes ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || attempt == 20)
+            return file;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Where the held file lives: the target when Setting.dat is a link, so the
+// save replaces the target and keeps the link.
+std::u16string held_path(HANDLE file)
+{
+    WCHAR path[4096];
+    if (GetFinalPathNameByHandleW(file, path, 4096, 0) == 0)
+        return SETTINGS_PATH;
+    return path;
+}
+
+// Copies the whole held file into `copy`, for file systems without hard links.
+bool copy_held_file(HANDLE from, HANDLE copy)
+{
+    if (SetFilePointer(from, 0, nullptr, FILE_BEGIN) != 0)
+        return false;
+    static constexpr DWORD CHUNK = 1 << 16;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[CHUNK]);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, buffer.get(), CHUNK, &got, nullptr))
+            return false;
+        if (got == 0)
+            return FlushFileBuffers(copy) != FALSE;
+        DWORD written = 0;
+        if (!WriteFile(copy, buffer.get(), got, &written, nullptr))
+            return false;
+    }
+}
+
 }  // namespace
 
-Settings::Settings()
+Settings::Settings() : Settings(SettingsAccess::read_write) {}
+
+Settings::Settings(SettingsAccess access) : access_(access)
 {
     load();
 }
@@ -49,9 +100,9 @@ void Settings::load()
     // A second load reads through the handle this object already holds:
     // opening again would be refused by our own lock.
     if (file == INVALID_HANDLE_VALUE)
-        file = CreateFileW(SETTINGS_PATH, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = open_settings_file(access_);
     DWORD size = GetFileSize(file, nullptr);  // INVALID_FILE_SIZE when not open
+    loaded_size_ = size == INVALID_FILE_SIZE ? 0 : size;
     if (size >= 1 && size <= RECORD_BYTES) {
         // A short file fills the start and the rest stays zero: no defaults.
         // A short read leaves the unread bytes zero as well.
@@ -63,11 +114,43 @@ void Settings::load()
     set_defaults(record);
 }
 
+// A file that was not one whole record may be the user's registrations with
+// a stray byte, or another program's file: the first save keeps it beside as
+// Setting.dat.unreadable (replacing an older copy) before replacing it. A
+// second name for the same file costs nothing; where the file system has no
+// hard links the bytes are copied. When neither works the save fails, so
+// nothing is replaced that was not kept.
+bool Settings::keep_unreadable_file(const std::u16string& target)
+{
+    const std::u16string copy = target + SETTINGS_UNREADABLE_SUFFIX;
+    const std::u16string building = copy + SETTINGS_NEW_SUFFIX;
+    DeleteFileW(building.c_str());  // a leftover of a crash
+    if (!CreateHardLinkW(building.c_str(), target.c_str(), nullptr)) {
+        HANDLE out = CreateFileW(building.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+        if (out == INVALID_HANDLE_VALUE)
+            return false;
+        const bool copied = copy_held_file(file, out);
+        CloseHandle(out);
+        if (!copied) {
+            DeleteFileW(building.c_str());
+            return false;
+        }
+    }
+    if (!MoveFileExW(building.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(building.c_str());
+        return false;
+    }
+    unreadable_copy_ = host_path(copy);
+    return true;
+}
+
 // The record is never rewritten in place: a crash or a full disk in the
 // middle of the write would leave a torn file, and a longer file would keep
 // its length and be ignored by every later load. Instead the record goes to
 // a sibling file, which is flushed and then renamed over Setting.dat; the
-// folder is flushed so the rename itself survives a power cut.
+// folder is flushed so the rename itself survives a power cut. When
+// Setting.dat is a link, the sibling and the rename go next to its target.
 //
 // Locking: `file` holds the exclusive lock of the Setting.dat it opened. The
 // rename unlinks that file, so its lock would exclude no one from the new
@@ -78,29 +161,29 @@ void Settings::load()
 // there; a sibling left by a crash is truncated by the next save.
 bool Settings::save()
 {
-    if (file == INVALID_HANDLE_VALUE)
-        return false;  // held elsewhere or unopenable: not ours to replace
-    HANDLE replacement = CreateFileW(SETTINGS_TEMP_PATH, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE || access_ != SettingsAccess::read_write)
+        return false;  // held elsewhere, unopenable or opened for reading: not ours to replace
+    const std::u16string target = held_path(file);
+    const std::u16string sibling = target + SETTINGS_NEW_SUFFIX;
+    HANDLE replacement = CreateFileW(sibling.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (replacement == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
     bool stored = WriteFile(replacement, &record, RECORD_BYTES, &written, nullptr) && written == RECORD_BYTES &&
                   FlushFileBuffers(replacement);
-    if (!stored) {
-        CloseHandle(replacement);
-        DeleteFileW(SETTINGS_TEMP_PATH);
-        return false;
-    }
-    if (!MoveFileExW(SETTINGS_TEMP_PATH, SETTINGS_PATH, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (stored && loaded_size_ != 0 && loaded_size_ != RECORD_BYTES)
+        stored = keep_unreadable_file(target);
+    if (!stored || !MoveFileExW(sibling.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         // Either nothing moved and Setting.dat is the old file, or the folder
         // could not be flushed; in both cases the save is not known durable.
         CloseHandle(replacement);
-        DeleteFileW(SETTINGS_TEMP_PATH);
+        DeleteFileW(sibling.c_str());
         return false;
     }
     CloseHandle(file);
     file = replacement;
+    loaded_size_ = RECORD_BYTES;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "platform/base/install_folder.h"
 #include "settings/settings.h"
 #include "support/scoped_install_folder.h"
+#include "support/small_filesystem.h"
 
 namespace {
 
@@ -349,6 +351,180 @@ TEST_F(SettingsTest, AMissingFolderGivesDefaultsAndIsNotCreated)
         EXPECT_FALSE(settings.save());
     }
     EXPECT_NE(::access(folder_.file("not-installed").c_str(), F_OK), 0);
+}
+
+// A file that was not a whole record may be someone's registrations with a
+// stray byte: the first save keeps it beside before replacing it. An empty
+// file (never saved) and a record are simply replaced.
+TEST_F(SettingsTest, TheFirstSaveKeepsAFileThatWasNotARecord)
+{
+    SettingsRecord registered = sample_record();
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(registered.slots[i].path, u"/d.dic", sizeof u"/d.dic");
+    const std::string full = record_bytes(registered);
+    const std::string copy = settings_file() + ".unreadable";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"one byte more", full + "x", true},       {"4000 bytes", full + std::string(440, 'x'), true},
+        {"3540 bytes", full.substr(0, 3540), true}, {"1 byte", "\x2a", true},
+        {"empty", "", false},                       {"a record", full, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(copy.c_str());
+        write_settings(c.bytes);
+        {
+            Settings settings;
+            settings.record.icon_position = 3;
+            ASSERT_TRUE(settings.save());
+            EXPECT_EQ(settings.unreadable_copy(), c.kept ? copy : "");
+            ASSERT_TRUE(settings.save()) << "a second save";
+        }
+        EXPECT_EQ(settings_bytes().size(), 3560u);
+        EXPECT_EQ(::access(copy.c_str(), F_OK) == 0, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(TempFolder::read(copy), c.bytes);
+        }
+        Settings later;  // a record now: nothing more to keep
+        ASSERT_TRUE(later.save());
+        EXPECT_EQ(later.unreadable_copy(), "");
+    }
+
+    folder_.write("Setting.dat.unreadable", "an older copy");
+    write_settings(full + "y");
+    {
+        Settings settings;
+        ASSERT_TRUE(settings.save());
+    }
+    EXPECT_EQ(TempFolder::read(copy), full + "y") << "the newer file replaces an older copy";
+    EXPECT_NE(::access((copy + ".new").c_str(), F_OK), 0);
+}
+
+// A Setting.dat that links elsewhere stays a link: the record replaces the
+// link's target, built next to it.
+TEST_F(SettingsTest, ALinkedFileIsSavedThroughTheLink)
+{
+    TempFolder elsewhere;
+    ASSERT_EQ(::mkdir(folder_.file("kept").c_str(), 0755), 0);
+    const std::string absolute = elsewhere.write("real.dat", record_bytes(sample_record()));
+    const std::string relative_target = folder_.write("kept/real.dat", record_bytes(sample_record()));
+    const std::pair<std::string, std::string> links[] = {{absolute, absolute}, {"kept/real.dat", relative_target}};
+    for (const auto& [link, target] : links) {
+        SCOPED_TRACE(link);
+        ::unlink(settings_file().c_str());
+        ASSERT_EQ(::symlink(link.c_str(), settings_file().c_str()), 0);
+        {
+            Settings settings;
+            ASSERT_EQ(settings.record.icon_position, 77);
+            settings.record.icon_position = 5;
+            ASSERT_TRUE(settings.save());
+            Settings second;  // the new target is held as the old one was
+            EXPECT_FALSE(second.save());
+        }
+        char named[4096] = {};
+        ASSERT_GT(::readlink(settings_file().c_str(), named, sizeof named - 1), 0) << "still a link";
+        EXPECT_EQ(std::string(named), link);
+        SettingsRecord expected = sample_record();
+        expected.icon_position = 5;
+        EXPECT_EQ(TempFolder::read(target), record_bytes(expected));
+        EXPECT_NE(::access((target + ".new").c_str(), F_OK), 0);
+        EXPECT_NE(::access(folder_.file("Setting.dat.new").c_str(), F_OK), 0);
+    }
+}
+
+// kelmo-dict or another window holds the file for the moment of one
+// operation; a Settings made meanwhile waits for it instead of taking the
+// defaults.
+TEST_F(SettingsTest, AFileHeldForAMomentIsWaitedFor)
+{
+    write_settings(record_bytes(sample_record()));
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        Settings holder;
+        (void)!::write(held[1], "h", 1);
+        ::usleep(300 * 1000);
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(::read(held[0], &signal, 1), 1);
+    {
+        Settings settings;
+        EXPECT_EQ(settings.record.icon_position, 77);
+        EXPECT_TRUE(settings.save());
+    }
+    waitpid(child, nullptr, 0);
+    ::close(held[0]);
+    ::close(held[1]);
+}
+
+TEST_F(SettingsTest, AReadOnlyObjectReadsButNeverWrites)
+{
+    {
+        Settings reader(SettingsAccess::read_only);
+        expect_defaults(reader);
+        EXPECT_FALSE(reader.save());
+    }
+    EXPECT_FALSE(settings_file_exists()) << "a missing file is not created";
+
+    const std::string bytes = record_bytes(sample_record());
+    write_settings(bytes);
+    ASSERT_EQ(::chmod(settings_file().c_str(), 0444), 0);
+    {
+        Settings reader(SettingsAccess::read_only);
+        EXPECT_EQ(reader.record.icon_position, 77);
+        reader.record.icon_position = 1;
+        EXPECT_FALSE(reader.save());
+    }
+    EXPECT_EQ(settings_bytes(), bytes);
+}
+
+class SettingsOnASmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!disk.mounted())
+            GTEST_SKIP() << "needs root to mount a small file system";
+        set_install_folder(disk.path());
+        disk_file = disk.path() + "/Setting.dat";
+        std::string bytes = record_bytes(sample_record());
+        FILE* out = std::fopen(disk_file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    void TearDown() override { set_install_folder(saved); }
+
+    std::string saved = install_folder();
+    SmallFilesystem disk{64};
+    std::string disk_file;
+};
+
+TEST_F(SettingsOnASmallDisk, ASaveThatDoesNotFitLeavesTheOldFile)
+{
+    disk.fill();
+    {
+        Settings settings;
+        ASSERT_EQ(settings.record.icon_position, 77);
+        settings.record.icon_position = 1;
+        EXPECT_FALSE(settings.save());
+    }
+    EXPECT_EQ(TempFolder::read(disk_file), record_bytes(sample_record()));
+    EXPECT_NE(::access((disk_file + ".new").c_str(), F_OK), 0) << "no sibling left on the full disk";
+}
+
+TEST_F(SettingsOnASmallDisk, AReadOnlyFileSystemIsStillRead)
+{
+    ASSERT_TRUE(disk.make_read_only());
+    Settings writer;  // the program's open: read-write, refused
+    expect_defaults(writer);
+    Settings reader(SettingsAccess::read_only);
+    EXPECT_EQ(reader.record.icon_position, 77);
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <set>
 
 #include "platform/station/foreground_record.h"
 #include "platform/station/station.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -62,46 +61,21 @@ TEST(StationFolder, OnlyAPrivateDirectoryOfOursIsAccepted)
     }
 }
 
-class RuntimeVariable {
-public:
-    RuntimeVariable()
-    {
-        if (const char* value = std::getenv("XDG_RUNTIME_DIR"))
-            saved_ = value;
-    }
-    ~RuntimeVariable()
-    {
-        if (saved_)
-            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
-TEST(StationFolder, RuntimeDirectoryIsUsedOnlyWhenItIsOurs)
+// Which folder counts as private is the platform base's one rule; the
+// station lives in it, and has none when the user has none.
+TEST(StationFolder, TheStationLivesInTheUsersPrivateRuntimeFolder)
 {
-    RuntimeVariable restore;
-    std::string fallback = "/tmp/kelmo-" + std::to_string(::geteuid());
+    ScopedEnvironment environment;
     TempFolder runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
     EXPECT_EQ(station_folder_path(), runtime.path() + "/kelmo");
 
-    ::setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
-    EXPECT_EQ(station_folder_path(), fallback);
-    ::setenv("XDG_RUNTIME_DIR", runtime.file("missing").c_str(), 1);
-    EXPECT_EQ(station_folder_path(), fallback);
-    ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(station_folder_path(), fallback);
-
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(runtime.path().c_str(), 65534, 65534), 0);
-        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        EXPECT_EQ(station_folder_path(), fallback);
-        ::chown(runtime.path().c_str(), 0, 0);
-    }
+    TempFolder home;
+    ::chmod(home.path().c_str(), 0777);  // anyone could plant a folder there
+    environment.set("XDG_RUNTIME_DIR", home.path());
+    environment.set("XDG_CACHE_HOME", home.path());
+    EXPECT_EQ(station_folder_path(), "");
+    EXPECT_FALSE(prepare_station_folder(station_folder_path()));
 }
 
 TEST(ForegroundRecord, ReplacedWholeAndClearedOnlyForItsWindow)

@@ -44,9 +44,9 @@ protected:
     // Saves slots `used` (named "d0" to "d4") and the current slot, as the
     // program would have.
     void prepare(std::initializer_list<int> used, int current) {
-        ASSERT_EQ(run({"list"}).status, 0);  // creates the folder
         const std::string saved = install_folder();
         set_install_folder(data_dir);
+        ASSERT_TRUE(create_install_folder());
         {
             Settings settings;
             for (int i : used) {
@@ -178,7 +178,7 @@ TEST_F(RegistryTest, AHeldSettingsFileIsReportedNotOverwritten) {
         Settings held;  // as the program holds it during an operation
         const ToolRun blocked = run({"register", "E", edict});
         EXPECT_EQ(blocked.status, 2);
-        EXPECT_NE(blocked.err.find("cannot be opened"), std::string::npos) << blocked.err;
+        EXPECT_NE(blocked.err.find("in use by another program"), std::string::npos) << blocked.err;
     }
     set_install_folder(saved);
     EXPECT_EQ(TempFolder::read(data_dir + "/Setting.dat"), before);

@@ -5,6 +5,7 @@
 
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
+#include "platform/base/file_api.h"
 #include "platform/base/wide_string.h"
 #include "tool_messages.h"
 
@@ -80,12 +81,25 @@ std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const Dicti
     // The readers take the whole path; the 255-unit limit is the settings
     // file's, not theirs.
     const std::u16string wide_path = utf8_to_utf16(path);
+    // The tool only reads, so it shares the file with other readers. A file
+    // held by the window program is said as such, not as the readers'
+    // "no dictionary file" and format messages; the probe stays open until
+    // the reader has its own handle, so the answer cannot go stale between.
+    HANDLE probe = CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+        report_error(path, "in use by another program");
+        return nullptr;
+    }
     MessageBoxesToStderr messages(path);
     std::unique_ptr<Dictionary> dictionary;
     if (choice.type == DICTIONARY_KDIC)
-        dictionary = std::make_unique<KdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding);
+        dictionary = std::make_unique<KdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding,
+                                                      FILE_SHARE_READ);
     else
-        dictionary = std::make_unique<PdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding);
+        dictionary = std::make_unique<PdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding,
+                                                      FILE_SHARE_READ);
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
     if (dictionary->open() != 1) return nullptr;
     return dictionary;
 }

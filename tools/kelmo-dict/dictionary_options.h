@@ -37,6 +37,8 @@ void add_dictionary_option_specs(std::vector<OptionSpec>& specs);
 bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path,
                             DictionaryChoice& choice, std::string& error);
 
-// Opens the file as the chosen reader. The readers' messages go to standard
-// error naming the file; nullptr when the reader rejected it.
+// Opens the file as the chosen reader, shared with other readers. The
+// readers' messages go to standard error naming the file; nullptr when the
+// reader rejected it, or when another program holds the file (one line
+// saying so, without the readers' messages).
 std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice);

@@ -3,19 +3,18 @@
 // window program's Add and Delete commands and DICT popup change them.
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "command_table.h"
 #include "commands.h"
 #include "dictionary_options.h"
 #include "option_parser.h"
+#include "platform/base/file_api.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
 #include "settings/settings.h"
@@ -47,29 +46,35 @@ bool parse_command(const char* name, int argc, char** argv, std::vector<OptionSp
     return true;
 }
 
-// Makes the program folder exist, as an installer would, and opens
-// Setting.dat. The program holds the file only for the moment of one
-// operation, so a refused open is tried again a few times before giving up.
-std::unique_ptr<Settings> open_settings(const ParsedOptions& parsed) {
+// Opens Setting.dat as the window program does (Settings waits out a
+// momentary hold). Changing commands make the program folder exist, as an
+// installer would; reading ones open the file for reading only, so a
+// read-only Setting.dat or folder can still be listed.
+std::unique_ptr<Settings> open_settings(const ParsedOptions& parsed, SettingsAccess access) {
     if (auto folder = parsed.value("data-dir")) set_install_folder(*folder);
-    if (!create_install_folder()) {
+    if (access == SettingsAccess::read_write && !create_install_folder()) {
         report_error(install_folder(), "cannot create the folder");
         return nullptr;
     }
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        auto settings = std::make_unique<Settings>();
-        if (settings->file != INVALID_HANDLE_VALUE) return settings;
-        settings.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    report_error(settings_file(), "cannot be opened (held by another program, or not writable)");
+    auto settings = std::make_unique<Settings>(access);
+    if (settings->file != INVALID_HANDLE_VALUE) return settings;
+    // A missing file or folder just has nothing registered yet.
+    if (access == SettingsAccess::read_only && GetLastError() == ERROR_FILE_NOT_FOUND) return settings;
+    if (GetLastError() == ERROR_SHARING_VIOLATION)
+        report_error(settings_file(), "in use by another program");
+    else
+        report_error(settings_file(), access == SettingsAccess::read_only ? "cannot be read" : "cannot be opened (not writable)");
     return nullptr;
 }
 
 bool save_settings(Settings& settings) {
-    if (settings.save()) return true;
-    report_error(settings_file(), "could not be saved; nothing changed");
-    return false;
+    if (!settings.save()) {
+        report_error(settings_file(), "could not be saved; nothing changed");
+        return false;
+    }
+    if (!settings.unreadable_copy().empty())
+        report_error(settings_file(), "was not a settings record; the old file is kept as " + settings.unreadable_copy());
+    return true;
 }
 
 // "0" to "4" exactly.
@@ -112,7 +117,7 @@ int change_used_slot(const char* name, int argc, char** argv, Change change) {
     if (!parse_command(name, argc, argv, {}, 1, parsed)) return EXIT_USAGE;
     const std::optional<int> slot = parse_slot(parsed.positionals[0]);
     if (!slot) return EXIT_USAGE;
-    std::unique_ptr<Settings> settings = open_settings(parsed);
+    std::unique_ptr<Settings> settings = open_settings(parsed, SettingsAccess::read_write);
     if (!settings) return EXIT_USAGE;
     if (!check_slot_used(*settings, *slot)) return EXIT_USAGE;
     change(*settings, *slot);
@@ -153,7 +158,7 @@ int run_register(int argc, char** argv) {
     }
     const std::u16string name = cut_name(utf8_to_utf16(parsed.positionals[0]));
 
-    std::unique_ptr<Settings> settings = open_settings(parsed);
+    std::unique_ptr<Settings> settings = open_settings(parsed, SettingsAccess::read_write);
     if (!settings) return EXIT_USAGE;
     const int slot = first_free_slot(*settings);
     if (slot < 0) {
@@ -186,7 +191,7 @@ int run_unregister(int argc, char** argv) {
 int run_list(int argc, char** argv) {
     ParsedOptions parsed;
     if (!parse_command("list", argc, argv, {}, 0, parsed)) return EXIT_USAGE;
-    std::unique_ptr<Settings> settings = open_settings(parsed);
+    std::unique_ptr<Settings> settings = open_settings(parsed, SettingsAccess::read_only);
     if (!settings) return EXIT_USAGE;
     const int current = settings->current_slot_index();
     for (int i = 0; i < SLOT_COUNT; ++i) {

@@ -1,13 +1,14 @@
 #include "platform/base/file_api.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/install_folder.h"
+#include "platform/base/share_lock.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -18,7 +19,32 @@ struct FileObject {
     static constexpr std::uint32_t kTag = 0x46494C45;  // "FILE"
     std::uint32_t tag = kTag;
     int fd = -1;
+    ShareLock lock;
 };
+
+thread_local DWORD last_error = ERROR_SUCCESS;
+
+DWORD error_of_errno(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+HANDLE failed_open(DWORD error)
+{
+    last_error = error;
+    return INVALID_HANDLE_VALUE;
+}
 
 FileObject* file_object(HANDLE handle)
 {
@@ -53,62 +79,70 @@ int robust_open(const char* path, int flags)
     return fd;
 }
 
-int robust_flock(int fd, int operation)
-{
-    int rc;
-    do
-        rc = ::flock(fd, operation | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
                    DWORD disposition, DWORD, HANDLE)
 {
     if (path == nullptr)
-        return INVALID_HANDLE_VALUE;
+        return failed_open(ERROR_INVALID_PARAMETER);
     int flags = open_flags(access, disposition);
     if (flags < 0)
-        return INVALID_HANDLE_VALUE;
+        return failed_open(ERROR_INVALID_PARAMETER);
     std::string host = host_path(std::u16string_view(path, wide_length(path)));
     // Truncation must wait until the lock is held, or a refused opener would
     // still have destroyed the holder's file.
     bool truncate = (flags & O_TRUNC) != 0;
     int fd = -1;
+    ShareLock lock;
     // A file that is replaced by a rename (a settings save) between our
-    // open() and our flock() is no longer the file the path names, and its
+    // open() and our lock is no longer the file the path names, and its
     // lock would exclude no one; open the path again. The holder locks the
     // replacement before renaming it into place, so a retry finds it held.
     for (int attempt = 0; fd < 0; ++attempt) {
         if (attempt == 4)
-            return INVALID_HANDLE_VALUE;
+            return failed_open(ERROR_SHARING_VIOLATION);
         fd = robust_open(host.c_str(), flags & ~O_TRUNC);
         if (fd < 0)
-            return INVALID_HANDLE_VALUE;
+            return failed_open(error_of_errno(errno));
         struct stat info {};
         if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
             ::close(fd);
-            return INVALID_HANDLE_VALUE;
+            return failed_open(ERROR_ACCESS_DENIED);
         }
-        if (robust_flock(fd, share_mode == 0 ? LOCK_EX : LOCK_SH) != 0) {
+        ShareLockResult locked = take_share_lock(fd, share_mode == 0, lock);
+        if (locked != ShareLockResult::held) {
             ::close(fd);  // held by another handle: share mode refuses us
-            return INVALID_HANDLE_VALUE;
+            return failed_open(locked == ShareLockResult::refused ? ERROR_SHARING_VIOLATION : ERROR_GEN_FAILURE);
         }
         struct stat named {};
         if (::stat(host.c_str(), &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
+            release_share_lock(lock);
             ::close(fd);
             fd = -1;
         }
     }
     if (truncate && ::ftruncate(fd, 0) != 0) {
+        int error = errno;
+        release_share_lock(lock);
         ::close(fd);
-        return INVALID_HANDLE_VALUE;
+        return failed_open(error_of_errno(error));
     }
     auto* object = new FileObject;
     object->fd = fd;
+    object->lock = std::move(lock);
+    last_error = ERROR_SUCCESS;
     return object;
+}
+
+DWORD GetLastError()
+{
+    return last_error;
+}
+
+void SetLastError(DWORD error)
+{
+    last_error = error;
 }
 
 DWORD GetFileSize(HANDLE handle, LPDWORD size_high)
@@ -212,7 +246,8 @@ BOOL CloseHandle(HANDLE handle)
     FileObject* object = file_object(handle);
     if (object == nullptr)
         return FALSE;
-    ::close(object->fd);  // also drops the lock
+    release_share_lock(object->lock);
+    ::close(object->fd);
     object->tag = 0;
     delete object;
     return TRUE;
@@ -251,4 +286,36 @@ BOOL DeleteFileW(LPCWSTR path)
         return FALSE;
     std::string host = host_path(std::u16string_view(path, wide_length(path)));
     return ::unlink(host.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL CreateHardLinkW(LPCWSTR new_name, LPCWSTR existing, LPSECURITY_ATTRIBUTES)
+{
+    if (existing == nullptr || new_name == nullptr)
+        return FALSE;
+    std::string from = host_path(std::u16string_view(existing, wide_length(existing)));
+    std::string to = host_path(std::u16string_view(new_name, wide_length(new_name)));
+    return ::link(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetFinalPathNameByHandleW(HANDLE handle, LPWSTR path, DWORD capacity, DWORD)
+{
+    FileObject* object = file_object(handle);
+    if (object == nullptr || path == nullptr || capacity == 0)
+        return 0;
+    char target[PATH_MAX + 1];
+    std::string link = "/proc/self/fd/" + std::to_string(object->fd);
+    ssize_t length = ::readlink(link.c_str(), target, PATH_MAX);
+    if (length <= 0 || target[0] != '/')
+        return 0;
+    target[length] = 0;
+    // A file that was unlinked or renamed, or a name that does not survive
+    // the trip through UTF-16, must not be mistaken for the held file.
+    std::u16string wide = utf8_to_utf16(std::string_view(target, static_cast<std::size_t>(length)));
+    struct stat named {};
+    struct stat held {};
+    if (::stat(utf16_to_utf8(wide).c_str(), &named) != 0 || ::fstat(object->fd, &held) != 0 ||
+        named.st_dev != held.st_dev || named.st_ino != held.st_ino || wide.size() >= capacity)
+        return 0;
+    wide_copy(path, capacity, wide.c_str());
+    return static_cast<DWORD>(wide.size());
 }

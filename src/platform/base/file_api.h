@@ -1,13 +1,10 @@
 // The handheld's file functions on POSIX.
 //
-// Share mode 0 means "no one else may open this file while the handle lives".
-// The settings code depends on it: two Settings objects must never both hold
-// Setting.dat. POSIX has no such mode, so each handle takes a whole-file
-// flock() without waiting: exclusive for share mode 0, shared otherwise.
-// flock() belongs to the open file description, so a second CreateFileW in
-// the same process conflicts just as one in another process does; record
-// locks (fcntl F_SETLK) would not do, since they are per process and vanish
-// when any descriptor of the file is closed.
+// Share mode 0 means "no one else may open this file while the handle lives";
+// the settings code depends on it: two Settings objects must never both hold
+// Setting.dat. How that is kept on POSIX, and why only among one user's
+// programs, is told in share_lock.h. A refused open leaves
+// ERROR_SHARING_VIOLATION for GetLastError.
 //
 // Paths are UTF-16; "/Program Files/Kelmo" and everything under it maps to
 // the per-user install folder (see install_folder.h), other paths are host
@@ -36,11 +33,25 @@ constexpr DWORD FILE_END = 2;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
+// GetLastError codes the file functions leave.
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_DISK_FULL = 112;
+
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD attributes, HANDLE template_file);
+// Why the calling thread's last CreateFileW failed (ERROR_SUCCESS after one
+// that succeeded).
+DWORD GetLastError();
+void SetLastError(DWORD error);
 // Low 32 bits of the size; INVALID_FILE_SIZE on failure.
 DWORD GetFileSize(HANDLE file, LPDWORD size_high);
 // Reads until `count` bytes arrived, the file ended or an error occurred;
@@ -62,3 +73,10 @@ BOOL CloseHandle(HANDLE handle);
 // which case the rename has already happened.
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags);
 BOOL DeleteFileW(LPCWSTR path);
+// Gives the file `existing` a second name (link(2)); FALSE when `new_name`
+// exists or the file system has no hard links.
+BOOL CreateHardLinkW(LPCWSTR new_name, LPCWSTR existing, LPSECURITY_ATTRIBUTES security);
+// The host path of the file the handle holds, with every link resolved, as
+// NUL-terminated UTF-16 in `path` (`capacity` units). Returns its length, or
+// 0 when it does not fit or no name leads to that file any more.
+DWORD GetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD capacity, DWORD flags);

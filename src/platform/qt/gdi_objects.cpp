@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 
@@ -147,15 +148,21 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont)
     if (!families.isEmpty())
         font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    const int height = logfont->lfHeight;
+    // Setting.dat may hold any 32-bit height, INT_MIN included: work in 64
+    // bits, and keep the font to a size the desktop can still draw (a few
+    // times the device screen's height is more than any text needs).
+    constexpr std::int64_t kLargestFontPixels = 1024;
+    const std::int64_t height = logfont->lfHeight;
     if (height < 0) {
-        font.setPixelSize(-height);
+        font.setPixelSize(static_cast<int>(std::min(-height, kLargestFontPixels)));
     } else if (height > 0) {
         // A positive height is the cell (ascent plus descent); Qt sizes the em.
-        font.setPixelSize(height);
+        const std::int64_t cell = std::min(height, kLargestFontPixels);
+        font.setPixelSize(static_cast<int>(cell));
         QFontMetrics metrics(font);
         if (metrics.height() > 0)
-            font.setPixelSize(std::max(1, height * height / metrics.height()));
+            font.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(cell * cell / metrics.height(), 1,
+                                                                        kLargestFontPixels)));
     } else {
         font.setPixelSize(12);
     }

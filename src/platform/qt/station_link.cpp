@@ -2,6 +2,8 @@
 // top-level windows are published, other processes' requests reach our
 // procedures and queue, and window functions reach other processes' windows.
 #include <QSocketNotifier>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -119,9 +121,20 @@ bool join_station()
     if (link() != nullptr)
         return true;
     auto joined = std::make_unique<Link>();
-    joined->station = Station::start(*joined);
-    if (joined->station == nullptr)
-        return false;  // the process still works on its own
+    const std::string folder = station_folder_path();
+    joined->station = Station::start(*joined, folder);
+    if (joined->station == nullptr) {
+        // The process still works on its own, but a second start will not
+        // find it: the user must hear why.
+        if (folder.empty())
+            std::fprintf(stderr, "%s: no private runtime folder (XDG_RUNTIME_DIR is not yours alone, and the "
+                                 "cache folder is not usable): running without the station\n",
+                         program_invocation_short_name);
+        else
+            std::fprintf(stderr, "%s: %s: cannot use it for the station: running without it\n",
+                         program_invocation_short_name, folder.c_str());
+        return false;
+    }
     Station* station = joined->station.get();
     joined->notifier = std::make_unique<QSocketNotifier>(station->event_fd(), QSocketNotifier::Read);
     QObject::connect(joined->notifier.get(), &QSocketNotifier::activated, [station] { station->process_incoming(); });

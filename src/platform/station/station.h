@@ -26,8 +26,8 @@
 #include "platform/base/windows_types.h"
 #include "platform/station/window_handle.h"
 
-// The per-user folder: $XDG_RUNTIME_DIR/kelmo when XDG_RUNTIME_DIR names a
-// directory owned by us, else /tmp/kelmo-<uid>.
+// The per-user folder: "kelmo" in the user's private runtime folder (see
+// runtime_folder.h); empty when the user has none.
 std::string station_folder_path();
 
 // Creates the folder (mode 0700) if missing and accepts it only if it is a

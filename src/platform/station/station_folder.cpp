@@ -1,22 +1,13 @@
 #include "platform/station/station_folder.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
+#include "platform/base/runtime_folder.h"
 #include "platform/station/station.h"
 
 namespace {
-
-// A real directory of ours that nobody else may enter.
-bool is_private_directory(const struct stat& info)
-{
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
 
 // "<digits>.sock" with a positive pid that fits; 0 otherwise.
 pid_t pid_of_socket_name(const char* name)
@@ -37,26 +28,13 @@ pid_t pid_of_socket_name(const char* name)
 
 std::string station_folder_path()
 {
-    // XDG_RUNTIME_DIR is the session's private folder; trust it only if it is ours.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info;
-    if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) &&
-        info.st_uid == ::geteuid())
-        return std::string(runtime) + "/kelmo";
-    return "/tmp/kelmo-" + std::to_string(::geteuid());
+    std::string runtime = private_runtime_folder();
+    return runtime.empty() ? std::string() : runtime + "/kelmo";
 }
 
 bool prepare_station_folder(const std::string& path)
 {
-    if (path.empty())
-        return false;
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    // lstat: a link planted under our name must not lead us elsewhere.
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0)
-        return false;
-    return is_private_directory(info);
+    return make_private_folder(path);
 }
 
 std::string station_socket_path(const std::string& folder, pid_t pid)

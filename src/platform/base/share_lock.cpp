@@ -1,0 +1,94 @@
+#include "platform/base/share_lock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/runtime_folder.h"
+
+namespace {
+
+int robust_flock(int fd, int operation)
+{
+    int rc;
+    do
+        rc = ::flock(fd, operation | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+ShareLockResult flock_result(int fd, int operation)
+{
+    if (robust_flock(fd, operation) == 0)
+        return ShareLockResult::held;
+    return errno == EWOULDBLOCK ? ShareLockResult::refused : ShareLockResult::failed;
+}
+
+std::string lock_folder()
+{
+    std::string runtime = private_runtime_folder();
+    if (runtime.empty())
+        return {};
+    std::string folder = runtime + "/kelmo-locks";
+    return make_private_folder(folder) ? folder : std::string();
+}
+
+// Whether `path` still names the open file `fd`.
+bool names_file(const std::string& path, int fd)
+{
+    struct stat named {};
+    struct stat held {};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
+
+}  // namespace
+
+ShareLockResult take_share_lock(int file_fd, bool exclusive, ShareLock& lock)
+{
+    lock = ShareLock{};
+    const int operation = exclusive ? LOCK_EX : LOCK_SH;
+    struct stat info {};
+    if (::fstat(file_fd, &info) != 0)
+        return ShareLockResult::failed;
+    std::string folder = lock_folder();
+    if (folder.empty())
+        return flock_result(file_fd, operation);
+    std::string path = folder + "/" + std::to_string(static_cast<unsigned long long>(info.st_dev)) + "-" +
+                       std::to_string(static_cast<unsigned long long>(info.st_ino));
+    // Each round loses only to a holder that unlinked the name in between,
+    // so a few rounds always suffice unless someone keeps interfering.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd;
+        do
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return flock_result(file_fd, operation);  // the folder is full or gone: lock the file
+        ShareLockResult result = flock_result(fd, operation);
+        if (result != ShareLockResult::held) {
+            ::close(fd);
+            return result;
+        }
+        if (names_file(path, fd)) {
+            lock.fd = fd;
+            lock.path = std::move(path);
+            return ShareLockResult::held;
+        }
+        ::close(fd);  // unlinked by its last holder after we opened it
+    }
+    return ShareLockResult::failed;
+}
+
+void release_share_lock(ShareLock& lock)
+{
+    if (lock.fd < 0)
+        return;
+    // Only a lock nobody else holds may take its name away.
+    if (robust_flock(lock.fd, LOCK_EX) == 0 && names_file(lock.path, lock.fd))
+        ::unlink(lock.path.c_str());
+    ::close(lock.fd);
+    lock = ShareLock{};
+}

@@ -1,0 +1,42 @@
+// Share-mode locks, kept per user.
+//
+// The handheld's share mode 0 means "no one else may open this file while
+// the handle lives"; a non-zero share mode lets readers in together. POSIX has
+// no such mode, so every handle takes a whole-file flock() without waiting:
+// exclusive for share mode 0, shared otherwise. flock() belongs to the open
+// file description, so a second open in the same process conflicts just as
+// one in another process does; record locks (fcntl F_SETLK) would not do,
+// since they are per process and vanish when any descriptor of the file is
+// closed.
+//
+// The lock is not taken on the file itself: anyone who can read a file can
+// flock it, so one user's program holding a shared dictionary would lock
+// every other user out of it, and anyone could lock a user out of their own
+// files. Instead each user keeps lock files in their private runtime folder
+// ("kelmo-locks", see runtime_folder.h), one per locked file, named after its
+// device and inode. The promise holds where it matters, among one user's own
+// programs and processes, and another user can neither block nor be blocked.
+//
+// A lock file is removed by the last holder on release: it takes the lock
+// exclusively once more, and only if that succeeds (nobody else holds it)
+// unlinks the name. A taker that locked a lock file which was unlinked
+// meanwhile sees that the name no longer leads to it and starts over.
+//
+// Without a private runtime folder the lock falls back to the file itself,
+// which still keeps the user's own programs apart.
+#pragma once
+
+#include <string>
+
+struct ShareLock {
+    int fd = -1;       // the lock file; -1 when the file itself carries the lock
+    std::string path;  // the lock file's name
+};
+
+enum class ShareLockResult { held, refused, failed };
+
+// Locks the open file `file_fd` for this handle, exclusively or shared,
+// without waiting: `refused` when a conflicting lock is held.
+ShareLockResult take_share_lock(int file_fd, bool exclusive, ShareLock& lock);
+// Gives the lock up before the file is closed.
+void release_share_lock(ShareLock& lock);
