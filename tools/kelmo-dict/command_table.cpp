@@ -18,7 +18,8 @@ const Command COMMANDS[] = {
      "  --raw                         write the page or entry as UTF-16LE units, each\n"
      "                                result followed by one NUL unit\n"
      "  --json                        one JSON object per word: word, found, start,\n"
-     "                                end, entry\n"
+     "                                end (units of the page), entry (its text with\n"
+     "                                LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
      "  --                            end of options: later arguments are words\n"},
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",

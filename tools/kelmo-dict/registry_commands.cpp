@@ -15,6 +15,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "dictionary_options.h"
+#include "host_files.h"
 #include "option_parser.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
@@ -201,5 +202,5 @@ int run_list(int argc, char** argv) {
                     printable(slot.path).c_str(), encoding_name(slot.index_encoding).c_str(),
                     encoding_name(slot.term_encoding).c_str(), dictionary_type_name(slot.type).c_str());
     }
-    return std::fflush(stdout) == 0 ? EXIT_OK : EXIT_USAGE;
+    return standard_output_ok() ? EXIT_OK : EXIT_USAGE;
 }
