@@ -24,8 +24,16 @@ protected:
     TempFolder folder;
     // A data folder that does not exist yet: the tool creates it.
     std::string data_dir = folder.file("share/kelmo");
-    std::string edict = folder.write("edict.dic", "not read by register");
-    std::string palm = folder.write("Words.PDB", "not read either");
+    // register opens what it registers, so these are real dictionaries.
+    std::string edict = built("edict.dic", "pdic4");
+    std::string palm = built("Words.PDB", "kdic");
+
+    std::string built(const std::string& name, const std::string& format) {
+        const std::string words = folder.write(name + ".tsv", "apple\tfruit\n");
+        const std::string path = folder.file(name);
+        EXPECT_EQ(run_tool({"build", "--format", format, words, path}).status, 0);
+        return path;
+    }
 
     ToolRun run(std::vector<std::string> arguments) {
         arguments.push_back("--data-dir");
@@ -90,7 +98,7 @@ TEST_F(RegistryTest, RegisterStoresTheAbsolutePath) {
     ASSERT_EQ(::mkdir(folder.file("sub").c_str(), 0755), 0);
     char* saved = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(folder.path().c_str()), 0);
-    const ToolRun relative = run({"register", "E", "sub/../edict.dic", "--type", "kdic"});
+    const ToolRun relative = run({"register", "E", "sub/../edict.dic", "--type", "kdic", "--no-check"});
     ASSERT_EQ(::chdir(saved), 0);
     std::free(saved);
     EXPECT_EQ(relative.status, 0) << relative.err;

@@ -49,7 +49,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
     } else if (format == "kdic") {
         options.format = BuildFormat::kdic;
     } else {
-        error = "unknown format '" + format + "' (pdic4, pdic5 or kdic)";
+        error = "unknown format '" + shown_input(format) + "' (pdic4, pdic5 or kdic)";
         return false;
     }
     if (auto encoding = parsed.value("encoding")) {
@@ -58,7 +58,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
             return false;
         }
         if (*encoding != "western" && *encoding != "japanese") {
-            error = "unknown encoding '" + *encoding + "' (western or japanese)";
+            error = "unknown encoding '" + shown_input(*encoding) + "' (western or japanese)";
             return false;
         }
         options.japanese = *encoding == "japanese";
@@ -83,7 +83,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
     options.replace_unencodable = parsed.has("replace-unencodable");
     if (auto order = parsed.value("order")) {
         if (*order != "bytes" && *order != "text") {
-            error = "unknown order '" + *order + "' (bytes or text)";
+            error = "unknown order '" + shown_input(*order) + "' (bytes or text)";
             return false;
         }
         options.order_by_text = *order == "text";

@@ -54,7 +54,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
         counts = import_dictd(index, data, word_list);
         return true;
     }
-    status = usage_error("unknown source '" + kind + "' (edict or dictd)");
+    status = usage_error("unknown source '" + shown_input(kind) + "' (edict or dictd)");
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "host_files.h"
+#include "tool_messages.h"
 
 // "--help" or "-h" before any "--" asks for the command's help, whatever else
 // is on the line.
@@ -27,7 +28,7 @@ static int run(int argc, char** argv) {
     }
     const Command* command = find_command(argv[1]);
     if (!command) {
-        std::fprintf(stderr, "kelmo-dict: unknown command '%s' (see \"kelmo-dict help\")\n", argv[1]);
+        report_error("unknown command '" + shown_input(argv[1]) + "' (see \"kelmo-dict help\")");
         return EXIT_USAGE;
     }
     if (asks_for_help(argc - 1, argv + 1)) {

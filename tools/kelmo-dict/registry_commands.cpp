@@ -14,6 +14,7 @@
 
 #include "command_table.h"
 #include "commands.h"
+#include "dictionary/dictionary.h"
 #include "dictionary_options.h"
 #include "host_files.h"
 #include "option_parser.h"
@@ -76,7 +77,7 @@ bool save_settings(Settings& settings) {
 // "0" to "4" exactly.
 std::optional<int> parse_slot(const std::string& text) {
     if (text.size() == 1 && text[0] >= '0' && text[0] < '0' + SLOT_COUNT) return text[0] - '0';
-    report_error("SLOT must be a number from 0 to " + std::to_string(SLOT_COUNT - 1) + ", not '" + text + "'");
+    report_error("SLOT must be a number from 0 to " + std::to_string(SLOT_COUNT - 1) + ", not '" + shown_input(text) + "'");
     return std::nullopt;
 }
 
@@ -123,7 +124,7 @@ int change_used_slot(const char* name, int argc, char** argv, Change change) {
 }  // namespace
 
 int run_register(int argc, char** argv) {
-    std::vector<OptionSpec> specs;
+    std::vector<OptionSpec> specs = {{"no-check", false}};
     add_dictionary_option_specs(specs);
     ParsedOptions parsed;
     if (!parse_command("register", argc, argv, specs, 2, parsed)) return EXIT_USAGE;
@@ -138,6 +139,12 @@ int run_register(int argc, char** argv) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         report_error(file, "not a regular file");
+        return EXIT_USAGE;
+    }
+    // The window program would otherwise show its error boxes only when it
+    // opens the dictionary, long after.
+    if (!parsed.has("no-check") && !open_dictionary(file, choice)) {
+        report_error(file, "not registered (--no-check registers it unchecked)");
         return EXIT_USAGE;
     }
     std::error_code failed;
