@@ -106,6 +106,32 @@ TEST_F(RegistryTest, RegisterStoresTheAbsolutePath) {
     EXPECT_EQ(record().slots[0].type, 1);
 }
 
+TEST_F(RegistryTest, RegisterOpensTheFileAsTheTypeAndEncodingsGiven) {
+    prepare({}, 0);
+    const std::string before = TempFolder::read(data_dir + "/Setting.dat");
+    const std::string notes = folder.write("notes.txt", "just some text\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"register", "N", notes}, notes + ": This is not PDIC Format File."},
+        {{"register", "E", edict, "--type", "kdic"}, edict + ": This is not KDIC Format File."},
+        {{"register", "P", palm, "--type", "pdic"}, palm + ": This is not PDIC Format File."},
+    };
+    for (const Case& c : cases) {
+        const ToolRun refused = run(c.arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("not registered"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(TempFolder::read(data_dir + "/Setting.dat"), before);
+
+    const ToolRun unchecked = run({"register", "N", notes, "--no-check"});
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+    EXPECT_EQ(std::u16string(record().slots[0].path), utf8_to_utf16(notes));
+}
+
 TEST_F(RegistryTest, UnregisterFreesTheSlotAndMovesTheCurrentOneLikeDelete) {
     prepare({0, 3}, 3);
     EXPECT_EQ(run({"unregister", "3"}).status, 0);

@@ -141,12 +141,6 @@ int run_register(int argc, char** argv) {
         report_error(file, "not a regular file");
         return EXIT_USAGE;
     }
-    // The window program would otherwise show its error boxes only when it
-    // opens the dictionary, long after.
-    if (!parsed.has("no-check") && !open_dictionary(file, choice)) {
-        report_error(file, "not registered (--no-check registers it unchecked)");
-        return EXIT_USAGE;
-    }
     std::error_code failed;
     std::string absolute = std::filesystem::absolute(file, failed).lexically_normal().string();
     if (failed) {
@@ -157,6 +151,12 @@ int run_register(int argc, char** argv) {
     const std::u16string path = utf8_to_utf16(absolute);
     if (path.size() >= SLOT_PATH_UNITS) {
         report_error(absolute, "path longer than " + std::to_string(SLOT_PATH_UNITS - 1) + " units");
+        return EXIT_USAGE;
+    }
+    // The window program would otherwise show its error boxes only when it
+    // opens the dictionary, long after.
+    if (!parsed.has("no-check") && !open_dictionary(file, choice)) {
+        report_error(file, "not registered (--no-check registers it unchecked)");
         return EXIT_USAGE;
     }
     const std::u16string name = cut_name(utf8_to_utf16(parsed.positionals[0]));
