@@ -1,17 +1,20 @@
 // write_file_atomically: a new file beside the target, flushed, then renamed
 // over it, so that no reader ever sees half a dictionary.
 
+#include "dictionary/atomic_file.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <string>
-
-#include "dictionary/dictionary_writer.h"
+#include <vector>
 
 namespace {
+
+// The kernel's own limit on links followed in one path.
+constexpr int MAX_LINKS_FOLLOWED = 40;
 
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -33,28 +36,81 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
-bool fail(std::string& error, const std::string& what, const std::string& path, int code) {
-    error = "cannot " + what + " " + path + ": " + std::strerror(code);
+bool fail(std::string& error, const std::string& what, const std::string& path, const char* reason) {
+    error = "cannot " + what + " " + path + ": " + reason;
     return false;
+}
+
+bool fail(std::string& error, const std::string& what, const std::string& path, int code) {
+    return fail(error, what, path, std::strerror(code));
+}
+
+// The link's text, taken relative to the folder the link is in.
+bool follow_link(std::string& path) {
+    std::vector<char> text(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) < text.size()) {
+            const std::string target(text.data(), static_cast<std::size_t>(n));
+            path = target.front() == '/' ? target : folder_of(path) + "/" + target;
+            return true;
+        }
+        text.resize(text.size() * 2);
+    }
 }
 
 }  // namespace
 
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string& error) {
+bool resolve_output_file(const std::string& path, std::string& target, std::string& error) {
     if (path.empty() || path.back() == '/') {
         error = "no file name in \"" + path + "\"";
         return false;
     }
+    target = path;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            if (errno != ENOENT) return fail(error, "write", path, errno);
+            // cp, too, refuses to create a file through a dangling link.
+            if (links > 0) return fail(error, "write", path, "a symbolic link to no file");
+            return true;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (links >= MAX_LINKS_FOLLOWED || !follow_link(target)) return fail(error, "write", path, ELOOP);
+            continue;
+        }
+        // A device, FIFO, socket or folder keeps its name: a rename over it
+        // would turn it into a plain file.
+        if (!S_ISREG(info.st_mode)) return fail(error, "replace", path, "not a regular file");
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(error, "write", path, errno);
+        return true;
+    }
+}
+
+bool is_same_file(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool write_file_atomically(const std::string& path, const std::string& bytes, std::string& error) {
+    std::string target;
+    if (!resolve_output_file(path, target, error)) return false;
+    struct stat replaced {};
+    const bool replaces = ::stat(target.c_str(), &replaced) == 0;
     // A name of our own beside the target; O_EXCL makes a clash visible and
     // the mode honours the umask as any new file would.
     std::string temporary;
     int fd = -1;
     for (unsigned attempt = 0; fd < 0; ++attempt) {
-        temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt >= 100)) return fail(error, "create a file beside", path, errno);
     }
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+    // The new file keeps who may read the old one.
+    const bool mode_kept = !replaces || ::fchmod(fd, replaced.st_mode & 0777) == 0;
+    if (!mode_kept || !write_all(fd, bytes) || ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -65,13 +121,13 @@ bool write_file_atomically(const std::string& path, const std::string& bytes, st
         ::unlink(temporary.c_str());
         return fail(error, "write", path, code);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
         return fail(error, "replace", path, code);
     }
     // Make the rename itself durable; the file is in place either way.
-    const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

@@ -23,14 +23,20 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/atomic_file.h"
+
 struct WriterEntry {
     std::string headword;  // encoded bytes, not empty, no zero byte
     std::string text;      // encoded bytes, no zero byte; line breaks as CR LF
 };
 
+// The block sizes the PDIC writer makes.
+inline constexpr int PDIC_MIN_BLOCK_SIZE = 64;
+inline constexpr int PDIC_MAX_BLOCK_SIZE = 32767;
+
 struct PdicWriterOptions {
     int version = 4;                  // 4: 8-bit text; 5: BOCU-1 text
-    int block_size = 1024;            // bytes per block, 64 to 32767
+    int block_size = 1024;            // bytes per block, PDIC_MIN_BLOCK_SIZE to PDIC_MAX_BLOCK_SIZE
     bool wide_block_numbers = false;  // 4-byte block numbers instead of 2-byte
     int extended_header_length = 0;   // zero bytes between header and index
     bool keep_order = false;          // entries are already in the order to store
@@ -70,10 +76,3 @@ bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& optio
 // Whether write_kdic takes this entry alone, with its error if not, without
 // the cost of writing the file.
 bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options, std::string& error);
-
-// Replaces the file at path with bytes: written to a new file in the same
-// folder, flushed to disk and renamed over path, so a reader sees the old file
-// or the whole new one. On failure nothing new is left behind and error says
-// why (naming the path).
-bool write_file_atomically(const std::string& path, const std::string& bytes,
-                           std::string& error);

@@ -27,8 +27,6 @@ constexpr char TITLE[] = "PDIC dictionary written by Kelmo";
 // The header's lengths are signed 16-bit and must exceed the longest field,
 // so that the readers' buffers keep a zero byte after it.
 constexpr std::size_t MAX_FIELD_BYTES = 32766;
-constexpr int MIN_BLOCK_SIZE = 64;
-constexpr int MAX_BLOCK_SIZE = 32767;
 constexpr int MAX_INDEX_BLOCKS = 32767;
 constexpr int MAX_EXTENDED_HEADER = 1 << 20;
 constexpr std::size_t MAX_PREFIX = 255;
@@ -164,9 +162,9 @@ bool check_options(const PdicWriterOptions& options, std::string& error) {
         error = "the PDIC version must be 4 or 5";
         return false;
     }
-    if (options.block_size < MIN_BLOCK_SIZE || options.block_size > MAX_BLOCK_SIZE) {
-        error = "the block size must be " + std::to_string(MIN_BLOCK_SIZE) + " to " +
-                std::to_string(MAX_BLOCK_SIZE) + " bytes";
+    if (options.block_size < PDIC_MIN_BLOCK_SIZE || options.block_size > PDIC_MAX_BLOCK_SIZE) {
+        error = "the block size must be " + std::to_string(PDIC_MIN_BLOCK_SIZE) + " to " +
+                std::to_string(PDIC_MAX_BLOCK_SIZE) + " bytes";
         return false;
     }
     if (options.extended_header_length < 0 || options.extended_header_length > MAX_EXTENDED_HEADER) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "dictionary/word_list.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -50,6 +54,7 @@ TEST(WordList, ErrorsNameTheLineAndLeaveEntriesAlone) {
         {"a\t\xF4\x90\x80\x80\n", "line 1: invalid UTF-8"},       // above U+10FFFF
         {"a\t\xFF\n", "line 1: invalid UTF-8"},
         {"\n\n\r\nx\n", "line 4: no TAB between headword and text"},
+        {"a\t1\rb\t2\r\rx\n", "line 4: no TAB between headword and text"},  // lone CRs end lines too
     };
     for (const Case& c : cases) {
         std::vector<WordListEntry> entries = {{u"keep", u"me", 9}};
@@ -87,6 +92,75 @@ TEST(WordList, FormattedLinesParseBackToTheSameEntry) {
         EXPECT_FALSE(format_word_list_line(headword, u"text", line));
         EXPECT_TRUE(line.empty());
     }
+}
+
+struct Split {
+    std::vector<std::string> lines;
+    std::vector<bool> cut;
+};
+
+Split split(LineReader& reader) {
+    Split out;
+    std::string line;
+    while (reader.next(line)) {
+        out.lines.push_back(line);
+        out.cut.push_back(reader.was_cut());
+    }
+    EXPECT_EQ(reader.error_code(), 0);
+    return out;
+}
+
+TEST(LineReader, EndsLinesAsAskedAndKeepsAtMostTheBound) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* input;
+        LineEnds ends;
+        Lines lines;
+    } cases[] = {
+        {"", LineEnds::any, {}},
+        {"a\nb", LineEnds::any, {"a", "b"}},
+        {"a\r\nb\n", LineEnds::any, {"a", "b"}},
+        {"a\rb\r", LineEnds::any, {"a", "b"}},
+        {"a\r\rb\n\r\n", LineEnds::any, {"a", "", "b", ""}},
+        {"a\r\nb\rc", LineEnds::lf, {"a\r", "b\rc"}},
+        {"\n\n", LineEnds::lf, {"", ""}},
+    };
+    for (const Case& c : cases) {
+        LineReader reader(c.input, 100, c.ends);
+        EXPECT_EQ(split(reader).lines, c.lines) << c.input;
+    }
+    // A cut line gives its first bytes; the next line starts after its end.
+    LineReader bounded(std::string_view("abcdefgh\r\nxy\nlonger\n"), 4, LineEnds::any);
+    const Split pieces = split(bounded);
+    EXPECT_EQ(pieces.lines, (Lines{"abcd", "xy", "long"}));
+    EXPECT_EQ(pieces.cut, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(bounded.line_number(), 3);
+}
+
+// A file read in pieces: a CR LF split between two reads is one line end,
+// and a line far longer than the bound is held no longer than the bound.
+TEST(LineReader, ReadsAFileInPiecesWithTheSameLines) {
+    TempFolder folder;
+    const std::string first(65535, 'a');
+    const std::string path = folder.write("lines.txt", first + "\r\n" + "b\r" + std::string(300000, 'c') + "\nd");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LineReader reader(fd, 70000, LineEnds::any);
+    const Split pieces = split(reader);
+    ::close(fd);
+    ASSERT_EQ(pieces.lines.size(), 4u);
+    EXPECT_EQ(pieces.lines[0], first);
+    EXPECT_EQ(pieces.lines[1], "b");
+    EXPECT_EQ(pieces.lines[2], std::string(70000, 'c'));
+    EXPECT_EQ(pieces.lines[3], "d");
+    EXPECT_EQ(pieces.cut, (std::vector<bool>{false, false, true, false}));
+
+    // An over-long line is named; the list is not parsed further.
+    std::vector<WordListEntry> entries;
+    std::string error;
+    EXPECT_FALSE(parse_word_list("a\tb\n" + std::string(WORD_LIST_LINE_BYTES + 1, 'x') + "\n", entries, error));
+    EXPECT_EQ(error, "line 2: longer than any entry a dictionary can hold");
+    EXPECT_TRUE(parse_word_list("a\t" + std::string(WORD_LIST_LINE_BYTES - 2, 'x') + "\n", entries, error)) << error;
 }
 
 }  // namespace

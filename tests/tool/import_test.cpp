@@ -44,8 +44,10 @@ TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine) {
         "broken line without glosses\n"
         "\x8F\xB0\xA1 /a JIS X 0212 headword/\n"
         "\xC7\xAD [\xA4\xCD\xA4\xB3] /back\\slash\xFF/\n";
-    std::string word_list;
-    const ImportCounts counts = import_edict(edict, word_list);
+    std::string word_list, error;
+    ImportCounts counts;
+    LineReader lines(edict, WORD_LIST_LINE_BYTES, LineEnds::any);
+    ASSERT_TRUE(import_edict(lines, word_list, counts, error)) << error;
     EXPECT_EQ(counts.entries, 3);
     EXPECT_EQ(counts.skipped, 3);
     const auto entries = parsed(word_list);

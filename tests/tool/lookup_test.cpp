@@ -83,7 +83,7 @@ TEST_F(LookupTest, JsonGivesOneObjectPerWord) {
     const ToolRun run = run_tool({"lookup", "--json", dictionary, "apply", "zebra"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-              "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\r\\nuse\\r\"}\n"
+              "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
               "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 }
 
@@ -101,17 +101,17 @@ TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin) {
     const ToolRun lines = run_tool({"lookup", "--json", "--stdin", dictionary}, "apply\n\nap\rple\napple\r\nzebra");
     EXPECT_EQ(lines.status, 1);
     EXPECT_EQ(lines.out,
-              "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\r\\nuse\\r\"}\n"
-              "{\"word\":\"\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\r\\nfruit\\r\"}\n"
-              "{\"word\":\"ap\\rple\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\r\\nuse\\r\"}\n"
-              "{\"word\":\"apple\\r\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\r\\nfruit\\r\"}\n"
+              "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+              "{\"word\":\"\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
+              "{\"word\":\"ap\\rple\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+              "{\"word\":\"apple\\r\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
               "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 
     // Line breaks and control characters in an argument stay in the word.
     const ToolRun controls = run_tool({"lookup", "--json", dictionary, "apply\n", "\x01\tx"});
     EXPECT_EQ(controls.status, 1);
     EXPECT_EQ(controls.out,
-              "{\"word\":\"apply\\n\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\r\\nuse\\r\"}\n"
+              "{\"word\":\"apply\\n\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
               "{\"word\":\"\\u0001\\tx\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 
     // Arguments come first, then standard input; the empty argument is a word.

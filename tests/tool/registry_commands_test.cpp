@@ -24,8 +24,16 @@ protected:
     TempFolder folder;
     // A data folder that does not exist yet: the tool creates it.
     std::string data_dir = folder.file("share/kelmo");
-    std::string edict = folder.write("edict.dic", "not read by register");
-    std::string palm = folder.write("Words.PDB", "not read either");
+    // register opens what it registers, so these are real dictionaries.
+    std::string edict = built("edict.dic", "pdic4");
+    std::string palm = built("Words.PDB", "kdic");
+
+    std::string built(const std::string& name, const std::string& format) {
+        const std::string words = folder.write(name + ".tsv", "apple\tfruit\n");
+        const std::string path = folder.file(name);
+        EXPECT_EQ(run_tool({"build", "--format", format, words, path}).status, 0);
+        return path;
+    }
 
     ToolRun run(std::vector<std::string> arguments) {
         arguments.push_back("--data-dir");
@@ -90,12 +98,38 @@ TEST_F(RegistryTest, RegisterStoresTheAbsolutePath) {
     ASSERT_EQ(::mkdir(folder.file("sub").c_str(), 0755), 0);
     char* saved = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(folder.path().c_str()), 0);
-    const ToolRun relative = run({"register", "E", "sub/../edict.dic", "--type", "kdic"});
+    const ToolRun relative = run({"register", "E", "sub/../edict.dic", "--type", "kdic", "--no-check"});
     ASSERT_EQ(::chdir(saved), 0);
     std::free(saved);
     EXPECT_EQ(relative.status, 0) << relative.err;
     EXPECT_EQ(std::u16string(record().slots[0].path), utf8_to_utf16(edict));
     EXPECT_EQ(record().slots[0].type, 1);
+}
+
+TEST_F(RegistryTest, RegisterOpensTheFileAsTheTypeAndEncodingsGiven) {
+    prepare({}, 0);
+    const std::string before = TempFolder::read(data_dir + "/Setting.dat");
+    const std::string notes = folder.write("notes.txt", "just some text\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"register", "N", notes}, notes + ": This is not PDIC Format File."},
+        {{"register", "E", edict, "--type", "kdic"}, edict + ": This is not KDIC Format File."},
+        {{"register", "P", palm, "--type", "pdic"}, palm + ": This is not PDIC Format File."},
+    };
+    for (const Case& c : cases) {
+        const ToolRun refused = run(c.arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("not registered"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(TempFolder::read(data_dir + "/Setting.dat"), before);
+
+    const ToolRun unchecked = run({"register", "N", notes, "--no-check"});
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+    EXPECT_EQ(std::u16string(record().slots[0].path), utf8_to_utf16(notes));
 }
 
 TEST_F(RegistryTest, UnregisterFreesTheSlotAndMovesTheCurrentOneLikeDelete) {

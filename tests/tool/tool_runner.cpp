@@ -1,30 +1,54 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "support/temp_folder.h"
 
 namespace {
 
 int open_or_die(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags, 0600);
-    if (fd < 0) std::abort();
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) std::_Exit(126);
     return fd;
+}
+
+[[noreturn]] void become_tool(const ToolSetup& setup, const std::string& in_path, const std::string& out_path,
+                              const std::string& err_path, std::vector<char*>& argv) {
+    ::dup2(open_or_die(in_path, O_RDONLY), STDIN_FILENO);
+    ::dup2(open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC), STDOUT_FILENO);
+    ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), STDERR_FILENO);
+    if (setup.file_size_limit >= 0) {
+        // A write past the limit then fails with EFBIG, as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(126);
+    }
+    if (setup.user != 0 && ::geteuid() == 0 && (::setgid(setup.user) != 0 || ::setuid(setup.user) != 0))
+        std::_Exit(126);
+    ::execv(argv[0], argv.data());
+    std::_Exit(127);
 }
 
 }  // namespace
 
-ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input) {
+ToolRun run_tool(const std::vector<std::string>& arguments, const ToolSetup& setup) {
     // Files rather than pipes: no deadlock whatever the sizes.
     TempFolder folder;
-    const std::string in_path = folder.write("stdin", input);
-    const std::string out_path = folder.file("stdout");
+    const std::string in_path = setup.input_path.empty() ? folder.write("stdin", setup.input) : setup.input_path;
+    const std::string out_path = setup.output_path.empty() ? folder.file("stdout") : setup.output_path;
     const std::string err_path = folder.file("stderr");
+    // Another user must be able to write its output and errors here.
+    if (setup.user != 0) ::chmod(folder.path().c_str(), 0777);
 
     std::vector<char*> argv;
     std::string program = KELMO_DICT_PATH;
@@ -34,19 +58,32 @@ ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& i
     argv.push_back(nullptr);
 
     const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(open_or_die(in_path, O_RDONLY), STDIN_FILENO);
-        ::dup2(open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC), STDOUT_FILENO);
-        ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), STDERR_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    if (child == 0) become_tool(setup, in_path, out_path, err_path, argv);
     ToolRun run;
+    if (child < 0) return run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.seconds);
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = TempFolder::read(out_path);
+    rusage usage{};
+    while (::wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            ::wait4(child, &status, 0, &usage);
+            run.killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!run.killed && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.max_resident_kb = usage.ru_maxrss;
+    if (setup.output_path.empty()) run.out = TempFolder::read(out_path);
     run.err = TempFolder::read(err_path);
     return run;
+}
+
+ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input) {
+    ToolSetup setup;
+    setup.input = input;
+    return run_tool(arguments, setup);
 }
 
 std::string source_folder() { return KELMO_SOURCE_DIR; }

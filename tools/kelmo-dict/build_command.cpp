@@ -1,5 +1,7 @@
 // kelmo-dict build: a dictionary file from a word list, written whole or not
 // at all.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,15 +24,16 @@ int usage_error(const std::string& reason) {
     return EXIT_USAGE;
 }
 
-// The option's value as a count of 1 to `most` bytes, when given.
-bool read_byte_count(const ParsedOptions& parsed, const std::string& name, long most, long& value,
+// The option's value as a count of `least` to `most` bytes, when given.
+bool read_byte_count(const ParsedOptions& parsed, const std::string& name, long least, long most, long& value,
                      std::string& error) {
     const auto text = parsed.value(name);
     if (!text) return true;
     char* end = nullptr;
     const long number = std::strtol(text->c_str(), &end, 10);
-    if (text->empty() || *end != '\0' || number < 1 || number > most) {
-        error = "--" + name + " must be a number of bytes, up to " + std::to_string(most);
+    if (text->empty() || *end != '\0' || number < least || number > most) {
+        error = "--" + name + " must be a number of bytes from " + std::to_string(least) + " to " +
+                std::to_string(most);
         return false;
     }
     value = number;
@@ -46,7 +49,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
     } else if (format == "kdic") {
         options.format = BuildFormat::kdic;
     } else {
-        error = "unknown format '" + format + "' (pdic4, pdic5 or kdic)";
+        error = "unknown format '" + shown_input(format) + "' (pdic4, pdic5 or kdic)";
         return false;
     }
     if (auto encoding = parsed.value("encoding")) {
@@ -55,7 +58,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
             return false;
         }
         if (*encoding != "western" && *encoding != "japanese") {
-            error = "unknown encoding '" + *encoding + "' (western or japanese)";
+            error = "unknown encoding '" + shown_input(*encoding) + "' (western or japanese)";
             return false;
         }
         options.japanese = *encoding == "japanese";
@@ -66,21 +69,21 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
         return false;
     }
     long block_size = options.block_size;
-    if (!read_byte_count(parsed, "block-size", 32767, block_size, error)) return false;
+    if (!read_byte_count(parsed, "block-size", PDIC_MIN_BLOCK_SIZE, PDIC_MAX_BLOCK_SIZE, block_size, error)) return false;
     options.block_size = static_cast<int>(block_size);
     if (pdic && parsed.has("record-size")) {
         error = "--record-size applies to kdic only";
         return false;
     }
     long record_size = static_cast<long>(options.record_size);
-    if (!read_byte_count(parsed, "record-size", 65536, record_size, error)) return false;
+    if (!read_byte_count(parsed, "record-size", 1, 65536, record_size, error)) return false;
     options.record_size = static_cast<std::size_t>(record_size);
     options.wide_block_numbers = parsed.has("wide-block-numbers");
     options.skip_bad = parsed.has("skip-bad");
     options.replace_unencodable = parsed.has("replace-unencodable");
     if (auto order = parsed.value("order")) {
         if (*order != "bytes" && *order != "text") {
-            error = "unknown order '" + *order + "' (bytes or text)";
+            error = "unknown order '" + shown_input(*order) + "' (bytes or text)";
             return false;
         }
         options.order_by_text = *order == "text";
@@ -103,14 +106,18 @@ int run_build(int argc, char** argv) {
     BuildOptions options;
     if (!read_build_options(parsed, options, error)) return usage_error(error);
 
-    std::string content;
-    if (!read_host_file(input, content)) return EXIT_USAGE;
+    // Refused before the work, and checked again when the file is written.
+    if (!check_output_file(output, {input})) return EXIT_USAGE;
+    const int fd = open_host_file(input);
+    if (fd < 0) return EXIT_USAGE;
     std::vector<WordListEntry> entries;
-    if (!parse_word_list(content, entries, error)) {
+    LineReader lines(fd, WORD_LIST_LINE_BYTES, LineEnds::any);
+    const bool listed = read_word_list(lines, entries, error);
+    ::close(fd);
+    if (!listed) {
         report_error(input, error);
         return EXIT_USAGE;
     }
-    content = std::string();
 
     BuildResult result;
     const bool built = build_dictionary(entries, options, result, error);
@@ -129,10 +136,7 @@ int run_build(int argc, char** argv) {
             report_error(output, error);
         return EXIT_USAGE;
     }
-    if (!write_file_atomically(output, result.file_bytes, error)) {
-        report_error(error);
-        return EXIT_USAGE;
-    }
+    if (!write_output_file(output, result.file_bytes)) return EXIT_USAGE;
     if (options.skip_bad)
         std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
                      result.problems.size());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ const Command COMMANDS[] = {
      "  --raw                         write the page or entry as UTF-16LE units, each\n"
      "                                result followed by one NUL unit\n"
      "  --json                        one JSON object per word: word, found, start,\n"
-     "                                end, entry\n"
+     "                                end (units of the page), entry (its text with\n"
+     "                                LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
      "  --                            end of options: later arguments are words\n"},
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
@@ -51,11 +53,13 @@ const Command COMMANDS[] = {
      "  --output FILE                 write the word list to FILE\n"},
     {"register", run_register, "NAME FILE [options]", "register a dictionary in the first free slot",
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
-     "add-dictionary dialog does. The current slot does not change.\n"
+     "add-dictionary dialog does. The current slot does not change. FILE must\n"
+     "open as the type and encodings given.\n"
      "\n"
      "  --type pdic|kdic              file format (default: kdic for .pdb, else pdic)\n"
      "  --index-encoding ENCODING     western (default), japanese or unicode\n"
      "  --term-encoding ENCODING      western, japanese (default) or unicode\n"
+     "  --no-check                    register FILE without opening it\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
     {"select", run_select, "SLOT [--data-dir DIR]", "make a slot the current dictionary",
      "SLOT counts from 0.\n"
@@ -103,7 +107,7 @@ int run_help(int argc, char** argv) {
     }
     const Command* command = find_command(argv[1]);
     if (!command) {
-        std::fprintf(stderr, "kelmo-dict: unknown command '%s'\n", argv[1]);
+        report_error("unknown command '" + shown_input(argv[1]) + "'");
         return EXIT_USAGE;
     }
     print_command_help(*command);

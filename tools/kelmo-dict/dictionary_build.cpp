@@ -6,6 +6,7 @@
 #include "dictionary/writer_support.h"
 #include "encoding/text_encoders.h"
 #include "platform/base/wide_string.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -103,14 +104,14 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
         WriterEntry written;
         std::string problem;
         if (!encode(options, entry.headword, written.headword)) {
-            problem = "the headword \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
+            problem = "the headword \"" + shown_input(entry.headword) + "\" cannot be written in " +
                       encoding_label(options);
         } else if (!encode(options, entry.text, written.text)) {
             if (options.replace_unencodable) {
                 encode_replacing(options, entry.text, written.text);
                 ++result.replaced_texts;
             } else {
-                problem = "the text of \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
+                problem = "the text of \"" + shown_input(entry.headword) + "\" cannot be written in " +
                           encoding_label(options);
             }
         }
@@ -141,7 +142,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
             continue;
         }
         result.problems.push_back(
-            line_problem(*sources[i], "\"" + utf16_to_utf8(sources[i]->headword) + "\" " + refusal));
+            line_problem(*sources[i], "\"" + shown_input(sources[i]->headword) + "\" " + refusal));
         if (!options.skip_bad) return false;
     }
     // Nothing to blame on one entry: the whole dictionary does not fit.

@@ -59,7 +59,7 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
     if (auto name = parsed.value("type")) {
         auto type = parse_dictionary_type(*name);
         if (!type) {
-            error = "unknown type '" + *name + "' (pdic or kdic)";
+            error = "unknown type '" + shown_input(*name) + "' (pdic or kdic)";
             return false;
         }
         choice.type = *type;
@@ -69,7 +69,7 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
         if (!name) continue;
         auto encoding = parse_encoding(*name);
         if (!encoding) {
-            error = "unknown encoding '" + *name + "' for --" + option + " (western, japanese or unicode)";
+            error = "unknown encoding '" + shown_input(*name) + "' for --" + option + " (western, japanese or unicode)";
             return false;
         }
         (std::string_view(option) == "index-encoding" ? choice.index_encoding : choice.term_encoding) = *encoding;

@@ -1,6 +1,9 @@
 #include "edict_import.h"
 
 #include <cstdint>
+#include <cstring>
+
+#include "dictionary/word_list.h"
 
 #include "encoding/japanese_converter.h"
 #include "platform/base/wide_string.h"
@@ -78,19 +81,18 @@ bool append_edict_entry(std::string_view line, std::string& word_list) {
 
 }  // namespace
 
-ImportCounts import_edict(std::string_view content, std::string& word_list) {
-    ImportCounts counts;
-    bool first_line = true;
-    while (!content.empty()) {
-        const auto end = content.find('\n');
-        std::string_view raw = content.substr(0, end);
-        content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error) {
+    counts = ImportCounts{};
+    std::string raw;
+    while (lines.next(raw)) {
+        if (lines.was_cut()) {
+            error = "line " + std::to_string(lines.line_number()) + ": longer than any entry a dictionary can hold";
+            return false;
+        }
         const std::u16string decoded = decode_euc_jp(raw);
         const std::string line = utf16_to_utf8(decoded);
         // The first line describes the file ("? /EDICT, ... /"), it is no entry.
-        const bool header = first_line && line.find("/EDICT") != std::string::npos;
-        first_line = false;
+        const bool header = lines.line_number() == 1 && line.find("/EDICT") != std::string::npos;
         if (header || line.empty()) {
             if (header) ++counts.skipped;
             continue;
@@ -102,5 +104,7 @@ ImportCounts import_edict(std::string_view content, std::string& word_list) {
         else
             ++counts.skipped;
     }
-    return counts;
+    if (lines.error_code() == 0) return true;
+    error = std::strerror(lines.error_code());
+    return false;
 }

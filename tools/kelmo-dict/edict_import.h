@@ -5,9 +5,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "import_counts.h"
 
-// Converts the whole file content; the header line of the file is left out.
-ImportCounts import_edict(std::string_view content, std::string& word_list);
+class LineReader;
+
+// Converts every line; the header line of the file is left out. False with
+// "line N: reason" for a line longer than a word-list line may be, or with
+// the reason of a failed read.
+bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error);

@@ -1,8 +1,13 @@
 #include "host_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "dictionary/atomic_file.h"
 #include "tool_messages.h"
 
 bool read_host_file(const std::string& path, std::string& content) {
@@ -25,10 +30,55 @@ bool read_host_file(const std::string& path, std::string& content) {
     return true;
 }
 
-bool write_all(std::FILE* out, std::string_view bytes, const std::string& name) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
-        report_error(name, std::strerror(errno ? errno : EIO));
+int open_host_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) report_error(path, std::strerror(errno));
+    return fd;
+}
+
+bool check_output_file(const std::string& output, const std::vector<std::string>& inputs) {
+    std::string target, error;
+    if (!resolve_output_file(output, target, error)) {
+        report_error(error);
         return false;
     }
+    for (const std::string& input : inputs) {
+        if (is_same_file(output, input)) {
+            report_error(output, "is the input " + input + "; the output must be another file");
+            return false;
+        }
+    }
     return true;
+}
+
+bool write_output_file(const std::string& output, const std::string& bytes) {
+    std::string error;
+    if (write_file_atomically(output, bytes, error)) return true;
+    report_error(error);
+    return false;
+}
+
+namespace {
+
+// The reason of the first failed write, kept for the one report.
+int output_error = 0;
+
+}  // namespace
+
+bool write_standard_output(std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && output_error == 0) output_error = errno;
+    return standard_output_ok();
+}
+
+bool standard_output_ok() {
+    static bool reported = false;
+    errno = 0;
+    if (std::fflush(stdout) != 0 && output_error == 0) output_error = errno;
+    if (!std::ferror(stdout)) return true;
+    if (!reported) {
+        report_error("standard output", std::strerror(output_error ? output_error : EIO));
+        reported = true;
+    }
+    return false;
 }

@@ -1,14 +1,15 @@
 // kelmo-dict import: word lists from the dictionaries Debian packages, so that
 // real dictionaries can be built and tested.
-#include <cerrno>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "command_table.h"
 #include "commands.h"
 #include "dictd_import.h"
+#include "dictionary/word_list.h"
 #include "edict_import.h"
 #include "host_files.h"
 #include "option_parser.h"
@@ -30,10 +31,14 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
             status = usage_error("import edict needs one FILE");
             return false;
         }
-        std::string content;
-        if (!read_host_file(arguments[1], content)) return false;
-        counts = import_edict(content, word_list);
-        return true;
+        const int fd = open_host_file(arguments[1]);
+        if (fd < 0) return false;
+        LineReader lines(fd, WORD_LIST_LINE_BYTES, LineEnds::any);
+        std::string error;
+        const bool imported = import_edict(lines, word_list, counts, error);
+        ::close(fd);
+        if (!imported) report_error(arguments[1], error);
+        return imported;
     }
     if (kind == "dictd") {
         if (arguments.size() != 3) {
@@ -49,7 +54,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
         counts = import_dictd(index, data, word_list);
         return true;
     }
-    status = usage_error("unknown source '" + kind + "' (edict or dictd)");
+    status = usage_error("unknown source '" + shown_input(kind) + "' (edict or dictd)");
     return false;
 }
 
@@ -61,22 +66,21 @@ int run_import(int argc, char** argv) {
     if (!parse_options(argc, argv, 1, {{"output", true}}, parsed, error)) return usage_error(error);
     if (parsed.positionals.empty()) return usage_error("import needs a source: edict or dictd");
 
+    const auto output = parsed.value("output");
+    const std::vector<std::string> sources(parsed.positionals.begin() + 1, parsed.positionals.end());
+    if (output && !check_output_file(*output, sources)) return EXIT_USAGE;
+
     std::string word_list;
     ImportCounts counts;
     int status = EXIT_USAGE;
     if (!import_source(parsed.positionals, word_list, counts, status)) return status;
-
-    if (auto output = parsed.value("output")) {
-        std::FILE* out = std::fopen(output->c_str(), "wb");
-        if (!out) {
-            report_error(*output, std::strerror(errno));
-            return EXIT_USAGE;
-        }
-        const bool written = write_all(out, word_list, *output);
-        if (std::fclose(out) != 0 || !written) return EXIT_USAGE;
-    } else if (!write_all(stdout, word_list, "standard output")) {
-        return EXIT_USAGE;
+    // An empty list would only fail later, in build.
+    if (counts.entries == 0) {
+        report_error(parsed.positionals.size() > 1 ? parsed.positionals[1] : parsed.positionals[0],
+                     "no entry found (" + std::to_string(counts.skipped) + " left out)");
+        return EXIT_NOT_FOUND;
     }
+    if (output ? !write_output_file(*output, word_list) : !write_standard_output(word_list)) return EXIT_USAGE;
     std::fprintf(stderr, "kelmo-dict: %ld entries imported, %ld left out\n", counts.entries, counts.skipped);
     return EXIT_OK;
 }

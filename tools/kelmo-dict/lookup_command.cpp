@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "dictionary/dictionary.h"
+#include "dictionary/word_list.h"
 #include "dictionary_options.h"
 #include "lookup_printer.h"
 #include "option_parser.h"
@@ -46,17 +48,23 @@ private:
 };
 
 // One word per line; a last line without its LF still counts, the LF that
-// ends the input makes no extra empty word. Nothing else is stripped.
-void look_up_lines(std::FILE* in, Lookups& lookups) {
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    ssize_t length;
-    while ((length = ::getline(&line, &capacity, in)) >= 0) {
-        std::size_t size = static_cast<std::size_t>(length);
-        if (size > 0 && line[size - 1] == '\n') --size;
-        lookups.look_up(utf8_to_utf16(std::string_view(line, size)));
+// ends the input makes no extra empty word. Nothing else is stripped. Only
+// the units a lookup uses are kept of a line: any input, even one without
+// a line end, is read in bounded memory.
+// False when standard input could not be read.
+bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer) {
+    // No unit takes more than four bytes, so the bytes kept hold every unit
+    // the lookup uses.
+    LineReader lines(fd, 4 * LOCATE_WORD_UNITS, LineEnds::lf);
+    std::string line;
+    while (!printer.failed() && lines.next(line)) {
+        std::u16string word = utf8_to_utf16(line);
+        if (word.size() > static_cast<std::size_t>(LOCATE_WORD_UNITS)) word.resize(LOCATE_WORD_UNITS);
+        lookups.look_up(word);
     }
-    std::free(line);
+    if (lines.error_code() == 0) return true;
+    report_error("standard input", std::strerror(lines.error_code()));
+    return false;
 }
 
 }  // namespace
@@ -95,15 +103,12 @@ int run_lookup(int argc, char** argv) {
     const LookupOutput form = parsed.has("raw")    ? LookupOutput::raw
                               : parsed.has("json") ? LookupOutput::json
                                                    : LookupOutput::text;
-    LookupPrinter printer(stdout, form, parsed.has("page"));
+    LookupPrinter printer(form, parsed.has("page"));
     // Someone typing words wants each answer at once; a pipe gets them in bulk.
     const bool flush_each = from_stdin && (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO));
     Lookups lookups(*dictionary, printer, flush_each);
     for (std::size_t i = 1; i < parsed.positionals.size(); ++i) lookups.look_up(utf8_to_utf16(parsed.positionals[i]));
-    if (from_stdin) look_up_lines(stdin, lookups);
-    if (!printer.flush()) {
-        report_error("standard output", "write failed");
-        return EXIT_USAGE;
-    }
+    const bool read = !from_stdin || look_up_lines(STDIN_FILENO, lookups, printer);
+    if (!printer.flush() || !read) return EXIT_USAGE;
     return lookups.all_found() ? EXIT_OK : EXIT_NOT_FOUND;
 }

@@ -1,5 +1,6 @@
 #include "lookup_printer.h"
 
+#include "host_files.h"
 #include "json_text.h"
 #include "platform/base/wide_string.h"
 
@@ -7,8 +8,8 @@ namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
 
-// CR LF and a lone CR both become one line break.
-std::string terminal_text(std::u16string_view text) {
+// CR LF and a lone CR both become one LF.
+std::u16string lf_line_breaks(std::u16string_view text) {
     std::u16string lines;
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -19,13 +20,19 @@ std::string terminal_text(std::u16string_view text) {
             lines += text[i];
         }
     }
-    return utf16_to_utf8(lines);
+    return lines;
+}
+
+// An entry as a program wants its text: LF line breaks, and not the CR that
+// closes its last line on the page.
+std::u16string entry_text(std::u16string_view entry) {
+    if (!entry.empty() && entry.back() == u'\r') entry.remove_suffix(1);
+    return lf_line_breaks(entry);
 }
 
 }  // namespace
 
-LookupPrinter::LookupPrinter(std::FILE* out, LookupOutput form, bool whole_page)
-    : out_(out), form_(form), whole_page_(whole_page) {}
+LookupPrinter::LookupPrinter(LookupOutput form, bool whole_page) : form_(form), whole_page_(whole_page) {}
 
 LookupPrinter::~LookupPrinter() { flush(); }
 
@@ -51,7 +58,7 @@ void LookupPrinter::print_text(std::u16string_view shown, bool found) {
         buffer_ += "no word\n";
         return;
     }
-    std::string text = terminal_text(shown);
+    std::string text = utf16_to_utf8(lf_line_breaks(shown));
     while (!text.empty() && text.back() == '\n') text.pop_back();
     buffer_ += text;
     buffer_ += '\n';
@@ -72,7 +79,7 @@ void LookupPrinter::print_json(std::u16string_view word, const std::optional<Ent
     if (range) {
         buffer_ += ",\"found\":true,\"start\":" + std::to_string(range->start) +
                    ",\"end\":" + std::to_string(range->end) + ",\"entry\":";
-        append_json_string(buffer_, entry);
+        append_json_string(buffer_, entry_text(entry));
     } else {
         buffer_ += ",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"";
     }
@@ -84,10 +91,7 @@ void LookupPrinter::print_json(std::u16string_view word, const std::optional<Ent
 }
 
 bool LookupPrinter::flush() {
-    if (!buffer_.empty()) {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) failed_ = true;
-        buffer_.clear();
-    }
-    if (std::fflush(out_) != 0) failed_ = true;
+    if (!write_standard_output(buffer_)) failed_ = true;
+    buffer_.clear();
     return !failed_;
 }

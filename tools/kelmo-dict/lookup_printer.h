@@ -3,7 +3,6 @@
 // comparison, or one JSON object per word.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,15 +14,17 @@ enum class LookupOutput { text, raw, json };
 
 class LookupPrinter {
 public:
-    // whole_page: print the page rather than the located entry.
-    LookupPrinter(std::FILE* out, LookupOutput form, bool whole_page);
+    // Prints on standard output. whole_page: print the page rather than the
+    // located entry.
+    LookupPrinter(LookupOutput form, bool whole_page);
     ~LookupPrinter();
     LookupPrinter(const LookupPrinter&) = delete;
     LookupPrinter& operator=(const LookupPrinter&) = delete;
 
     void print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range);
-    // Writes what is buffered; false when the output failed.
+    // Writes what is buffered; false when the output failed (reported once).
     bool flush();
+    bool failed() const { return failed_; }
 
 private:
     void print_text(std::u16string_view shown, bool found);
@@ -32,7 +33,6 @@ private:
     void print_json(std::u16string_view word, const std::optional<EntryRange>& range, std::u16string_view entry,
                     std::u16string_view page);
 
-    std::FILE* out_;
     LookupOutput form_;
     bool whole_page_;
     bool first_ = true;

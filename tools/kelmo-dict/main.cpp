@@ -4,6 +4,8 @@
 
 #include "command_table.h"
 #include "commands.h"
+#include "host_files.h"
+#include "tool_messages.h"
 
 // "--help" or "-h" before any "--" asks for the command's help, whatever else
 // is on the line.
@@ -15,7 +17,7 @@ static bool asks_for_help(int argc, char** argv) {
     return false;
 }
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: kelmo-dict COMMAND [ARGUMENTS] (see \"kelmo-dict help\")\n");
         return EXIT_USAGE;
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
     }
     const Command* command = find_command(argv[1]);
     if (!command) {
-        std::fprintf(stderr, "kelmo-dict: unknown command '%s' (see \"kelmo-dict help\")\n", argv[1]);
+        report_error("unknown command '" + shown_input(argv[1]) + "' (see \"kelmo-dict help\")");
         return EXIT_USAGE;
     }
     if (asks_for_help(argc - 1, argv + 1)) {
@@ -34,4 +36,10 @@ int main(int argc, char** argv) {
         return EXIT_OK;
     }
     return command->run(argc - 1, argv + 1);
+}
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    // Output that never arrived is a failure, whatever the command did.
+    return standard_output_ok() ? status : EXIT_USAGE;
 }

@@ -1,4 +1,5 @@
 #include "option_parser.h"
+#include "tool_messages.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ bool parse_options(int argc, char** argv, int first, const std::vector<OptionSpe
             continue;
         }
         if (argument[1] != '-') {
-            error = "unknown option '" + argument + "'";
+            error = "unknown option '" + shown_input(argument) + "'";
             return false;
         }
         std::string name = argument.substr(2);
@@ -51,7 +52,7 @@ bool parse_options(int argc, char** argv, int first, const std::vector<OptionSpe
         }
         const OptionSpec* spec = find_spec(specs, name);
         if (!spec) {
-            error = "unknown option '--" + name + "'";
+            error = "unknown option '--" + shown_input(name) + "'";
             return false;
         }
         if (!spec->takes_value) {

@@ -12,7 +12,9 @@
 
 #include "command_table.h"
 #include "commands.h"
+#include "dictionary/dictionary.h"
 #include "dictionary_options.h"
+#include "host_files.h"
 #include "option_parser.h"
 #include "platform/base/file_api.h"
 #include "platform/base/install_folder.h"
@@ -80,7 +82,7 @@ bool save_settings(Settings& settings) {
 // "0" to "4" exactly.
 std::optional<int> parse_slot(const std::string& text) {
     if (text.size() == 1 && text[0] >= '0' && text[0] < '0' + SLOT_COUNT) return text[0] - '0';
-    report_error("SLOT must be a number from 0 to " + std::to_string(SLOT_COUNT - 1) + ", not '" + text + "'");
+    report_error("SLOT must be a number from 0 to " + std::to_string(SLOT_COUNT - 1) + ", not '" + shown_input(text) + "'");
     return std::nullopt;
 }
 
@@ -127,7 +129,7 @@ int change_used_slot(const char* name, int argc, char** argv, Change change) {
 }  // namespace
 
 int run_register(int argc, char** argv) {
-    std::vector<OptionSpec> specs;
+    std::vector<OptionSpec> specs = {{"no-check", false}};
     add_dictionary_option_specs(specs);
     ParsedOptions parsed;
     if (!parse_command("register", argc, argv, specs, 2, parsed)) return EXIT_USAGE;
@@ -154,6 +156,12 @@ int run_register(int argc, char** argv) {
     const std::u16string path = utf8_to_utf16(absolute);
     if (path.size() >= SLOT_PATH_UNITS) {
         report_error(absolute, "path longer than " + std::to_string(SLOT_PATH_UNITS - 1) + " units");
+        return EXIT_USAGE;
+    }
+    // The window program would otherwise show its error boxes only when it
+    // opens the dictionary, long after.
+    if (!parsed.has("no-check") && !open_dictionary(file, choice)) {
+        report_error(file, "not registered (--no-check registers it unchecked)");
         return EXIT_USAGE;
     }
     const std::u16string name = cut_name(utf8_to_utf16(parsed.positionals[0]));
@@ -206,5 +214,5 @@ int run_list(int argc, char** argv) {
                     printable(slot.path).c_str(), encoding_name(slot.index_encoding).c_str(),
                     encoding_name(slot.term_encoding).c_str(), dictionary_type_name(slot.type).c_str());
     }
-    return std::fflush(stdout) == 0 ? EXIT_OK : EXIT_USAGE;
+    return standard_output_ok() ? EXIT_OK : EXIT_USAGE;
 }

@@ -2,13 +2,22 @@
 // they are about. The core's message boxes are routed here too.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // "kelmo-dict: text"
 void report_error(std::string_view text);
-// "kelmo-dict: subject: text"
+// "kelmo-dict: subject: text"; control characters in the subject (a path)
+// are shown escaped, so that the message stays one line.
 void report_error(std::string_view subject, std::string_view text);
+
+// Outside input (a word, a headword, an argument) as an error shows it: at
+// most SHOWN_INPUT_CHARACTERS characters and "..." when there were more,
+// control characters (NUL, TAB, line breaks, escapes) as \xNN or \u00NN.
+inline constexpr std::size_t SHOWN_INPUT_CHARACTERS = 60;
+std::string shown_input(std::u16string_view text);
+std::string shown_input(std::string_view utf8);
 
 // While it lives, every message box of the core prints as
 // "kelmo-dict: subject: text" and is answered with OK.

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Cuts and corrupts dictionaries and looks words up in every damaged copy
+with the sanitizer build of kelmo-dict: each run must end by itself, within
+its time, with status 0, 1 or 2 (never a sanitizer report, a crash or a
+hang).
+
+The dictionaries are built from the demo word lists in every format, and
+from FreeDict English-Japanese when Debian's package is installed. Each round
+damages one of them in one of five ways, with a seed of its own, so a failing
+round can be made again alone (--first N --rounds 1). A damaged file that
+fails is kept under WORK/failures.
+
+usage: scripts/damaged-dictionaries.py [--rounds N] [--first N] [--tool PATH] [--work DIR]
+"""
+import argparse
+import collections
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SANITIZER_EXIT = 86
+ENVIRONMENT = dict(
+    os.environ,
+    ASAN_OPTIONS=f"exitcode={SANITIZER_EXIT}:detect_leaks=1",
+    UBSAN_OPTIONS=f"halt_on_error=1:exitcode={SANITIZER_EXIT}:print_stacktrace=1",
+)
+ENCODINGS = ["western", "japanese", "unicode"]
+FREEDICT = "/usr/share/dictd/freedict-eng-jpn"
+
+
+def run(command, **options):
+    return subprocess.run(command, env=ENVIRONMENT, capture_output=True, **options)
+
+
+def build_sources(tool, work):
+    """(path, type, headwords) for each undamaged dictionary."""
+    demo = os.path.join(ROOT, "data/demo")
+    lists = {"demo": os.path.join(demo, "words.tsv"), "western": os.path.join(demo, "words-western.tsv")}
+    if os.path.exists(FREEDICT + ".index"):
+        eng_jpn = os.path.join(work, "eng-jpn.tsv")
+        imported = run([tool, "import", "dictd", FREEDICT + ".index", FREEDICT + ".dict.dz", "--output", eng_jpn])
+        if imported.returncode != 0:
+            sys.exit("import of FreeDict failed: " + imported.stderr.decode(errors="replace"))
+        lists["eng-jpn"] = eng_jpn
+    variants = [
+        ("demo", "pdic4-small", ["--format", "pdic4", "--block-size", "64"]),
+        ("western", "pdic4-wide", ["--format", "pdic4", "--encoding", "western", "--block-size", "64",
+                                   "--wide-block-numbers"]),
+        ("demo", "pdic5", ["--format", "pdic5", "--block-size", "128"]),
+        ("demo", "kdic", ["--format", "kdic", "--record-size", "256"]),
+        ("western", "kdic-western", ["--format", "kdic", "--encoding", "western"]),
+        ("eng-jpn", "pdic4", ["--format", "pdic4", "--replace-unencodable", "--skip-bad"]),
+        ("eng-jpn", "pdic5", ["--format", "pdic5"]),
+        ("eng-jpn", "kdic", ["--format", "kdic", "--replace-unencodable", "--skip-bad"]),
+    ]
+    sources = []
+    for list_name, variant, options in variants:
+        if list_name not in lists:
+            continue
+        kind = "kdic" if "kdic" in variant else "pdic"
+        path = os.path.join(work, f"{list_name}-{variant}.{'pdb' if kind == 'kdic' else 'dic'}")
+        built = run([tool, "build", *options, lists[list_name], path])
+        if built.returncode != 0:
+            sys.exit(f"build of {path} failed: " + built.stderr.decode(errors="replace"))
+        with open(lists[list_name], encoding="utf-8") as words:
+            headwords = [line.split("\t", 1)[0] for line in words if "\t" in line]
+        sources.append((path, kind, headwords))
+    return sources
+
+
+def cut(data, rng):
+    return data[: rng.randrange(len(data))]
+
+
+def scatter(data, rng):
+    for _ in range(rng.randint(1, 16)):
+        data[rng.randrange(len(data))] = rng.randrange(256)
+    return data
+
+
+def extreme_field(data, rng):
+    # Lengths, counts and offsets sit near the start: header and index.
+    at = rng.randrange(min(len(data), 1024) - 4)
+    width = rng.choice([1, 2, 4])
+    data[at : at + width] = bytes([rng.choice([0x00, 0x7F, 0x80, 0xFF])]) * width
+    return data
+
+
+def smear(data, rng):
+    at = rng.randrange(len(data))
+    length = rng.randint(1, 256)
+    fill = rng.choice([b"\xff", b"\x00", bytes([rng.randrange(256)])])
+    data[at : at + length] = fill * len(data[at : at + length])
+    return data
+
+
+def splice(data, rng):
+    length = rng.randint(1, 512)
+    source, target = rng.randrange(len(data)), rng.randrange(len(data))
+    data[target : target + length] = data[source : source + length]
+    return data
+
+
+DAMAGES = [cut, scatter, extreme_field, smear, splice]
+
+
+def lookup_command(tool, path, kind, headwords, rng):
+    words = rng.sample(headwords, min(6, len(headwords))) + ["", "zzzz", "x" * 300]
+    command = [tool, "lookup", "--type", kind, "--index-encoding", rng.choice(ENCODINGS),
+               "--term-encoding", rng.choice(ENCODINGS)]
+    command += rng.choice([[], ["--page"], ["--json"], ["--raw"]])
+    if rng.random() < 0.5:
+        return command + [path, "--", *words], b""
+    return command + ["--stdin", path], "\n".join(words).encode()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=300)
+    parser.add_argument("--first", type=int, default=0, help="seed of the first round")
+    parser.add_argument("--tool", default=os.path.join(ROOT, "build/asan/tools/kelmo-dict/kelmo-dict"))
+    parser.add_argument("--work", default=os.path.join(ROOT, "build/asan/damaged"))
+    arguments = parser.parse_args()
+    if not os.path.exists(arguments.tool):
+        subprocess.run(["cmake", "--preset", "asan"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", "--preset", "asan", "--target", "kelmo-dict"], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
+    shutil.rmtree(arguments.work, ignore_errors=True)
+    failures = os.path.join(arguments.work, "failures")
+    os.makedirs(failures)
+    sources = build_sources(arguments.tool, arguments.work)
+    originals = [open(path, "rb").read() for path, _, _ in sources]
+
+    statuses = collections.Counter()
+    failed = []
+    for round_number in range(arguments.first, arguments.first + arguments.rounds):
+        rng = random.Random(round_number)
+        index = rng.randrange(len(sources))
+        path, kind, headwords = sources[index]
+        damage = rng.choice(DAMAGES)
+        damaged = damage(bytearray(originals[index]), rng)
+        damaged_path = os.path.join(arguments.work, "damaged" + os.path.splitext(path)[1])
+        with open(damaged_path, "wb") as out:
+            out.write(damaged)
+        command, stdin = lookup_command(arguments.tool, damaged_path, kind, headwords, rng)
+        try:
+            result = run(command, input=stdin, timeout=30)
+            status = result.returncode
+            errors = result.stderr.decode(errors="replace")
+        except subprocess.TimeoutExpired:
+            status, errors = "hang", ""
+        statuses[status] += 1
+        if status not in (0, 1, 2):
+            kept = os.path.join(failures, f"round-{round_number}{os.path.splitext(path)[1]}")
+            shutil.copyfile(damaged_path, kept)
+            failed.append(round_number)
+            print(f"round {round_number}: {damage.__name__} of {os.path.basename(path)}: status {status}; kept {kept}")
+            print("  " + " ".join(command[1:-10] if len(command) > 12 else command[1:]))
+            print("\n".join("  " + line for line in errors.splitlines()[-20:]))
+    print(f"{arguments.rounds} damaged dictionaries from {len(sources)} sources looked up: "
+          + ", ".join(f"status {status}: {count}" for status, count in sorted(statuses.items(), key=str)))
+    if failed:
+        sys.exit(f"{len(failed)} rounds failed: {failed}")
+
+
+if __name__ == "__main__":
+    main()
