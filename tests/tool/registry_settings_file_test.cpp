@@ -29,7 +29,8 @@ std::string registered_record() {
 class RegistrySettingsFileTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    std::string dictionary = folder.write("new.dic", "not read by register");
+    // Not a dictionary: these tests register it unchecked.
+    std::string dictionary = folder.write("new.dic", "not a dictionary");
 
     ToolRun run(std::vector<std::string> arguments, const std::string& data_dir) {
         arguments.push_back("--data-dir");
@@ -41,7 +42,7 @@ protected:
 TEST_F(RegistrySettingsFileTest, AFileThatIsNotARecordIsKeptAndSaid) {
     const std::string damaged = registered_record() + "x";
     folder.write("Setting.dat", damaged);
-    const ToolRun registered = run({"register", "New", dictionary}, folder.path());
+    const ToolRun registered = run({"register", "New", dictionary, "--no-check"}, folder.path());
     EXPECT_EQ(registered.status, 0);
     const std::string copy = folder.file("Setting.dat.unreadable");
     EXPECT_EQ(registered.err, "kelmo-dict: " + folder.file("Setting.dat") +
