@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -36,7 +37,9 @@ std::optional<std::string> read_station_file(const std::string& path, std::size_
         remove_odd_file(path, is_directory);
         return std::nullopt;
     }
-    std::string bytes(limit + 1, '\0');
+    // Sized by the file, not the limit: most are far smaller.
+    std::size_t size = static_cast<std::size_t>(std::min<off_t>(info.st_size, static_cast<off_t>(limit)));
+    std::string bytes(size + 1, '\0');
     std::size_t used = 0;
     while (used < bytes.size()) {
         ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
