@@ -19,6 +19,7 @@
 #include "station/peer_process.h"
 #include "station/station_peer_messages.h"
 #include "support/temp_folder.h"
+#include "support/unix_socket.h"
 
 namespace {
 
@@ -71,19 +72,7 @@ protected:
     }
 
     // A raw connection to a peer, for frames no station would send.
-    int connect_raw(pid_t pid)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::string path = folder.file(std::to_string(pid) + ".sock");
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    int connect_raw(pid_t pid) { return connect_unix_socket(folder.file(std::to_string(pid) + ".sock")); }
 
     TempFolder folder;
     RecordingHandler handler;
