@@ -56,6 +56,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kelmo: cannot start the window system (is a display available?)\n");
         return 1;
     }
+    close_on_termination_signals();
     int exit_code = program_entry(register_program_resources(), SW_SHOW);
     stop_platform();
     return exit_code;

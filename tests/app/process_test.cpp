@@ -3,12 +3,15 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +19,15 @@
 
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
+#include "platform/station/foreground_record.h"
+#include "platform/station/station.h"
+#include "platform/station/window_handle.h"
 #include "platform/testing/testing.h"
 #include "platform/user/windows.h"
 #include "settings/settings.h"
 #include "settings/slot_rules.h"
 #include "support/temp_folder.h"
+#include "support/unix_socket.h"
 
 extern char** environ;
 
@@ -73,6 +80,40 @@ HWND wait_for_main_window(int milliseconds)
     return nullptr;
 }
 
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// What the program leaves of itself in the station: its socket and records.
+std::vector<std::string> station_traces(pid_t pid)
+{
+    std::string folder = station_folder_path();
+    std::vector<std::string> traces;
+    for (std::string name : {std::to_string(pid) + ".sock", std::to_string(pid) + ".windows"})
+        if (exists(folder + "/" + name))
+            traces.push_back(name);
+    if (window_handle_process(read_foreground_record(folder)) == pid)
+        traces.push_back("foreground");
+    return traces;
+}
+
+// Whether the desktop shows a top-level window of that exact title (asked
+// of the X server, since message boxes are no windows of the station).
+bool desktop_shows(const std::string& title, int milliseconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::string command = "xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1";
+    for (;;) {
+        if (std::system(command.c_str()) == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        platform_testing::run_for(50);
+    }
+}
+
 class ProcessTest : public ::testing::Test {
 protected:
     ProcessTest()
@@ -99,9 +140,16 @@ protected:
                 waitpid(pid, nullptr, 0);
             }
     }
-    pid_t start()
+    pid_t start() { return start_in(data.path()); }
+    // Starts one and waits for its main window; nullptr if none came.
+    HWND start_main_window(pid_t& pid)
     {
-        pid_t pid = start_kelmo(data.path(), suppressions);
+        pid = start();
+        return pid > 0 ? wait_for_main_window(15000) : nullptr;
+    }
+    pid_t start_in(const std::string& data_dir)
+    {
+        pid_t pid = start_kelmo(data_dir, suppressions);
         if (pid > 0)
             started.push_back(pid);
         return pid;
@@ -141,6 +189,79 @@ TEST_F(ProcessTest, ExitEndsTheProgramWithCodeZero)
     EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
     platform_testing::run_for(100);
     EXPECT_EQ(FindWindowW(u"Kelmo_", u"Kelmo"), nullptr);
+}
+
+TEST_F(ProcessTest, TerminationSignalsEndTheProgramAsClosingItFromTheDesktopDoes)
+{
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        pid_t pid;
+        HWND window = start_main_window(pid);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window_handle_process(window), pid);
+        ASSERT_FALSE(station_traces(pid).empty());
+        SetForegroundWindow(window);
+
+        ::kill(pid, signal_number);
+        EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0)) << strsignal(signal_number);
+        EXPECT_EQ(station_traces(pid), std::vector<std::string>{}) << strsignal(signal_number);
+        EXPECT_EQ(FindWindowW(u"Kelmo_", u"Kelmo"), nullptr) << strsignal(signal_number);
+    }
+}
+
+TEST_F(ProcessTest, ATerminationSignalEndsTheProgramWhileAMessageBoxIsOpen)
+{
+    // Without a Setting.dat, start-up asks for a dictionary in a box.
+    TempFolder first_run;
+    pid_t pid = start_in(first_run.path());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(desktop_shows("Info", 15000));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
+    EXPECT_EQ(station_traces(pid), std::vector<std::string>{});
+    EXPECT_FALSE(desktop_shows("Info", 0));
+}
+
+TEST_F(ProcessTest, AStoppedInstanceStillKeepsASecondOneFromRunning)
+{
+    pid_t first;
+    HWND window = start_main_window(first);
+    ASSERT_NE(window, nullptr);
+
+    ::kill(first, SIGSTOP);  // Ctrl+Z
+    auto began = std::chrono::steady_clock::now();
+    pid_t second = start();
+    ASSERT_GT(second, 0);
+    std::optional<int> second_exit = wait_for_exit(second, 15000);
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    ::kill(first, SIGCONT);
+    EXPECT_EQ(second_exit, std::optional<int>(0));
+    std::printf("second start with the first one stopped: %lld ms\n", static_cast<long long>(spent.count()));
+    EXPECT_EQ(wait_for_exit(first, 0), std::nullopt) << "the first instance is still running";
+    EXPECT_EQ(GetForegroundWindow(), window);
+
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
+}
+
+TEST_F(ProcessTest, IdleConnectionsDoNotLetASecondInstanceRun)
+{
+    pid_t first;
+    HWND window = start_main_window(first);
+    ASSERT_NE(window, nullptr);
+    std::vector<int> idle;
+    for (int i = 0; i < 100; ++i)
+        if (int fd = connect_unix_socket(station_folder_path() + "/" + std::to_string(first) + ".sock"); fd >= 0)
+            idle.push_back(fd);
+    EXPECT_EQ(idle.size(), 100u);
+
+    pid_t second = start();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(wait_for_exit(second, 15000), std::optional<int>(0));
+    // The first still answers what is sent to it.
+    EXPECT_EQ(SendMessageW(window, WM_COMMAND, 2001, 0), 0);
+    EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
+    for (int fd : idle)
+        ::close(fd);
 }
 
 }  // namespace

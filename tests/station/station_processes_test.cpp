@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "station/peer_process.h"
 #include "station/station_peer_messages.h"
 #include "support/temp_folder.h"
+#include "support/unix_socket.h"
 
 namespace {
 
@@ -69,19 +72,7 @@ protected:
     }
 
     // A raw connection to a peer, for frames no station would send.
-    int connect_raw(pid_t pid)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::string path = folder.file(std::to_string(pid) + ".sock");
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    int connect_raw(pid_t pid) { return connect_unix_socket(folder.file(std::to_string(pid) + ".sock")); }
 
     TempFolder folder;
     RecordingHandler handler;
@@ -126,6 +117,133 @@ StationFrame find_frame(const std::u16string& class_name)
     frame.has_class_name = true;
     frame.class_name = class_name;
     return frame;
+}
+
+// Connections that stay open, as a careless or hostile client leaves them.
+class HeldConnections {
+public:
+    ~HeldConnections()
+    {
+        for (int fd : fds)
+            ::close(fd);
+    }
+    // True once the other side has closed every one (each read ends), false
+    // if some stay open past the safety limit.
+    bool all_closed_by_peer()
+    {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::vector<bool> closed(fds.size(), false);
+        for (std::size_t open = fds.size(); open > 0;) {
+            if (std::chrono::steady_clock::now() > give_up)
+                return false;
+            std::vector<pollfd> waiting;
+            for (std::size_t i = 0; i < fds.size(); ++i)
+                if (!closed[i])
+                    waiting.push_back({fds[i], POLLIN, static_cast<short>(i)});
+            if (::poll(waiting.data(), waiting.size(), 100) <= 0)
+                continue;
+            for (std::size_t i = 0; i < fds.size(); ++i) {
+                if (closed[i])
+                    continue;
+                std::uint8_t bytes[64];
+                ssize_t got = ::recv(fds[i], bytes, sizeof bytes, MSG_DONTWAIT);
+                if (got == 0 || (got < 0 && errno != EAGAIN)) {
+                    closed[i] = true;
+                    --open;
+                }
+            }
+        }
+        return true;
+    }
+    std::vector<int> fds;
+};
+
+// A stopped process stays stopped only for the test that stopped it.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~StoppedProcess() { go_on(); }
+    void go_on()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_;
+};
+
+TEST_F(StationProcesses, IdleConnectionsNeitherShutOthersOutNorStayOpen)
+{
+    auto peer = start_peer();
+    HWND window, child;
+    peer->publish("Kelmo_", "Kelmo", window, child);
+
+    HeldConnections idle;
+    for (int i = 0; i < 100; ++i) {
+        int fd = connect_raw(peer->pid());
+        ASSERT_GE(fd, 0) << "connection " << i;
+        idle.fds.push_back(fd);
+    }
+    // Half a frame that is never finished, and a whole one followed by silence.
+    std::vector<std::uint8_t> frame = encoded(find_frame(u"Kelmo_"));
+    HeldConnections slow;
+    for (std::size_t sent : {frame.size() / 2, frame.size()}) {
+        int fd = connect_raw(peer->pid());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, frame.data(), sent, MSG_NOSIGNAL), static_cast<ssize_t>(sent));
+        slow.fds.push_back(fd);
+    }
+
+    // Room is kept for a newcomer while all of them are open.
+    EXPECT_EQ(station->send_message(window, kPeerPlain, 5, 6, 5000), peer_answer(window, kPeerPlain, 5, 6));
+    EXPECT_EQ(station->find_window(u"Kelmo_", u"Kelmo"), window);
+    EXPECT_TRUE(idle.all_closed_by_peer());
+    EXPECT_TRUE(slow.all_closed_by_peer());
+    EXPECT_EQ(station->first_child(window), child);
+    EXPECT_EQ(station->send_message(window, kPeerPlain, 7, 8, 5000), peer_answer(window, kPeerPlain, 7, 8));
+}
+
+TEST_F(StationProcesses, AStoppedInstanceIsFoundAtOnceAndComesForwardWhenItGoesOn)
+{
+    auto running = start_peer();
+    HWND viewer, viewer_child;
+    running->publish("Zentor_", "doc", viewer, viewer_child);
+    auto peer = start_peer();
+    HWND window, child;
+    peer->publish("Kelmo_", "Kelmo", window, child);
+    // A socket that takes connections and never answers any of them.
+    int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string silent_path = folder.file("4000002.sock");
+    std::strncpy(address.sun_path, silent_path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    StoppedProcess stopped(peer->pid());
+    EXPECT_TRUE(station->set_foreground(viewer, false));
+    EXPECT_EQ(running->expect("raise"), handle_hex(viewer) + " 0");
+
+    // What a second start does, with the first one stopped (Ctrl+Z).
+    auto began = std::chrono::steady_clock::now();
+    HWND found = station->find_window(u"Kelmo_", u"Kelmo");
+    bool raised = station->set_foreground(window_handle_from_value(window_handle_value(window) | 1), true);
+    auto spent = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(found, window);
+    EXPECT_TRUE(raised);
+    EXPECT_LT(spent, std::chrono::milliseconds(300)) << "no wait on a peer that does not answer";
+    EXPECT_EQ(station->get_foreground(), window);
+    EXPECT_EQ(station->first_child(window), child);
+    EXPECT_EQ(station->find_window(u"Zentor_", nullptr), viewer);
+    EXPECT_TRUE(socket_file_exists(4000002)) << "a live socket is no stale one";
+
+    // Once it goes on, it handles what was left for it.
+    stopped.go_on();
+    EXPECT_EQ(peer->expect("raise"), handle_hex(window) + " 1");
+    peer->command("front");
+    EXPECT_EQ(handle_of_hex(peer->expect("front")), window);
+    ::close(silent);
 }
 
 TEST_F(StationProcesses, AnotherProcessWindowIsFoundByClassTitleOrBoth)

@@ -12,6 +12,14 @@
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
+
+// Closing the desktop window switches the device off: the program's loop
+// ends as after its own exit command. Termination signals end it so too.
+void close_from_desktop()
+{
+    PostQuitMessage(0);
+}
+
 namespace {
 
 class DeviceScreen : public QWidget {
@@ -29,10 +37,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        // Closing the desktop window switches the device off: the program's
-        // loop ends as after its own exit command.
         event->ignore();
-        PostQuitMessage(0);
+        close_from_desktop();
     }
 };
 

@@ -4,6 +4,7 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/station/peer_credentials.h"
 #include "platform/station/station_folder.h"
 #include "platform/station/station_protocol.h"
+#include "platform/station/window_record.h"
 #include "platform/station/window_registry.h"
 
 namespace {
@@ -25,9 +27,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kListenBacklog = 64;
-// A bound on what one misbehaving peer can make us hold open.
+// A bound on what misbehaving peers can make us hold open. When it is
+// reached, the connection idle for longest makes room for the newcomer.
 constexpr std::size_t kConnectionLimit = 64;
 constexpr int kEventBatch = 16;
+// A requester writes its frame as soon as it connects, and opens one
+// connection per request; a connection that sits there is closed.
+constexpr int kFirstFrameTimeoutMs = 1000;
+constexpr int kIdleTimeoutMs = 2000;
 
 struct Connection {
     int fd = -1;
@@ -36,6 +43,16 @@ struct Connection {
     // Set while the handler runs for this connection's request: its fd is
     // out of the epoll set then, so nested waits neither read it nor spin on it.
     bool busy = false;
+    // The next complete frame must be here by then. Only whole frames move
+    // it, so a peer that trickles bytes gains no time.
+    Clock::time_point deadline;
+};
+
+// How a connection attempt went, without waiting.
+enum class Reach {
+    connected,
+    busy,  // a full queue: somebody listens, but slowly (or is stopped)
+    gone,  // nobody listens
 };
 
 Clock::time_point deadline_after(int timeout_ms)
@@ -59,12 +76,13 @@ bool socket_address(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-// Removes a socket file that nobody listens on, unless it was replaced since we looked.
-void remove_stale_socket(const std::string& path, const struct stat& seen)
+// Removes a socket file that nobody listens on, unless it was replaced since
+// we looked; true when it did.
+bool remove_stale_socket(const std::string& path, const struct stat& seen)
 {
     struct stat now;
-    if (::lstat(path.c_str(), &now) == 0 && now.st_ino == seen.st_ino && now.st_dev == seen.st_dev)
-        ::unlink(path.c_str());
+    return ::lstat(path.c_str(), &now) == 0 && now.st_ino == seen.st_ino && now.st_dev == seen.st_dev &&
+           ::unlink(path.c_str()) == 0;
 }
 
 std::optional<std::u16string_view> text_or_any(const WCHAR* text)
@@ -103,18 +121,19 @@ public:
     bool listen();
     void process_incoming();
 
-    HWND find_window(std::optional<std::u16string_view> class_name, std::optional<std::u16string_view> title,
-                     int timeout_ms);
+    HWND find_window(std::optional<std::u16string_view> class_name, std::optional<std::u16string_view> title);
     std::optional<LRESULT> send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int timeout_ms);
     bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-    HWND first_child(HWND window, int timeout_ms);
-    bool set_foreground(HWND window, bool bring_owned, int timeout_ms);
+    HWND first_child(HWND window);
+    bool set_foreground(HWND window, bool bring_owned);
     void note_foreground(HWND window);
     HWND get_foreground();
     void withdraw(HWND window);
 
     int event_fd() const { return epoll_fd_; }
     WindowRegistry& registry() { return registry_; }
+    // Our record file follows every change of the registry.
+    void registry_changed() { write_window_record(folder_, pid_, registry_.windows()); }
 
 private:
     // Messages go to any window of ours, children too, and the handler knows
@@ -124,6 +143,9 @@ private:
 
     // Serving: connections other processes opened to us.
     void accept_connections();
+    bool make_room();
+    void close_expired_connections();
+    void arm_timer();
     void serve(Connection& connection);
     bool dispatch(Connection& connection, const StationFrame& frame);
     bool reply(Connection& connection, std::uint64_t value);
@@ -132,15 +154,22 @@ private:
     Connection* connection_of(int fd);
 
     // Asking: one connection per request, answered within the deadline.
+    Reach try_connect(pid_t peer, int& fd);
     int connect_to(pid_t peer, Clock::time_point deadline);
+    int open_request(pid_t peer, const StationFrame& frame, Clock::time_point deadline);
     std::optional<std::uint64_t> request(pid_t peer, const StationFrame& frame, Clock::time_point deadline);
     void serve_while_waiting(int timeout_ms);
+
+    // Looking: what other stations recorded, read without asking them.
+    bool is_listening(pid_t peer);
+    const RecordedWindow* recorded_window(const std::vector<RecordedWindow>& windows, pid_t owner, HWND window);
 
     StationHandler& handler_;
     std::string folder_;
     pid_t pid_;
     int listen_fd_ = -1;
     int epoll_fd_ = -1;
+    int timer_fd_ = -1;  // in the epoll set; fires at the first connection deadline
     std::vector<std::unique_ptr<Connection>> connections_;
     WindowRegistry registry_;
 };
@@ -152,7 +181,10 @@ Station::Impl::~Impl()
     if (listen_fd_ >= 0) {
         ::close(listen_fd_);
         ::unlink(station_socket_path(folder_, pid_).c_str());
+        ::unlink(window_record_path(folder_, pid_).c_str());
     }
+    if (timer_fd_ >= 0)
+        ::close(timer_fd_);
     if (epoll_fd_ >= 0)
         ::close(epoll_fd_);
     HWND front = read_foreground_record(folder_);
@@ -170,8 +202,14 @@ bool Station::Impl::listen()
         return false;
 
     epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    timer_fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (epoll_fd_ < 0 || listen_fd_ < 0)
+    if (epoll_fd_ < 0 || timer_fd_ < 0 || listen_fd_ < 0)
+        return false;
+    epoll_event timer_event{};
+    timer_event.events = EPOLLIN;
+    timer_event.data.fd = timer_fd_;
+    if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, timer_fd_, &timer_event) != 0)
         return false;
     // Bound aside and renamed into place once listening, so that a peer never
     // takes a live socket that is not listening yet for a stale one.
@@ -214,10 +252,59 @@ void Station::Impl::process_incoming()
     for (int fd : ready) {
         if (fd == listen_fd_) {
             accept_connections();
+        } else if (fd == timer_fd_) {
+            std::uint64_t expirations;
+            if (::read(timer_fd_, &expirations, sizeof expirations) < 0) {
+                // Nothing to take: another pass got there first.
+            }
         } else if (Connection* connection = connection_of(fd); connection != nullptr && !connection->busy) {
             serve(*connection);
         }
     }
+    close_expired_connections();
+    arm_timer();
+}
+
+void Station::Impl::close_expired_connections()
+{
+    Clock::time_point now = Clock::now();
+    std::vector<Connection*> expired;
+    for (auto& connection : connections_)
+        if (!connection->busy && connection->deadline <= now)
+            expired.push_back(connection.get());
+    for (Connection* connection : expired)
+        close_connection(*connection);
+}
+
+void Station::Impl::arm_timer()
+{
+    std::optional<Clock::time_point> first;
+    for (auto& connection : connections_)
+        if (!connection->busy && (!first || connection->deadline < *first))
+            first = connection->deadline;
+    itimerspec when{};
+    if (first) {
+        // At least a nanosecond ahead: an all-zero value would disarm it.
+        auto left = std::max<Clock::duration>(*first - Clock::now(), std::chrono::nanoseconds(1));
+        auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        when.it_value.tv_sec = static_cast<time_t>(seconds.count());
+        when.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(left - seconds).count());
+    }
+    ::timerfd_settime(timer_fd_, 0, &when, nullptr);
+}
+
+// Closes the connection that has waited longest for its next frame, unless
+// every one is being served.
+bool Station::Impl::make_room()
+{
+    Connection* oldest = nullptr;
+    for (auto& connection : connections_)
+        if (!connection->busy && (oldest == nullptr || connection->deadline < oldest->deadline))
+            oldest = connection.get();
+    if (oldest == nullptr)
+        return false;
+    close_connection(*oldest);
+    return true;
 }
 
 void Station::Impl::accept_connections()
@@ -229,12 +316,13 @@ void Station::Impl::accept_connections()
                 continue;
             return;
         }
-        if (!peer_is_our_user(fd) || connections_.size() >= kConnectionLimit) {
+        if (!peer_is_our_user(fd) || (connections_.size() >= kConnectionLimit && !make_room())) {
             ::close(fd);
             continue;
         }
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
+        connection->deadline = deadline_after(kFirstFrameTimeoutMs);
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
@@ -304,6 +392,7 @@ void Station::Impl::serve(Connection& connection)
             close_connection(connection);
             return;
         }
+        connection.deadline = deadline_after(kIdleTimeoutMs);
     }
 }
 
@@ -342,13 +431,13 @@ bool Station::Impl::dispatch(Connection& connection, const StationFrame& frame)
         if (!is_published(window))
             return false;
         write_foreground_record(folder_, window);
-        // Answered first: the asker need not wait while we raise our windows.
-        if (!reply(connection, 1))
-            return false;
+        // Answered first, for an asker that waits; most do not and have gone
+        // already, which does not stop the window coming forward.
+        bool answered = reply(connection, 1);
         set_busy(connection, true);
         handler_.foreground_requested(window, frame.bring_owned);
         set_busy(connection, false);
-        return true;
+        return answered;
     }
     case StationFrameKind::reply:
         // Nobody asked this peer anything on this connection.
@@ -375,52 +464,80 @@ void Station::Impl::serve_while_waiting(int timeout_ms)
         process_incoming();
 }
 
-int Station::Impl::connect_to(pid_t peer, Clock::time_point deadline)
+Reach Station::Impl::try_connect(pid_t peer, int& fd)
 {
+    fd = -1;
     std::string path = station_socket_path(folder_, peer);
     sockaddr_un address;
     struct stat seen;
     if (!socket_address(path, address) || ::lstat(path.c_str(), &seen) != 0 || !S_ISSOCK(seen.st_mode))
-        return -1;
+        return Reach::gone;
+    int attempt = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (attempt < 0)
+        return Reach::gone;
+    if (::connect(attempt, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        // The folder is ours alone, but the listener is checked all the same.
+        if (!peer_is_our_user(attempt)) {
+            ::close(attempt);
+            return Reach::gone;
+        }
+        fd = attempt;
+        return Reach::connected;
+    }
+    int error = errno;
+    ::close(attempt);
+    if (error == ECONNREFUSED) {
+        // Nobody listens: the process is gone, and so are its windows.
+        if (remove_stale_socket(path, seen))
+            ::unlink(window_record_path(folder_, peer).c_str());
+        return Reach::gone;
+    }
+    return error == EAGAIN || error == EINTR ? Reach::busy : Reach::gone;
+}
+
+int Station::Impl::connect_to(pid_t peer, Clock::time_point deadline)
+{
     for (;;) {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return -1;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            // The folder is ours alone, but the listener is checked all the same.
-            if (peer_is_our_user(fd))
-                return fd;
-            ::close(fd);
-            return -1;
-        }
-        int error = errno;
-        ::close(fd);
-        if (error == ECONNREFUSED) {
-            // Nobody listens: the process is gone.
-            remove_stale_socket(path, seen);
-            return -1;
-        }
+        int fd;
         // A full backlog: the peer is alive but busy; try again until the deadline.
-        if ((error != EAGAIN && error != EINTR) || milliseconds_left(deadline) == 0)
-            return -1;
+        if (try_connect(peer, fd) != Reach::busy || milliseconds_left(deadline) == 0)
+            return fd;
         serve_while_waiting(1);
     }
 }
 
-std::optional<std::uint64_t> Station::Impl::request(pid_t peer, const StationFrame& frame, Clock::time_point deadline)
+bool Station::Impl::is_listening(pid_t peer)
+{
+    int fd;
+    Reach reach = try_connect(peer, fd);
+    if (fd >= 0)
+        ::close(fd);
+    return reach != Reach::gone;
+}
+
+// Connects and hands the frame over; the connection, or -1.
+int Station::Impl::open_request(pid_t peer, const StationFrame& frame, Clock::time_point deadline)
 {
     std::uint8_t out[kStationMaxFrameSize];
     std::size_t size = encode_station_frame(frame, out, sizeof out);
     if (size == 0)
-        return std::nullopt;
+        return -1;
     int fd = connect_to(peer, deadline);
     if (fd < 0)
-        return std::nullopt;
+        return -1;
     // A fresh socket's buffer takes the largest frame whole.
     if (::send(fd, out, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
+    return fd;
+}
+
+std::optional<std::uint64_t> Station::Impl::request(pid_t peer, const StationFrame& frame, Clock::time_point deadline)
+{
+    int fd = open_request(peer, frame, deadline);
+    if (fd < 0)
+        return std::nullopt;
     if (!station_kind_has_reply(frame.kind)) {
         ::close(fd);
         return 0;
@@ -460,22 +577,23 @@ std::optional<std::uint64_t> Station::Impl::request(pid_t peer, const StationFra
     return result;
 }
 
+const RecordedWindow* Station::Impl::recorded_window(const std::vector<RecordedWindow>& windows, pid_t owner,
+                                                     HWND window)
+{
+    // A process records only its own windows, and only while it listens.
+    const RecordedWindow* entry = find_recorded_window(windows, window);
+    if (entry == nullptr || !is_plain_handle(entry->window) || window_handle_process(entry->window) != owner)
+        return nullptr;
+    return is_listening(owner) ? entry : nullptr;
+}
+
 HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name,
-                                std::optional<std::u16string_view> title, int timeout_ms)
+                                std::optional<std::u16string_view> title)
 {
     if (HWND window = registry_.match(class_name, title))
         return window;
     if ((class_name && class_name->size() > kStationClassNameLimit) || (title && title->size() > kStationTitleLimit))
         return nullptr;
-
-    StationFrame frame;
-    frame.kind = StationFrameKind::find;
-    frame.has_class_name = class_name.has_value();
-    frame.has_title = title.has_value();
-    if (class_name)
-        frame.class_name.assign(*class_name);
-    if (title)
-        frame.title.assign(*title);
 
     // The process in front first: its windows are on top.
     std::vector<pid_t> peers = list_station_peers(folder_);
@@ -484,12 +602,16 @@ HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name,
     if (auto at = std::find(peers.begin(), peers.end(), front); at != peers.end())
         std::rotate(peers.begin(), at, at + 1);
 
+    // From the records, never waiting on a peer: a stopped one is found too.
     for (pid_t peer : peers) {
-        std::optional<std::uint64_t> found = request(peer, frame, deadline_after(timeout_ms));
-        HWND window = found ? window_handle_from_value(*found) : nullptr;
-        // A peer answers only for its own windows.
-        if (is_plain_handle(window) && window_handle_process(window) == peer)
-            return window;
+        std::vector<RecordedWindow> windows = read_window_record(folder_, peer);
+        if (windows.empty()) {
+            is_listening(peer);  // clears a socket left behind by a crash
+            continue;
+        }
+        const RecordedWindow* match = match_recorded_window(windows, class_name, title);
+        if (match != nullptr && recorded_window(windows, peer, match->window) != nullptr)
+            return match->window;
     }
     return nullptr;
 }
@@ -522,23 +644,21 @@ bool Station::Impl::post_message(HWND window, UINT message, WPARAM wparam, LPARA
         .has_value();
 }
 
-HWND Station::Impl::first_child(HWND window, int timeout_ms)
+HWND Station::Impl::first_child(HWND window)
 {
     if (!is_plain_handle(window))
         return nullptr;
     pid_t owner = window_handle_process(window);
     if (owner == pid_)
         return is_published(window) ? registry_.find(window)->first_child : nullptr;
-    StationFrame frame;
-    frame.kind = StationFrameKind::first_child;
-    frame.window = window_handle_value(window);
-    std::optional<std::uint64_t> found = request(owner, frame, deadline_after(timeout_ms));
-    HWND child = found ? window_handle_from_value(*found) : nullptr;
+    std::vector<RecordedWindow> windows = read_window_record(folder_, owner);
+    const RecordedWindow* entry = recorded_window(windows, owner, window);
+    HWND child = entry != nullptr ? entry->first_child : nullptr;
     // Children are the owner's windows too.
     return is_plain_handle(child) && window_handle_process(child) == owner ? child : nullptr;
 }
 
-bool Station::Impl::set_foreground(HWND window, bool bring_owned, int timeout_ms)
+bool Station::Impl::set_foreground(HWND window, bool bring_owned)
 {
     if (!is_plain_handle(window))
         return false;
@@ -550,12 +670,20 @@ bool Station::Impl::set_foreground(HWND window, bool bring_owned, int timeout_ms
         handler_.foreground_requested(window, bring_owned);
         return true;
     }
+    if (recorded_window(read_window_record(folder_, owner), owner, window) == nullptr)
+        return false;
+    write_foreground_record(folder_, window);
+    // Bringing it forward is the owner's part, and best effort: the request
+    // is left in its socket without waiting, so a stopped owner comes forward
+    // when it goes on.
     StationFrame frame;
     frame.kind = StationFrameKind::foreground;
     frame.window = window_handle_value(window);
     frame.bring_owned = bring_owned;
-    std::optional<std::uint64_t> done = request(owner, frame, deadline_after(timeout_ms));
-    return done && *done == 1;
+    int fd = open_request(owner, frame, Clock::now());
+    if (fd >= 0)
+        ::close(fd);
+    return true;
 }
 
 void Station::Impl::note_foreground(HWND window)
@@ -572,17 +700,15 @@ HWND Station::Impl::get_foreground()
     pid_t owner = window_handle_process(window);
     if (owner == pid_)
         return is_published(window) ? window : nullptr;
-    // Its process must still listen; a dead one's socket is cleaned on the way.
-    int fd = connect_to(owner, deadline_after(kStationQueryTimeoutMs));
-    if (fd < 0)
-        return nullptr;
-    ::close(fd);
-    return window;
+    // Its process must still listen (stopped counts); a dead one's socket is
+    // cleaned on the way.
+    return is_listening(owner) ? window : nullptr;
 }
 
 void Station::Impl::withdraw(HWND window)
 {
     registry_.withdraw(window);
+    registry_changed();
     clear_foreground_record(folder_, window);
 }
 
@@ -616,16 +742,19 @@ void Station::publish(HWND window, const WCHAR* class_name, const WCHAR* title, 
     if (!is_plain_handle(window))
         return;
     impl_->registry().publish(window, class_name ? class_name : u"", title ? title : u"", first_child);
+    impl_->registry_changed();
 }
 
 void Station::set_title(HWND window, const WCHAR* title)
 {
     impl_->registry().set_title(window, title ? title : u"");
+    impl_->registry_changed();
 }
 
 void Station::set_first_child(HWND window, HWND first_child)
 {
     impl_->registry().set_first_child(window, first_child);
+    impl_->registry_changed();
 }
 
 void Station::withdraw(HWND window)
@@ -633,9 +762,9 @@ void Station::withdraw(HWND window)
     impl_->withdraw(window);
 }
 
-HWND Station::find_window(const WCHAR* class_name, const WCHAR* title, int timeout_ms)
+HWND Station::find_window(const WCHAR* class_name, const WCHAR* title)
 {
-    return impl_->find_window(text_or_any(class_name), text_or_any(title), timeout_ms);
+    return impl_->find_window(text_or_any(class_name), text_or_any(title));
 }
 
 std::optional<LRESULT> Station::send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int timeout_ms)
@@ -648,14 +777,14 @@ bool Station::post_message(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     return impl_->post_message(window, message, wparam, lparam);
 }
 
-HWND Station::first_child(HWND window, int timeout_ms)
+HWND Station::first_child(HWND window)
 {
-    return impl_->first_child(window, timeout_ms);
+    return impl_->first_child(window);
 }
 
-bool Station::set_foreground(HWND window, bool bring_owned, int timeout_ms)
+bool Station::set_foreground(HWND window, bool bring_owned)
 {
-    return impl_->set_foreground(window_handle_without_flag(window), bring_owned, timeout_ms);
+    return impl_->set_foreground(window_handle_without_flag(window), bring_owned);
 }
 
 void Station::note_foreground(HWND window)

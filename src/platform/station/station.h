@@ -1,19 +1,25 @@
 // The station: the cross-process part of the window system.
 //
-// Every process that shows windows runs one Station. It publishes the
-// process's top-level windows (handle, class, title, first child) and answers
-// other processes' requests on a Unix-domain stream socket "<pid>.sock" in a
-// per-user runtime folder (mode 0700, owned by us; every peer's user is
-// checked). FindWindowW, SetForegroundWindow, GetForegroundWindow,
-// GetWindow(GW_CHILD), SendMessageW and PostMessageW of plain integer messages
-// are built on it.
+// Every process that shows windows runs one Station. It records the
+// process's top-level windows (handle, class, title, first child) in the file
+// "<pid>.windows" and answers other processes' requests on a Unix-domain
+// stream socket "<pid>.sock", both in a per-user runtime folder (mode 0700,
+// owned by us; every peer's user is checked). FindWindowW,
+// SetForegroundWindow, GetForegroundWindow, GetWindow(GW_CHILD), SendMessageW
+// and PostMessageW of plain integer messages are built on it.
 //
 // Promises:
 // - A foreign peer, a malformed frame, an unknown handle or a request the
 //   handler refuses ends that one connection; the process goes on.
+// - Nobody can hold us shut: a connection must bring its first frame within
+//   a second and each further one within two, and when all connections are
+//   taken the one idle for longest makes room for a newcomer.
+// - Finding windows, first children and the foreground never waits on a
+//   peer: a stopped or hung process is found as a running one is. Bringing
+//   another process's window forward is handed over without waiting.
 // - A send waits at most its time-out, and while it waits it answers incoming
 //   requests, so two processes sending to each other do not deadlock.
-// - Sockets of dead processes are ignored and their files removed.
+// - Sockets and records of dead processes are ignored and their files removed.
 // - No threads: everything happens in the calls below, on the caller's thread.
 //   Handler callbacks run inside process_incoming() and inside the waits of
 //   find_window, send_message, first_child and set_foreground.
@@ -60,7 +66,7 @@ public:
 constexpr std::size_t kStationClassNameLimit = 256;
 constexpr std::size_t kStationTitleLimit = 1024;
 
-// Time-out for the queries (find, first child, foreground), per peer.
+// How long a post may wait for room in a busy peer's queue.
 constexpr int kStationQueryTimeoutMs = 1000;
 
 class Station {
@@ -90,7 +96,7 @@ public:
     // are searched first (latest published first), then the process owning
     // the foreground window, then the others by process id. Texts longer than
     // the limits above find nothing in other processes.
-    HWND find_window(const WCHAR* class_name, const WCHAR* title, int timeout_ms = kStationQueryTimeoutMs);
+    HWND find_window(const WCHAR* class_name, const WCHAR* title);
 
     // Sends to any window, ours or another process's, top-level or child,
     // and waits for the value (ours go straight to the handler). nullopt: no such window, the handler refused, or no answer within
@@ -101,12 +107,13 @@ public:
     bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     // The published first child of a top-level window; nullptr if none or unknown.
-    HWND first_child(HWND window, int timeout_ms = kStationQueryTimeoutMs);
+    HWND first_child(HWND window);
 
-    // Asks the window's process to bring it forward and records it as the
-    // foreground window. The "bring owned along" bit of the handle is ignored;
-    // bring_owned says it.
-    bool set_foreground(HWND window, bool bring_owned, int timeout_ms = kStationQueryTimeoutMs);
+    // Records the window as the foreground window and asks its process to
+    // bring it forward, without waiting for that. false when it is no
+    // published window of a live process. The "bring owned along" bit of the
+    // handle is ignored; bring_owned says it.
+    bool set_foreground(HWND window, bool bring_owned);
     // Records one of our windows as in front without calling the handler,
     // for when the desktop activated it.
     void note_foreground(HWND window);

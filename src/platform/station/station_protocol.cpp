@@ -1,40 +1,8 @@
 #include "platform/station/station_protocol.h"
 
+#include "platform/station/station_bytes.h"
+
 namespace {
-
-// Little-endian reads; callers have checked the bounds.
-std::uint16_t read_u16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t read_u32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(read_u16(p)) | (static_cast<std::uint32_t>(read_u16(p + 2)) << 16);
-}
-
-std::uint64_t read_u64(const std::uint8_t* p)
-{
-    return static_cast<std::uint64_t>(read_u32(p)) | (static_cast<std::uint64_t>(read_u32(p + 4)) << 32);
-}
-
-void write_u16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void write_u32(std::uint8_t* p, std::uint32_t v)
-{
-    write_u16(p, static_cast<std::uint16_t>(v));
-    write_u16(p + 2, static_cast<std::uint16_t>(v >> 16));
-}
-
-void write_u64(std::uint8_t* p, std::uint64_t v)
-{
-    write_u32(p, static_cast<std::uint32_t>(v));
-    write_u32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
 
 constexpr std::size_t kMessageBodySize = 32;     // send, post
 constexpr std::size_t kWindowBodySize = 8;       // first_child
@@ -49,19 +17,6 @@ long text_units(std::uint16_t length, std::size_t limit)
     if (length > limit)
         return -1;
     return length;
-}
-
-bool read_text(const std::uint8_t* p, std::size_t units, std::u16string& text)
-{
-    text.clear();
-    text.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-        char16_t unit = static_cast<char16_t>(read_u16(p + 2 * i));
-        if (unit == 0)
-            return false;
-        text.push_back(unit);
-    }
-    return true;
 }
 
 bool parse_find(const std::uint8_t* body, std::size_t size, StationFrame& frame)
@@ -79,8 +34,8 @@ bool parse_find(const std::uint8_t* body, std::size_t size, StationFrame& frame)
         return false;
     frame.has_class_name = class_length != kStationTextAny;
     frame.has_title = title_length != kStationTextAny;
-    return read_text(body + 4, static_cast<std::size_t>(class_units), frame.class_name) &&
-           read_text(body + 4 + 2 * class_units, static_cast<std::size_t>(title_units), frame.title);
+    return read_station_text(body + 4, static_cast<std::size_t>(class_units), frame.class_name) &&
+           read_station_text(body + 4 + 2 * class_units, static_cast<std::size_t>(title_units), frame.title);
 }
 
 bool parse_body(const std::uint8_t* body, std::size_t size, StationFrame& frame)
@@ -135,17 +90,6 @@ bool is_known_kind(std::uint16_t kind)
         return true;
     }
     return false;
-}
-
-// Writes a find text's units; false if it is over-long or holds a NUL.
-bool write_text(std::uint8_t* p, const std::u16string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == 0)
-            return false;
-        write_u16(p + 2 * i, static_cast<std::uint16_t>(text[i]));
-    }
-    return true;
 }
 
 }  // namespace
@@ -221,9 +165,9 @@ std::size_t encode_station_frame(const StationFrame& frame, std::uint8_t* out, s
         std::size_t class_units = frame.has_class_name ? frame.class_name.size() : 0;
         write_u16(body, frame.has_class_name ? static_cast<std::uint16_t>(class_units) : kStationTextAny);
         write_u16(body + 2, frame.has_title ? static_cast<std::uint16_t>(frame.title.size()) : kStationTextAny);
-        if (frame.has_class_name && !write_text(body + 4, frame.class_name))
+        if (frame.has_class_name && !write_station_text(body + 4, frame.class_name))
             return 0;
-        if (frame.has_title && !write_text(body + 4 + 2 * class_units, frame.title))
+        if (frame.has_title && !write_station_text(body + 4 + 2 * class_units, frame.title))
             return 0;
         break;
     }

@@ -18,6 +18,9 @@
 // Each body has exactly the length its kind implies; anything else is
 // malformed. A request for a window the receiver does not own, a malformed
 // frame or a refused message ends the connection instead of a reply.
+// Stations look windows and first children up in each other's window records
+// (window_record.h) and do not wait for the foreground reply; find and
+// first_child are still answered for whoever asks.
 #pragma once
 
 #include <cstddef>

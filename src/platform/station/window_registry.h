@@ -25,6 +25,7 @@ public:
     void withdraw(HWND window);
 
     const PublishedWindow* find(HWND window) const;
+    const std::vector<PublishedWindow>& windows() const { return windows_; }
     // The latest published window matching both; nullopt matches anything.
     HWND match(std::optional<std::u16string_view> class_name, std::optional<std::u16string_view> title) const;
 
