@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "settings/settings.h"
 #include "settings/slot_rules.h"
 #include "support/temp_folder.h"
+#include "x_screen.h"
 
 extern char** environ;
 
@@ -73,6 +75,20 @@ HWND wait_for_main_window(int milliseconds)
     return nullptr;
 }
 
+bool wait_until(const std::function<bool()>& condition, int milliseconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition())
+            return true;
+        platform_testing::run_for(50);
+    }
+    return condition();
+}
+
+// The navigation bar's blue, which a message box's title strip shares.
+constexpr std::uint32_t kTitleBlue = 0x103C8C;
+
 class ProcessTest : public ::testing::Test {
 protected:
     ProcessTest()
@@ -99,9 +115,10 @@ protected:
                 waitpid(pid, nullptr, 0);
             }
     }
-    pid_t start()
+    pid_t start() { return start_in(data.path()); }
+    pid_t start_in(const std::string& folder)
     {
-        pid_t pid = start_kelmo(data.path(), suppressions);
+        pid_t pid = start_kelmo(folder, suppressions);
         if (pid > 0)
             started.push_back(pid);
         return pid;
@@ -141,6 +158,65 @@ TEST_F(ProcessTest, ExitEndsTheProgramWithCodeZero)
     EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
     platform_testing::run_for(100);
     EXPECT_EQ(FindWindowW(u"Kelmo_", u"Kelmo"), nullptr);
+}
+
+TEST_F(ProcessTest, ASecondStartBringsTheFirstsMessageBoxForwardWithIt)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    // No settings yet: the first start shows "Please install and setup dictionary."
+    TempFolder fresh;
+    pid_t first = start_in(fresh.path());
+    ASSERT_GT(first, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+    // Two runs of blue rows: the navigation bar, and below it the box's title.
+    auto box_in_front = [&display] { return display.rows_showing(kTitleBlue, 40).size() >= 2; };
+    ASSERT_TRUE(wait_until(box_in_front, 15000));
+
+    // Another program's window goes over it.
+    display.cover();
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kTitleBlue, 40).empty(); }, 5000));
+
+    pid_t second = start_in(fresh.path());
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(wait_for_exit(second, 15000), std::optional<int>(0));
+    EXPECT_TRUE(wait_until(box_in_front, 5000)) << "the box is not in front";
+
+    // EXIT, dispatched by the box's loop, ends the program.
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
+}
+
+TEST_F(ProcessTest, TheFileDialogOfAddFitsTheDesktopAndComesForwardWithTheProgram)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    pid_t first = start();
+    ASSERT_GT(first, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until([&display] { return !display.windows().empty(); }, 5000));
+    const std::size_t before = display.windows().size();
+
+    PostMessageW(window, WM_COMMAND, 2008, 0);  // DICT > Add
+    ASSERT_TRUE(wait_until([&] { return display.windows().size() > before; }, 15000));
+    const XScreen::Area dialog = display.windows().back();
+    EXPECT_GE(dialog.x, 0);
+    EXPECT_GE(dialog.y, 0);
+    EXPECT_LE(dialog.x + dialog.width, display.width());
+    EXPECT_LE(dialog.y + dialog.height, display.height());
+
+    display.cover();
+    ASSERT_TRUE(wait_until([&display, &dialog] { return display.windows().back().window != dialog.window; }, 5000));
+    pid_t second = start();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(wait_for_exit(second, 15000), std::optional<int>(0));
+    EXPECT_TRUE(wait_until([&display, &dialog] { return display.windows().back().window == dialog.window; }, 5000))
+        << "the file dialog is not in front";
+
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
 }
 
 }  // namespace
