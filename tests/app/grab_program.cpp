@@ -72,13 +72,13 @@ void grab_when_popup_opens(bool& ok, const std::string& out_dir, const char* nam
     });
 }
 
-QWidget* viewport_of(HWND view)
+// The result view's viewport: the one scroll area as wide as the screen.
+QWidget* result_viewport()
 {
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->objectName() == QStringLiteral("qt_scrollarea_viewport") && widget->isVisible() &&
             widget->parentWidget() != nullptr && widget->parentWidget()->width() == 240)
             return widget;
-    (void)view;
     return nullptr;
 }
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
             help->click();
 
         // A hold (here a right press, which is one at once) near the view's bottom right.
-        if (QWidget* view = viewport_of(frame.result_view.window)) {
+        if (QWidget* view = result_viewport()) {
             grab_when_popup_opens(ok, out_dir, "hold-menu.png");
             QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(view->width() - 4, view->height() - 4));
         }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/shell/shell_api.h"
@@ -206,6 +207,40 @@ TEST_F(ScreenFit, AMessageBoxComesForwardWithTheProgramsWindow)
     });
     MessageBoxW(nullptr, u"Please install and setup dictionary.", u"Info", MB_OK);
     EXPECT_TRUE(box_on_top);
+}
+
+QPushButton* button_of_box(const QString& caption, const QString& text)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* title = widget->findChild<QLabel*>(QStringLiteral("MessageBoxTitle"));
+        if (widget->objectName() != QStringLiteral("MessageBox") || !widget->isVisible() || title == nullptr ||
+            title->text() != caption)
+            continue;
+        for (QPushButton* button : widget->findChildren<QPushButton*>())
+            if (button->text() == text)
+                return button;
+    }
+    return nullptr;
+}
+
+TEST_F(ScreenFit, ABoxShownWhileAnotherWaitsTakesTheInputUntilAnswered)
+{
+    make_test_frame();
+    int inner = 0;
+    when_message_box([&inner](QWidget*) {
+        QTimer::singleShot(0, [&inner] {
+            // A queued message shows a second box while the first waits.
+            QTimer::singleShot(20, [] {
+                if (QPushButton* cancel = button_of_box(QStringLiteral("Info"), QStringLiteral("Cancel")))
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            });
+            inner = MessageBoxW(nullptr, u"Second", u"Info", MB_OKCANCEL);
+            if (QPushButton* ok = button_of_box(QStringLiteral("Delete"), QStringLiteral("OK")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, u"First", u"Delete", MB_OKCANCEL | MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(inner, IDCANCEL);
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDOWN:
         // The stylus starts a new selection, also inside the old one: the
         // widget would start dragging the selected text away instead.
-        if (edit->text != nullptr && GetKeyState(VK_SHIFT) >= 0) {
+        if (edit->text != nullptr && !raw_input_is_right_button() && GetKeyState(VK_SHIFT) >= 0) {
             QTextCursor cursor = edit->text->textCursor();
             cursor.clearSelection();
             edit->text->setTextCursor(cursor);

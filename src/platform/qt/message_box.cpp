@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "platform/qt/window_system.h"
 #include "platform/user/dialog_api.h"
@@ -149,11 +151,21 @@ private:
     bool has_icon = false;
 };
 
-// Drops input meant for anything but the box while it is up.
+// Drops input meant for anything but the box while it is up. A box shown
+// from the loop of another (a queued message may show one) is the one that
+// takes input until it is answered.
 class ModalGuard : public QObject {
 public:
-    explicit ModalGuard(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
-    ~ModalGuard() override { qApp->removeEventFilter(this); }
+    explicit ModalGuard(QWidget* box) : box_(box)
+    {
+        guards().push_back(this);
+        qApp->installEventFilter(this);
+    }
+    ~ModalGuard() override
+    {
+        qApp->removeEventFilter(this);
+        guards().erase(std::remove(guards().begin(), guards().end(), this), guards().end());
+    }
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
@@ -165,25 +177,31 @@ public:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
         case QEvent::InputMethod:
         case QEvent::ContextMenu: break;
         default: return false;
         }
         auto* widget = qobject_cast<QWidget*>(object);
-        if (widget == nullptr || box_ == nullptr || box_ == widget || box_->isAncestorOf(widget))
+        if (guards().back() != this || widget == nullptr || box_ == nullptr || box_ == widget ||
+            box_->isAncestorOf(widget))
             return false;
-        if (event->type() == QEvent::KeyPress && box_ != nullptr) {
+        if (event->type() == QEvent::KeyPress) {
             // Keys belong to the box, wherever the focus was.
-            QKeyEvent copy(QEvent::KeyPress, static_cast<QKeyEvent*>(event)->key(),
-                           static_cast<QKeyEvent*>(event)->modifiers());
+            auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
             QApplication::sendEvent(box_, &copy);
         }
         return true;
     }
 
 private:
+    static std::vector<ModalGuard*>& guards()
+    {
+        static std::vector<ModalGuard*> open;
+        return open;
+    }
+
     QPointer<QWidget> box_;
 };
 

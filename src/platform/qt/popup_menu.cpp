@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/qt/window_system.h"
 #include "platform/shell/menu_bar_layout.h"
