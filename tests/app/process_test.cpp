@@ -86,6 +86,38 @@ bool wait_until(const std::function<bool()>& condition, int milliseconds)
     return condition();
 }
 
+// Runs xdotool with these arguments: real pointer and key events on the display.
+bool xdotool(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Where a device pixel is on the display, for a device screen shown in `area`.
+std::vector<std::string> at_device(const XScreen::Area& area, int x, int y)
+{
+    const int scale = std::max(1, area.width / 240);
+    return {"mousemove", std::to_string(area.x + x * scale), std::to_string(area.y + y * scale)};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// The selection's colour in the result view.
+constexpr std::uint32_t kHighlight = 0x308CC6;
+
 // The navigation bar's blue, which a message box's title strip shares.
 constexpr std::uint32_t kTitleBlue = 0x103C8C;
 
@@ -217,6 +249,46 @@ TEST_F(ProcessTest, TheFileDialogOfAddFitsTheDesktopAndComesForwardWithTheProgra
 
     PostMessageW(window, WM_COMMAND, 2001, 0);
     EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
+}
+
+TEST_F(ProcessTest, WithARealStylusTheTapAfterAHoldMenuSearchesAndADragSelects)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    if (!xdotool({"version"}))
+        GTEST_SKIP() << "xdotool is not installed";
+    pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until([&display] { return !display.windows().empty(); }, 5000));
+    const XScreen::Area screen = display.windows().back();
+
+    // Type a word, hold the search box until its menu opens, let go, Escape.
+    ASSERT_TRUE(xdotool(at_device(screen, 60, 38) + std::vector<std::string>{"click", "1", "type", "apple"}));
+    // (Apart from the tap by more than a double click's time.)
+    ASSERT_TRUE(xdotool(at_device(screen, 60, 38) +
+                        std::vector<std::string>{"sleep", "0.6", "mousedown", "1", "sleep", "0.8", "mouseup", "1", "sleep", "0.2",
+                                                 "key", "Escape"}));
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kHighlight, 20).empty(); }, 5000));
+    // One tap on Search.
+    ASSERT_TRUE(xdotool(at_device(screen, 205, 38) + std::vector<std::string>{"click", "1"}));
+    EXPECT_TRUE(wait_until([&display] { return !display.rows_showing(kHighlight, 20).empty(); }, 5000))
+        << "the tap on Search did not search";
+
+    // A drag from the top of the result view selects from where it began.
+    const int scale = std::max(1, screen.width / 240);
+    ASSERT_TRUE(xdotool(at_device(screen, 4, 58) + std::vector<std::string>{"mousedown", "1"} +
+                        at_device(screen, 40, 62) + at_device(screen, 120, 90) + at_device(screen, 160, 96) +
+                        std::vector<std::string>{"mouseup", "1"}));
+    auto selection_starts_at_the_press = [&] {
+        auto runs = display.rows_showing(kHighlight, 20);
+        return !runs.empty() && std::abs(runs.front().first - (screen.y + 58 * scale)) <= 10 * scale;
+    };
+    EXPECT_TRUE(wait_until(selection_starts_at_the_press, 5000)) << "the drag selected nothing";
+
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
 }
 
 }  // namespace
