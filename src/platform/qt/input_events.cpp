@@ -184,13 +184,15 @@ public:
                 return true;
             if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
                 return false;
-            return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()));
+            return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()), false,
+                                 mouse->modifiers());
         }
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if ((mouse->buttons() & Qt::LeftButton) == 0)
                 return false;
-            return !dispatch_raw(handle, WM_MOUSEMOVE, 1, point_lparam(object, handle, mouse->position()));
+            return !dispatch_raw(handle, WM_MOUSEMOVE, 1, point_lparam(object, handle, mouse->position()), false,
+                                 mouse->modifiers());
         }
         case QEvent::InputMethod: {
             auto* method = static_cast<QInputMethodEvent*>(event);
@@ -218,7 +220,8 @@ private:
         if (mouse->button() != Qt::LeftButton && !right)
             return false;
         const UINT message = mouse->type() == QEvent::MouseButtonDblClick && !right ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-        bool reached = dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right);
+        bool reached =
+            dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right, mouse->modifiers());
         if (message == WM_LBUTTONDBLCLK)
             reached = true;  // a double click is the widget's own business
         Gesture& g = gesture();
@@ -319,6 +322,13 @@ bool left_button_down()
     return release_watcher().left_down;
 }
 
+Qt::KeyboardModifiers raw_input_modifiers()
+{
+    if (!raw_stack().empty())
+        return raw_stack().back().modifiers;
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
 }  // namespace
 
 bool claim_raw_input(HWND handle, UINT message, WPARAM wparam)
@@ -350,13 +360,6 @@ bool is_input_message(UINT message)
 bool raw_input_is_right_button()
 {
     return !raw_stack().empty() && raw_stack().back().right_button;
-}
-
-Qt::KeyboardModifiers raw_input_modifiers()
-{
-    if (!raw_stack().empty())
-        return raw_stack().back().modifiers;
-    return QGuiApplication::queryKeyboardModifiers();
 }
 
 bool delivering_raw_event()
