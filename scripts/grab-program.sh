@@ -5,7 +5,8 @@
 # (search.png), the DICT popup dropped down (dict-menu.png) and opened at
 # the screen's right edge (dict-menu-right-edge.png), the HELP drop-down
 # (help-menu.png), the result view's hold menu at its bottom right
-# (hold-menu.png) and the Delete question (delete-question.png).
+# (hold-menu.png), the Delete question (delete-question.png) and the
+# desktop with the file dialog of Add (open-file.png).
 # Uses the dev build (made when missing); OUT_DIR defaults to docs/grabs,
 # where the grabs are kept.
 set -euo pipefail

@@ -3,7 +3,7 @@
 // grabs of the device screen: after start-up, after a search for WORD, with
 // the DICT popup dropped down, the DICT popup opened at the screen's right
 // edge, the HELP drop-down, the result view's hold menu at its bottom right,
-// and the Delete question.
+// the Delete question, and the desktop with the file dialog of Add.
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
@@ -140,6 +140,18 @@ int main(int argc, char** argv)
                     button->click();
         });
         SendMessageW(frame.main_window, WM_COMMAND, 2009, 0);
+
+        // DICT > Add opens the desktop's file dialog: the whole desktop is grabbed.
+        QTimer::singleShot(600, [&] {
+            QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+            std::string path = out_dir + "/open-file.png";
+            const bool written = shot.save(QString::fromStdString(path), "PNG");
+            std::printf("%s %s\n", written ? "wrote" : "could not write", path.c_str());
+            ok &= written;
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        SendMessageW(frame.main_window, WM_COMMAND, 2008, 0);
     }
     stop_platform();
     return ok ? 0 : 1;

@@ -69,9 +69,13 @@ void fit_to_desktop(QWidget& window)
         return;
     const QRect area = screen->availableGeometry();
     window.setMaximumSize(area.size());
-    QSize size = window.sizeHint().expandedTo(window.minimumSizeHint());
-    // Room to browse, as far as the desktop has it.
-    size = size.expandedTo(QSize(area.width() * 2 / 5, area.height() * 2 / 5)).boundedTo(area.size());
+    // Room to browse, leaving some of the desktop in sight, never less than
+    // the window needs nor more than the desktop has.
+    QSize size = window.sizeHint()
+                     .expandedTo(QSize(area.width() * 2 / 5, area.height() * 2 / 5))
+                     .boundedTo(QSize(area.width() * 4 / 5, area.height() * 4 / 5))
+                     .expandedTo(window.minimumSizeHint())
+                     .boundedTo(area.size());
     window.resize(size);
     window.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
