@@ -80,8 +80,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // Where a menu of `size` goes for the point: right of and below it, or
 // above it when bottom-aligned, shifted left and up as far as it must to
 // stay on the device screen.
@@ -93,6 +91,8 @@ QPoint place_on_screen(QPoint point, QSize size, bool bottom_aligned)
     y = std::max(0, std::min(y, kDeviceHeight - size.height()));
     return {x, y};
 }
+
+}  // namespace
 
 // Shows the popup and runs a nested loop until it closes; the chosen
 // command, or 0.
