@@ -27,6 +27,13 @@ LRESULT on_key_down(HWND window, WPARAM wparam, LPARAM lparam)
     case VK_UP: SendMessageW(window, EM_LINESCROLL, 0, -1); return 0;
     case VK_RIGHT: SendMessageW(window, WM_VSCROLL, SB_PAGEDOWN, 0); return 0;
     case VK_DOWN: SendMessageW(window, EM_LINESCROLL, 0, 1); return 0;
+    // Delete, Shift+Delete (cut) and Shift+Insert (paste) would edit the
+    // page; Ctrl+Insert copies and goes on.
+    case VK_DELETE: return 0;
+    case VK_INSERT:
+        if (GetKeyState(VK_SHIFT) < 0)
+            return 0;
+        return pass_on(window, WM_KEYDOWN, wparam, lparam);
     default: return pass_on(window, WM_KEYDOWN, wparam, lparam);
     }
 }
@@ -117,6 +124,9 @@ LRESULT result_view_procedure(HWND window, UINT message, WPARAM wparam, LPARAM l
     switch (message) {
     case WM_KEYDOWN: return on_key_down(window, wparam, lparam);
     case WM_CHAR: return 0;  // nothing typed reaches the text
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR: return 0;  // nor anything that would change it
     case WM_COMMAND: return on_command(window, wparam, lparam);
     case WM_LBUTTONDOWN: return on_button_down(window, wparam, lparam);
     default: return pass_on(window, message, wparam, lparam);

@@ -1,12 +1,15 @@
 // kelmo_grab DATA_DIR OUT_DIR [WORD]: starts the program in this process on
 // the display, with the dictionaries registered in DATA_DIR, and writes PNG
-// grabs of the device screen: after start-up, after a search for WORD, and
-// with the DICT popup open.
+// grabs of the device screen: after start-up, after a search for WORD, with
+// the DICT popup dropped down, the DICT popup opened at the screen's right
+// edge, the HELP drop-down, the result view's hold menu at its bottom right,
+// the Delete question, and the desktop with the file dialog of Add.
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +21,7 @@
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
 #include "platform/testing/testing.h"
+#include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
 #include "resources/program_resources.h"
 
@@ -50,6 +54,34 @@ bool grab_with_popup(const std::string& out_dir, const char* name)
     return written;
 }
 
+QPushButton* bar_button(const char* text)
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Grabs from inside the popup's own loop, then closes it.
+void grab_when_popup_opens(bool& ok, const std::string& out_dir, const char* name)
+{
+    QTimer::singleShot(400, [&ok, out_dir, name] {
+        ok &= grab_with_popup(out_dir, name);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
+
+// The result view's viewport: the one scroll area as wide as the screen.
+QWidget* result_viewport()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QStringLiteral("qt_scrollarea_viewport") && widget->isVisible() &&
+            widget->parentWidget() != nullptr && widget->parentWidget()->width() == 240)
+            return widget;
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -76,16 +108,50 @@ int main(int argc, char** argv)
         platform_testing::run_until_idle();
         ok &= grab(out_dir, "search.png");
 
-        // The popup runs its own loop: grab from inside it, then close it.
-        QTimer::singleShot(400, [&] {
-            ok &= grab_with_popup(out_dir, "dict-menu.png");
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-        });
         // A tap on the menu bar's DICT button drops the popup down.
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && button->text() == "DICT")
-                button->click();
+        grab_when_popup_opens(ok, out_dir, "dict-menu.png");
+        if (QPushButton* dict = bar_button("DICT"))
+            dict->click();
+
+        // The same popup opened against the right edge moves left to stay on the screen.
+        TBBUTTONINFOW info{};
+        info.cbSize = TBBUTTONINFOW_HANDHELD_SIZE;
+        info.dwMask = TBIF_LPARAM;
+        SendMessageW(frame.menu_bar, TB_GETBUTTONINFOW, 1011, reinterpret_cast<LPARAM>(&info));
+        grab_when_popup_opens(ok, out_dir, "dict-menu-right-edge.png");
+        TrackPopupMenuEx(reinterpret_cast<HMENU>(info.lParam), 0, 236, 120, frame.main_window, nullptr);
+
+        grab_when_popup_opens(ok, out_dir, "help-menu.png");
+        if (QPushButton* help = bar_button("HELP"))
+            help->click();
+
+        // A hold (here a right press, which is one at once) near the view's bottom right.
+        if (QWidget* view = result_viewport()) {
+            grab_when_popup_opens(ok, out_dir, "hold-menu.png");
+            QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(view->width() - 4, view->height() - 4));
+        }
+        platform_testing::run_until_idle();
+
+        // DICT > Delete asks first; the grab is taken while the box waits.
+        QTimer::singleShot(400, [&] {
+            ok &= grab(out_dir, "delete-question.png");
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && button->text() == "Cancel")
+                    button->click();
+        });
+        SendMessageW(frame.main_window, WM_COMMAND, 2009, 0);
+
+        // DICT > Add opens the desktop's file dialog: the whole desktop is grabbed.
+        QTimer::singleShot(600, [&] {
+            QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+            std::string path = out_dir + "/open-file.png";
+            const bool written = shot.save(QString::fromStdString(path), "PNG");
+            std::printf("%s %s\n", written ? "wrote" : "could not write", path.c_str());
+            ok &= written;
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        SendMessageW(frame.main_window, WM_COMMAND, 2008, 0);
     }
     stop_platform();
     return ok ? 0 : 1;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "settings/slot_rules.h"
 #include "support/temp_folder.h"
 #include "support/unix_socket.h"
+#include "x_screen.h"
 
 extern char** environ;
 
@@ -99,20 +101,51 @@ std::vector<std::string> station_traces(pid_t pid)
     return traces;
 }
 
-// Whether the desktop shows a top-level window of that exact title (asked
-// of the X server, since message boxes are no windows of the station).
-bool desktop_shows(const std::string& title, int milliseconds)
+bool wait_until(const std::function<bool()>& condition, int milliseconds)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::string command = "xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1";
-    for (;;) {
-        if (std::system(command.c_str()) == 0)
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition())
             return true;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
         platform_testing::run_for(50);
     }
+    return condition();
 }
+
+// Runs xdotool with these arguments: real pointer and key events on the display.
+bool xdotool(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Where a device pixel is on the display, for a device screen shown in `area`.
+std::vector<std::string> at_device(const XScreen::Area& area, int x, int y)
+{
+    const int scale = std::max(1, area.width / 240);
+    return {"mousemove", std::to_string(area.x + x * scale), std::to_string(area.y + y * scale)};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// The selection's colour in the result view.
+constexpr std::uint32_t kHighlight = 0x308CC6;
+
+// The navigation bar's blue, which a message box's title strip shares.
+constexpr std::uint32_t kTitleBlue = 0x103C8C;
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -211,14 +244,18 @@ TEST_F(ProcessTest, TerminationSignalsEndTheProgramAsClosingItFromTheDesktopDoes
 TEST_F(ProcessTest, ATerminationSignalEndsTheProgramWhileAMessageBoxIsOpen)
 {
     // Without a Setting.dat, start-up asks for a dictionary in a box.
+    XScreen display;
+    ASSERT_TRUE(display.connected());
     TempFolder first_run;
     pid_t pid = start_in(first_run.path());
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(desktop_shows("Info", 15000));
+    // Two runs of blue rows: the navigation bar, and below it the box's title.
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kTitleBlue, 40).size() >= 2; }, 15000));
     ::kill(pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
     EXPECT_EQ(station_traces(pid), std::vector<std::string>{});
-    EXPECT_FALSE(desktop_shows("Info", 0));
+    EXPECT_TRUE(wait_until([&display] { return display.rows_showing(kTitleBlue, 40).empty(); }, 5000))
+        << "the box outlived its program";
 }
 
 TEST_F(ProcessTest, AStoppedInstanceStillKeepsASecondOneFromRunning)
@@ -262,6 +299,105 @@ TEST_F(ProcessTest, IdleConnectionsDoNotLetASecondInstanceRun)
     EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
     for (int fd : idle)
         ::close(fd);
+}
+
+TEST_F(ProcessTest, ASecondStartBringsTheFirstsMessageBoxForwardWithIt)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    // No settings yet: the first start shows "Please install and setup dictionary."
+    TempFolder fresh;
+    pid_t first = start_in(fresh.path());
+    ASSERT_GT(first, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+    // Two runs of blue rows: the navigation bar, and below it the box's title.
+    auto box_in_front = [&display] { return display.rows_showing(kTitleBlue, 40).size() >= 2; };
+    ASSERT_TRUE(wait_until(box_in_front, 15000));
+
+    // Another program's window goes over it.
+    display.cover();
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kTitleBlue, 40).empty(); }, 5000));
+
+    pid_t second = start_in(fresh.path());
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(wait_for_exit(second, 15000), std::optional<int>(0));
+    EXPECT_TRUE(wait_until(box_in_front, 5000)) << "the box is not in front";
+
+    // EXIT, dispatched by the box's loop, ends the program.
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
+}
+
+TEST_F(ProcessTest, TheFileDialogOfAddFitsTheDesktopAndComesForwardWithTheProgram)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    pid_t first = start();
+    ASSERT_GT(first, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until([&display] { return !display.windows().empty(); }, 5000));
+    const std::size_t before = display.windows().size();
+
+    PostMessageW(window, WM_COMMAND, 2008, 0);  // DICT > Add
+    ASSERT_TRUE(wait_until([&] { return display.windows().size() > before; }, 15000));
+    const XScreen::Area dialog = display.windows().back();
+    EXPECT_GE(dialog.x, 0);
+    EXPECT_GE(dialog.y, 0);
+    EXPECT_LE(dialog.x + dialog.width, display.width());
+    EXPECT_LE(dialog.y + dialog.height, display.height());
+
+    display.cover();
+    ASSERT_TRUE(wait_until([&display, &dialog] { return display.windows().back().window != dialog.window; }, 5000));
+    pid_t second = start();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(wait_for_exit(second, 15000), std::optional<int>(0));
+    EXPECT_TRUE(wait_until([&display, &dialog] { return display.windows().back().window == dialog.window; }, 5000))
+        << "the file dialog is not in front";
+
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(first, 15000), std::optional<int>(0));
+}
+
+TEST_F(ProcessTest, WithARealStylusTheTapAfterAHoldMenuSearchesAndADragSelects)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    if (!xdotool({"version"}))
+        GTEST_SKIP() << "xdotool is not installed";
+    pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    HWND window = wait_for_main_window(15000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until([&display] { return !display.windows().empty(); }, 5000));
+    const XScreen::Area screen = display.windows().back();
+
+    // Type a word, hold the search box until its menu opens, let go, Escape.
+    ASSERT_TRUE(xdotool(at_device(screen, 60, 38) + std::vector<std::string>{"click", "1", "type", "apple"}));
+    // (Apart from the tap by more than a double click's time.)
+    ASSERT_TRUE(xdotool(at_device(screen, 60, 38) +
+                        std::vector<std::string>{"sleep", "0.6", "mousedown", "1", "sleep", "0.8", "mouseup", "1", "sleep", "0.2",
+                                                 "key", "Escape"}));
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kHighlight, 20).empty(); }, 5000));
+    // One tap on Search.
+    ASSERT_TRUE(xdotool(at_device(screen, 205, 38) + std::vector<std::string>{"click", "1"}));
+    EXPECT_TRUE(wait_until([&display] { return !display.rows_showing(kHighlight, 20).empty(); }, 5000))
+        << "the tap on Search did not search";
+
+    // A drag from the top of the result view selects from where it began.
+    const int scale = std::max(1, screen.width / 240);
+    ASSERT_TRUE(xdotool(at_device(screen, 4, 58) + std::vector<std::string>{"mousedown", "1"} +
+                        at_device(screen, 40, 62) + at_device(screen, 120, 90) + at_device(screen, 160, 96) +
+                        std::vector<std::string>{"mouseup", "1"}));
+    auto selection_starts_at_the_press = [&] {
+        auto runs = display.rows_showing(kHighlight, 20);
+        return !runs.empty() && std::abs(runs.front().first - (screen.y + 58 * scale)) <= 10 * scale;
+    };
+    EXPECT_TRUE(wait_until(selection_starts_at_the_press, 5000)) << "the drag selected nothing";
+
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
 }
 
 }  // namespace

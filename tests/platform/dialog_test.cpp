@@ -14,6 +14,7 @@
 #include "platform/shell/shell_api.h"
 #include "platform/base/wide_string.h"
 #include "platform/testing/testing.h"
+#include "support/screen_probe.h"
 #include "support/temp_folder.h"
 #include "support/test_windows.h"
 
@@ -256,7 +257,7 @@ TEST_F(Dialogs, DesktopMessageBoxRunsTheQueueUntilAnswered)
     HWND frame = make_test_frame();
     clear_received();
     PostMessageW(frame, WM_USER + 5, 0, 0);
-    when_modal([](QWidget* box) {
+    when_message_box([](QWidget* box) {
         QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
         for (QPushButton* button : buttons)
             if (button->text() == QStringLiteral("Cancel"))

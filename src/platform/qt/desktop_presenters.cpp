@@ -1,8 +1,7 @@
-// The desktop's message box and file dialog behind MessageBoxW and
-// GetOpenFileNameW. Both are modal and run the nested loop of every modal
-// piece of UI: queued messages keep flowing while they are shown.
+// The file dialog behind GetOpenFileNameW, and the installation of the
+// presenters of modal UI. The dialog is modal and runs the nested loop of
+// every modal piece of UI: queued messages keep flowing while it is shown.
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -12,39 +11,26 @@
 #include "platform/user/dialog_api.h"
 
 namespace platform_qt {
+
+int present_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);  // message_box.cpp
+
 namespace {
 
-template <typename Dialog>
-void run_modal(Dialog& dialog)
+void run_modal(QDialog& dialog)
 {
     // Finished, not hidden: a native file dialog never shows the widget.
     bool finished = false;
     QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
     dialog.setWindowModality(Qt::ApplicationModal);
+    fit_to_desktop(dialog);
     dialog.open();
+    // In front of the device window, and brought forward with it.
+    hold_in_front(&dialog);
     while (!finished && !quit_is_queued()) {
         if (!dispatch_one_queued())
             pump_desktop_events(true);
     }
-}
-
-int present_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
-{
-    QMessageBox box(device_screen());
-    box.setWindowTitle(QString::fromUtf16(caption));
-    box.setText(QString::fromUtf16(text));
-    if ((type & 0xF0) == MB_ICONERROR)
-        box.setIcon(QMessageBox::Critical);
-    else if ((type & 0xF0) == MB_ICONINFORMATION)
-        box.setIcon(QMessageBox::Information);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = nullptr;
-    if ((type & 0x0F) == MB_OKCANCEL)
-        cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel != nullptr ? static_cast<QAbstractButton*>(cancel) : ok);
-    run_modal(box);
-    return cancel != nullptr && box.clickedButton() == cancel ? IDCANCEL : IDOK;
+    release_from_front(&dialog);
 }
 
 bool present_open_file(const OpenFileRequest& request, std::u16string& chosen)

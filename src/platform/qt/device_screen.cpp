@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -79,6 +80,7 @@ struct Screen {
     HWND navigation_bar = nullptr;
     HWND foreground = nullptr;
     std::vector<HWND> done_buttons;
+    std::vector<QPointer<QWidget>> in_front;  // open message boxes and file dialogs
 };
 
 Screen& screen()
@@ -107,7 +109,42 @@ void raise_shell_windows()
         bar->widget->raise();
 }
 
+// Modal pieces stay above every window of the program, newest on top.
+void raise_pieces_in_front()
+{
+    for (const QPointer<QWidget>& piece : screen().in_front) {
+        if (piece == nullptr || !piece->isVisible())
+            continue;
+        piece->raise();
+        if (piece->isWindow())
+            piece->activateWindow();
+    }
+}
+
 }  // namespace
+
+QFont device_font()
+{
+    // The handheld's 9-point system face at its 96 dots per inch.
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
+void hold_in_front(QWidget* piece)
+{
+    release_from_front(piece);
+    screen().in_front.emplace_back(piece);
+    raise_pieces_in_front();
+}
+
+void release_from_front(QWidget* piece)
+{
+    auto& pieces = screen().in_front;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                [piece](const QPointer<QWidget>& held) { return held == nullptr || held == piece; }),
+                 pieces.end());
+}
 
 QWidget* device_screen()
 {
@@ -191,6 +228,7 @@ void bring_forward(HWND handle, bool owned)
         screen().widget->raise();
         screen().widget->activateWindow();
     }
+    raise_pieces_in_front();
     refresh_navigation_bar();
     if (remote_windows() != nullptr)
         remote_windows()->set_foreground(front);
@@ -219,6 +257,7 @@ void forget_foreground(HWND handle)
         }
     }
     raise_shell_windows();
+    raise_pieces_in_front();
     refresh_navigation_bar();
     if (screen().foreground != nullptr && remote_windows() != nullptr)
         remote_windows()->set_foreground(screen().foreground);

@@ -320,6 +320,15 @@ LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
         if (GdiObject* font = font_object(window->font))
             window->widget->setFont(font->font);
         return 0;
+    case WM_LBUTTONDOWN:
+        // The stylus starts a new selection, also inside the old one: the
+        // widget would start dragging the selected text away instead.
+        if (edit->text != nullptr && !raw_input_is_right_button() && GetKeyState(VK_SHIFT) >= 0) {
+            QTextCursor cursor = edit->text->textCursor();
+            cursor.clearSelection();
+            edit->text->setTextCursor(cursor);
+        }
+        return DefWindowProcW(handle, message, wparam, lparam);
     case WM_CHAR:
         if (!claim_raw_input(handle, message, wparam))
             type_character(handle, static_cast<char16_t>(wparam));

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -30,15 +31,25 @@ struct RawInput {
     UINT message;
     WPARAM wparam;
     bool right_button;
+    Qt::KeyboardModifiers modifiers;
     bool reached_default;
+};
+
+// Events held back while a press is being recognised, for the widget to
+// get after its press when the press turns out to be a tap or a drag.
+struct HeldEvent {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> event;
 };
 
 struct Gesture {
     int hold_milliseconds = 500;
     bool swallow_next_release = false;
-    QPointer<QObject> release_target;
-    std::unique_ptr<QEvent> release;
+    std::vector<HeldEvent> held;
 };
+
+// Movement beyond this many device pixels ends a hold: the stylus drags.
+constexpr int kDragDistance = 4;
 
 std::vector<RawInput>& raw_stack()
 {
@@ -58,9 +69,10 @@ int& delivering_depth()
     return depth;
 }
 
-bool dispatch_raw(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, bool right_button = false)
+bool dispatch_raw(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, bool right_button = false,
+                  Qt::KeyboardModifiers modifiers = {})
 {
-    raw_stack().push_back({handle, message, wparam, right_button, false});
+    raw_stack().push_back({handle, message, wparam, right_button, modifiers, false});
     call_procedure(handle, message, wparam, lparam);
     bool reached = raw_stack().back().reached_default;
     raw_stack().pop_back();
@@ -90,6 +102,7 @@ UINT virtual_key(int key)
     case Qt::Key_Up: return VK_UP;
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
     default: return 0;
     }
@@ -108,13 +121,13 @@ LPARAM point_lparam(QObject* object, HWND handle, QPointF position)
 }
 
 // Characters from a key or an input method: each unit as WM_CHAR.
-bool dispatch_characters(HWND handle, const QString& text, bool all_reached)
+bool dispatch_characters(HWND handle, const QString& text, bool all_reached, Qt::KeyboardModifiers modifiers = {})
 {
     std::vector<std::pair<char16_t, bool>> units;
     for (QChar c : text) {
         if (c.unicode() == 0x7F)
             continue;  // Delete is a key, not a character
-        units.push_back({c.unicode(), dispatch_raw(handle, WM_CHAR, c.unicode(), 1)});
+        units.push_back({c.unicode(), dispatch_raw(handle, WM_CHAR, c.unicode(), 1, false, modifiers)});
         all_reached = all_reached && units.back().second;
         if (find_window(handle) == nullptr)
             return false;
@@ -126,6 +139,8 @@ bool dispatch_characters(HWND handle, const QString& text, bool all_reached)
             type_character(handle, unit);
     return false;
 }
+
+bool left_button_down();
 
 class InputFilter : public QObject {
 public:
@@ -152,7 +167,8 @@ public:
         case QEvent::KeyPress: return key_press(handle, static_cast<QKeyEvent*>(event));
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
-            return !dispatch_raw(handle, WM_KEYUP, virtual_key(key->key()), static_cast<LPARAM>(0xC0000001u));
+            return !dispatch_raw(handle, WM_KEYUP, virtual_key(key->key()), static_cast<LPARAM>(0xC0000001u), false,
+                                 key->modifiers());
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
@@ -168,13 +184,15 @@ public:
                 return true;
             if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
                 return false;
-            return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()));
+            return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()), false,
+                                 mouse->modifiers());
         }
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if ((mouse->buttons() & Qt::LeftButton) == 0)
                 return false;
-            return !dispatch_raw(handle, WM_MOUSEMOVE, 1, point_lparam(object, handle, mouse->position()));
+            return !dispatch_raw(handle, WM_MOUSEMOVE, 1, point_lparam(object, handle, mouse->position()), false,
+                                 mouse->modifiers());
         }
         case QEvent::InputMethod: {
             auto* method = static_cast<QInputMethodEvent*>(event);
@@ -190,10 +208,10 @@ public:
 private:
     static bool key_press(HWND handle, QKeyEvent* key)
     {
-        bool reached = dispatch_raw(handle, WM_KEYDOWN, virtual_key(key->key()), 1);
+        bool reached = dispatch_raw(handle, WM_KEYDOWN, virtual_key(key->key()), 1, false, key->modifiers());
         if (find_window(handle) == nullptr)
             return true;
-        return !dispatch_characters(handle, key->text(), reached);
+        return !dispatch_characters(handle, key->text(), reached, key->modifiers());
     }
 
     static bool mouse_press(QObject* object, HWND handle, QMouseEvent* mouse)
@@ -202,43 +220,60 @@ private:
         if (mouse->button() != Qt::LeftButton && !right)
             return false;
         const UINT message = mouse->type() == QEvent::MouseButtonDblClick && !right ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-        bool reached = dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right);
+        bool reached =
+            dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right, mouse->modifiers());
         if (message == WM_LBUTTONDBLCLK)
             reached = true;  // a double click is the widget's own business
         Gesture& g = gesture();
-        const bool released = g.release != nullptr;
-        if (released) {
-            // A tap: the widget gets its press, then the release held back.
-            if (reached && g.release_target != nullptr)
-                QCoreApplication::postEvent(g.release_target, g.release.release());
-            g.release.reset();
-        }
-        // A press the widget never saw must not end in a release it sees.
-        if (!reached && !right && !released)
+        std::vector<HeldEvent> held = std::move(g.held);
+        g.held.clear();
+        // A tap or a drag: the widget gets its press, then what was held back.
+        if (reached)
+            for (HeldEvent& later : held)
+                if (later.target != nullptr)
+                    QCoreApplication::postEvent(later.target, later.event.release());
+        // A press the widget never saw must not end in a release it sees;
+        // the release may already have come, inside a menu the press opened.
+        if (!reached && !right && left_button_down())
             g.swallow_next_release = true;
         return !reached || right;
     }
 };
 
-// Sees releases before any widget: while recognising, and the one that
-// ends a hold.
+// Sees the left button before any widget: it follows whether the button is
+// down, holds back moves and the release while a press is recognised, and
+// swallows the release that ends a hold.
 class ReleaseWatcher : public QObject {
 public:
     bool recognising = false;
     bool released = false;
+    bool dragged = false;
+    bool left_down = false;
+    QPointF press_point;
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonRelease || !object->isWidgetType())
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return false;
+        if (!object->isWidgetType())
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (type == QEvent::MouseMove)
+            return mouse_moved(object, mouse);
         if (mouse->button() != Qt::LeftButton)
             return false;
+        if (type != QEvent::MouseButtonRelease) {
+            left_down = true;
+            press_point = mouse->globalPosition();
+            return false;
+        }
+        left_down = false;
         Gesture& g = gesture();
         if (recognising) {
             released = true;
-            g.release_target = object;
-            g.release.reset(mouse->clone());
+            hold_back(object, mouse);
             return true;
         }
         if (g.swallow_next_release) {
@@ -246,6 +281,23 @@ public:
             return true;
         }
         return false;
+    }
+
+private:
+    bool mouse_moved(QObject* object, QMouseEvent* mouse)
+    {
+        if (!recognising || (mouse->buttons() & Qt::LeftButton) == 0)
+            return false;
+        hold_back(object, mouse);
+        const QPointF moved = mouse->globalPosition() - press_point;
+        if (std::abs(moved.x()) > kDragDistance || std::abs(moved.y()) > kDragDistance)
+            dragged = true;
+        return true;
+    }
+
+    static void hold_back(QObject* object, QMouseEvent* mouse)
+    {
+        gesture().held.push_back({object, std::unique_ptr<QEvent>(mouse->clone())});
     }
 };
 
@@ -263,6 +315,18 @@ ReleaseWatcher& release_watcher()
         return w;
     }();
     return *watcher;
+}
+
+bool left_button_down()
+{
+    return release_watcher().left_down;
+}
+
+Qt::KeyboardModifiers raw_input_modifiers()
+{
+    if (!raw_stack().empty())
+        return raw_stack().back().modifiers;
+    return QGuiApplication::queryKeyboardModifiers();
 }
 
 }  // namespace
@@ -335,18 +399,35 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
     ReleaseWatcher& watcher = release_watcher();
     watcher.recognising = true;
     watcher.released = false;
+    watcher.dragged = false;
+    gesture().held.clear();
     bool held = false;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&held] { held = true; });
     timer.start(gesture().hold_milliseconds);
     // The nested loop of all modal UI: queued messages keep flowing.
-    while (!held && !watcher.released && !quit_is_queued()) {
+    while (!held && !watcher.released && !watcher.dragged && !quit_is_queued()) {
         if (!dispatch_one_queued())
             pump_desktop_events(true);
     }
     watcher.recognising = false;
-    if (watcher.released)
-        return 0;
+    if (watcher.released || watcher.dragged)
+        return 0;  // a tap or a drag: the control gets the press and what followed
+    gesture().held.clear();
     return (info->dwFlags & SHRG_RETURNCMD) != 0 ? GN_CONTEXTMENU : 0;
+}
+
+SHORT GetKeyState(int key)
+{
+    // The state when the message being handled was made, as the key's
+    // messages come from desktop events.
+    const Qt::KeyboardModifiers modifiers = raw_input_modifiers();
+    bool down = false;
+    switch (key) {
+    case VK_SHIFT: down = (modifiers & Qt::ShiftModifier) != 0; break;
+    case VK_CONTROL: down = (modifiers & Qt::ControlModifier) != 0; break;
+    default: break;
+    }
+    return down ? static_cast<SHORT>(0x8000) : 0;
 }

@@ -1,9 +1,11 @@
 // Showing menus: TrackPopupMenuEx, and the shell's menu bar whose buttons
 // drop down the popups of a menu resource.
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/qt/window_system.h"
 #include "platform/shell/menu_bar_layout.h"
@@ -21,6 +23,9 @@ void fill(QMenu& qmenu, HMENU handle, UINT* chosen, int depth)
     Menu* menu = menu_of(handle);
     if (menu == nullptr || depth > 16)
         return;
+    // Kept as the menu holds them: a trailing separator stays.
+    qmenu.setSeparatorsCollapsible(false);
+    qmenu.setFont(device_font());
     for (const MenuItem& item : menu->items) {
         if ((item.flags & MF_SEPARATOR) != 0) {
             qmenu.addSeparator();
@@ -37,6 +42,9 @@ void fill(QMenu& qmenu, HMENU handle, UINT* chosen, int depth)
         if ((item.flags & MF_CHECKED) != 0) {
             action->setCheckable(true);
             action->setChecked(true);
+            // An exclusive group is what draws the radio mark.
+            if (item.radio)
+                (new QActionGroup(&qmenu))->addAction(action);
         }
         const UINT id = item.id;
         QObject::connect(action, &QAction::triggered, [chosen, id] { *chosen = id; });
@@ -72,6 +80,18 @@ protected:
     }
 };
 
+// Where a menu of `size` goes for the point: right of and below it, or
+// above it when bottom-aligned, shifted left and up as far as it must to
+// stay on the device screen.
+QPoint place_on_screen(QPoint point, QSize size, bool bottom_aligned)
+{
+    int x = point.x();
+    int y = bottom_aligned ? point.y() - size.height() : point.y();
+    x = std::max(0, std::min(x, kDeviceWidth - size.width()));
+    y = std::max(0, std::min(y, kDeviceHeight - size.height()));
+    return {x, y};
+}
+
 }  // namespace
 
 // Shows the popup and runs a nested loop until it closes; the chosen
@@ -83,10 +103,10 @@ UINT run_popup(HMENU handle, QPoint device_point, bool bottom_aligned)
     fill(qmenu, handle, &chosen, 0);
     if (qmenu.isEmpty())
         return 0;
-    QPoint point = device_point;
-    if (bottom_aligned)
-        point.ry() -= qmenu.sizeHint().height();
-    QPoint global = device_screen()->mapToGlobal(point);
+    qmenu.setMaximumSize(kDeviceWidth, kDeviceHeight);
+    qmenu.ensurePolished();
+    QSize size = qmenu.sizeHint().boundedTo(qmenu.maximumSize());
+    QPoint global = device_screen()->mapToGlobal(place_on_screen(device_point, size, bottom_aligned));
     qmenu.popup(global);
     while (qmenu.isVisible() && !quit_is_queued()) {
         if (!dispatch_one_queued())

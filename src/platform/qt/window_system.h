@@ -11,6 +11,7 @@
 #include "platform/user/window_types.h"
 
 class QEvent;
+class QFont;
 
 namespace platform_qt {
 
@@ -100,7 +101,18 @@ void set_control_text(Window& window, const std::u16string& text);
 void notify_parent(HWND control, UINT code);
 
 // The device screen: the one desktop window holding every top-level window.
+inline constexpr int kDeviceWidth = 240;
+inline constexpr int kDeviceHeight = 320;
 QWidget* device_screen();
+// The handheld's system font: menus and message boxes are drawn in it.
+QFont device_font();
+// Modal pieces outside the window table (message boxes, the file dialog)
+// come forward whenever a window of the program does.
+void hold_in_front(QWidget* piece);
+void release_from_front(QWidget* piece);
+// Shows a desktop window (the file dialog) at the desktop's own scale,
+// centred in the desktop's available area and no larger than it.
+void fit_to_desktop(QWidget& window);
 void show_device_screen();
 void refresh_navigation_bar();
 HWND navigation_bar();

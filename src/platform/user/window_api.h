@@ -40,6 +40,9 @@ HWND SetFocus(HWND window);
 HWND GetFocus();
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
+// The high bit is set while the key (VK_SHIFT, VK_CONTROL) was down when the
+// message being handled was made.
+SHORT GetKeyState(int key);
 int GetWindowTextW(HWND window, LPWSTR buffer, int capacity);
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
 int GetDlgCtrlID(HWND window);

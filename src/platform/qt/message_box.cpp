@@ -1,0 +1,240 @@
+// MessageBoxW on the device screen: a box drawn inside the screen, in the
+// device's font, with its own title strip (a desktop without a window
+// manager shows no title of a window of its own). It is modal: while it is
+// up, input anywhere else is dropped, and queued messages keep flowing.
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "platform/qt/window_system.h"
+#include "platform/user/dialog_api.h"
+
+namespace platform_qt {
+namespace {
+
+constexpr int kMargin = 4;                     // between the box and the screen's edges
+constexpr int kWorkTop = 26;                   // under the navigation bar
+constexpr int kWidest = kDeviceWidth - 2 * kMargin;
+constexpr int kTallest = kDeviceHeight - kWorkTop - 2 * kMargin;
+constexpr int kIconSize = 24;
+
+class MessageBoxPanel : public QFrame {
+public:
+    MessageBoxPanel(QWidget* screen, const QString& caption, const QString& text, UINT type) : QFrame(screen)
+    {
+        setObjectName(QStringLiteral("MessageBox"));
+        setFrameShape(QFrame::Box);
+        setLineWidth(1);
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
+        setFont(device_font());
+
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(1, 1, 1, 6);
+        column->setSpacing(6);
+        column->addWidget(make_title(caption));
+
+        auto* body = new QHBoxLayout;
+        body->setContentsMargins(6, 0, 6, 0);
+        body->setSpacing(6);
+        if (QLabel* icon = make_icon(type)) {
+            body->addWidget(icon, 0, Qt::AlignTop);
+            has_icon = true;
+        }
+        message = new QLabel(text, this);
+        message->setObjectName(QStringLiteral("MessageBoxText"));
+        message->setWordWrap(true);
+        message->setTextFormat(Qt::PlainText);
+        body->addWidget(message, 1);
+        column->addLayout(body);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        ok = add_button(buttons, QStringLiteral("OK"));
+        if ((type & 0x0F) == MB_OKCANCEL)
+            cancel = add_button(buttons, QStringLiteral("Cancel"));
+        buttons->addStretch();
+        column->addLayout(buttons);
+        place(text);
+    }
+
+    bool answered = false;
+    int answer = IDOK;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: finish(IDOK); return;
+        case Qt::Key_Escape: finish(cancel != nullptr ? IDCANCEL : IDOK); return;
+        default: QFrame::keyPressEvent(event);
+        }
+    }
+
+private:
+    QLabel* make_title(const QString& caption)
+    {
+        auto* title = new QLabel(caption, this);
+        title->setObjectName(QStringLiteral("MessageBoxTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setAutoFillBackground(true);
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::Window, QColor(0x10, 0x3C, 0x8C));  // the navigation bar's blue
+        palette.setColor(QPalette::WindowText, Qt::white);
+        title->setPalette(palette);
+        QFont bold = device_font();
+        bold.setBold(true);
+        title->setFont(bold);
+        title->setContentsMargins(5, 3, 5, 3);
+        return title;
+    }
+
+    QLabel* make_icon(UINT type)
+    {
+        QStyle::StandardPixmap picture;
+        switch (type & 0xF0) {
+        case MB_ICONERROR: picture = QStyle::SP_MessageBoxCritical; break;
+        case MB_ICONINFORMATION: picture = QStyle::SP_MessageBoxInformation; break;
+        default: return nullptr;
+        }
+        auto* icon = new QLabel(this);
+        icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(kIconSize, kIconSize));
+        icon->setFixedSize(kIconSize, kIconSize);
+        return icon;
+    }
+
+    QPushButton* add_button(QHBoxLayout* row, const QString& text)
+    {
+        auto* button = new QPushButton(text, this);
+        button->setMinimumWidth(60);
+        row->addWidget(button);
+        const int id = text == QStringLiteral("OK") ? IDOK : IDCANCEL;
+        QObject::connect(button, &QPushButton::clicked, [this, id] { finish(id); });
+        return button;
+    }
+
+    // As narrow as the text allows, never wider than the screen; centred
+    // in the work area.
+    void place(const QString& text)
+    {
+        int text_width = 0;
+        for (const QString& line : text.split(u'\n'))
+            text_width = std::max(text_width, message->fontMetrics().horizontalAdvance(line) + 2);
+        const int chrome = 2 * lineWidth() + 2 + 12 + (has_icon ? kIconSize + 6 : 0);
+        const int width = std::clamp(chrome + text_width, 150, kWidest);
+        setFixedWidth(width);
+        const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
+        setFixedHeight(std::min(height, kTallest));
+        move((kDeviceWidth - width) / 2, kWorkTop + (kDeviceHeight - kWorkTop - this->height()) / 2);
+    }
+
+    void finish(int id)
+    {
+        answer = id;
+        answered = true;
+    }
+
+    QLabel* message = nullptr;
+    bool has_icon = false;
+};
+
+// Drops input meant for anything but the box while it is up. A box shown
+// from the loop of another (a queued message may show one) is the one that
+// takes input until it is answered.
+class ModalGuard : public QObject {
+public:
+    explicit ModalGuard(QWidget* box) : box_(box)
+    {
+        guards().push_back(this);
+        qApp->installEventFilter(this);
+    }
+    ~ModalGuard() override
+    {
+        qApp->removeEventFilter(this);
+        guards().erase(std::remove(guards().begin(), guards().end(), this), guards().end());
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu: break;
+        default: return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (guards().back() != this || widget == nullptr || box_ == nullptr || box_ == widget ||
+            box_->isAncestorOf(widget))
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            // Keys belong to the box, wherever the focus was.
+            auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QApplication::sendEvent(box_, &copy);
+        }
+        return true;
+    }
+
+private:
+    static std::vector<ModalGuard*>& guards()
+    {
+        static std::vector<ModalGuard*> open;
+        return open;
+    }
+
+    QPointer<QWidget> box_;
+};
+
+}  // namespace
+
+int present_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    QWidget* screen = device_screen();
+    if (screen == nullptr)
+        return IDOK;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    auto* box = new MessageBoxPanel(screen, QString::fromUtf16(caption != nullptr ? caption : u"Error"),
+                                    QString::fromUtf16(text != nullptr ? text : u""), type);
+    QPointer<MessageBoxPanel> alive = box;
+    {
+        ModalGuard guard(box);
+        box->show();
+        hold_in_front(box);
+        box->ok->setFocus();
+        while (alive != nullptr && !alive->answered && !quit_is_queued()) {
+            if (!dispatch_one_queued())
+                pump_desktop_events(true);
+        }
+    }
+    // Ended by a quit without an answer: as if cancelled.
+    int answer = IDOK;
+    if (alive != nullptr)
+        answer = alive->answered ? alive->answer : (alive->cancel != nullptr ? IDCANCEL : IDOK);
+    release_from_front(box);
+    delete alive.data();
+    if (focus != nullptr)
+        focus->setFocus();
+    return answer;
+}
+
+}  // namespace platform_qt
