@@ -46,8 +46,11 @@ void remove_bubble(const CLSID& clsid, DWORD id)
     auto& list = bubbles();
     for (auto it = list.begin(); it != list.end();) {
         if (same_clsid((*it)->clsid, clsid) && (*it)->id == id) {
-            if ((*it)->widget != nullptr)
+            // Gone from the screen at once; deleted outside its own handlers.
+            if ((*it)->widget != nullptr) {
+                (*it)->widget->hide();
                 (*it)->widget->deleteLater();
+            }
             it = list.erase(it);
         } else {
             ++it;
