@@ -30,10 +30,15 @@ LRESULT on_tap(HWND icon, MainFrame& frame, WPARAM wparam, LPARAM lparam)
     // Lets the shell follow the stylus until it is lifted or held; a tap and
     // a hold act alike.
     is_hold(icon, lparam);
-    if (frame.viewer_support == 1 &&
-        (ask_viewer_to_copy(u"Zentor_", WM_COPY, 0) || ask_viewer_to_copy(u"Marvik_", WM_COMMAND, CMD_COPY))) {
-        PostMessageW(frame.main_window, WM_PASTE, 0, 0);
-        return 0;
+    if (frame.viewer_support == 1) {
+        if (ask_viewer_to_copy(u"Zentor_", WM_COPY, 0) || ask_viewer_to_copy(u"Marvik_", WM_COMMAND, CMD_COPY)) {
+            PostMessageW(frame.main_window, WM_PASTE, 0, 0);
+            return 0;
+        }
+        // A click on the desktop's tray icon: every program there has a
+        // selection, which the desktop copies as a viewer would.
+        if (tap_is_from_desktop_tray())
+            copy_desktop_selection();
     }
     if (frame.quick_paste == 1) {
         PostMessageW(frame.main_window, WM_PASTE, 0, 0);
