@@ -25,7 +25,7 @@ bool ask_viewer_to_copy(LPCWSTR viewer_class, UINT message, WPARAM wparam)
     return true;
 }
 
-LRESULT on_tap(HWND icon, MainFrame& frame, WPARAM wparam, LPARAM lparam)
+LRESULT on_tap(HWND icon, MainFrame& frame, UINT message, WPARAM wparam, LPARAM lparam)
 {
     // Lets the shell follow the stylus until it is lifted or held; a tap and
     // a hold act alike.
@@ -45,7 +45,7 @@ LRESULT on_tap(HWND icon, MainFrame& frame, WPARAM wparam, LPARAM lparam)
         return 0;
     }
     SetForegroundWindow(frame.main_window);
-    return CallWindowProcW(frame.icon_previous_proc, icon, WM_LBUTTONDOWN, wparam, lparam);
+    return CallWindowProcW(frame.icon_previous_proc, icon, message, wparam, lparam);
 }
 
 }  // namespace
@@ -91,7 +91,10 @@ LRESULT nav_icon_procedure(HWND icon, UINT message, WPARAM wparam, LPARAM lparam
     if (frame == nullptr)
         return DefWindowProcW(icon, message, wparam, lparam);
     switch (message) {
-    case WM_LBUTTONDOWN: return on_tap(icon, *frame, wparam, lparam);
+    case WM_LBUTTONDOWN:
+    // The desktop reports a second tap soon after the first as a double
+    // click; for the icon it is one more tap.
+    case WM_LBUTTONDBLCLK: return on_tap(icon, *frame, message, wparam, lparam);
     default: return CallWindowProcW(frame->icon_previous_proc, icon, message, wparam, lparam);
     }
 }

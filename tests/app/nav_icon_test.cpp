@@ -2,9 +2,11 @@
 // what a tap on it does with the viewers, quick paste and the main window.
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
+#include "navigation_icon_widget.h"
 #include "program_fixture.h"
 
 #include "app/settings_snapshot.h"
@@ -16,16 +18,6 @@
 namespace {
 
 using platform_testing::shown_notifications;
-
-// The icon's widget: the 16 x 16 picture on the navigation bar.
-QLabel* icon_widget()
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* label = qobject_cast<QLabel*>(widget);
-            label != nullptr && label->isVisible() && !label->pixmap().isNull() && label->size() == QSize(16, 16))
-            return label;
-    return nullptr;
-}
 
 // A window of some other program, in front of everything else.
 HWND other_program()
@@ -113,6 +105,25 @@ TEST_F(NavIconTest, EveryApplyReplacesTheIconAtTheLatestPositionAndOnlyOneCounts
         ASSERT_NE(icon_widget(), nullptr);
         EXPECT_EQ(icon_widget()->x(), c.position);
     }
+}
+
+TEST_F(NavIconTest, TwoQuickTapsAreTwoTaps)
+{
+    ASSERT_EQ(start(), 1);
+    HWND viewer = make_viewer(ViewerKind::zentor, u"the dog barks", 4, 7);
+    ASSERT_NE(viewer, nullptr);
+    QLabel* icon = icon_widget();
+    ASSERT_NE(icon, nullptr);
+    // As the desktop delivers them: press, release, then the second press
+    // as a double click, and its release.
+    tap(icon);
+    QTimer::singleShot(5, [icon] { QTest::mouseRelease(icon, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8)); });
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(8, 8), icon->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(icon, &second);
+    run();
+    EXPECT_EQ(FindWindowW(u"Zentor_", viewer_title(ViewerKind::zentor, 2).c_str()), viewer);
+    DestroyWindow(viewer);
 }
 
 // What a tap does: the clipboard holds "cat"; a viewer, where there is one,
