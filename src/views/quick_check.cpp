@@ -1,26 +1,13 @@
 #include "views/quick_check.h"
 
-#include <iterator>
-#include <optional>
-
 #include "app/main_frame.h"
 #include "dictionary/dictionary.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
-#include "views/entry_locator.h"
-#include "views/html_escape.h"
 
 namespace {
-
-constexpr WCHAR HTML_TEMPLATE[] =
-    u"<html><body><font face=\"%s\" size=%d>%s <br><input type=button name='cmd:10' value='Ok'></body></html>";
-
-bool is_high_surrogate(WCHAR unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
 
 // The clipboard's Unicode text, cut to the word's capacity; false when the
 // clipboard cannot be opened or holds no text.
@@ -40,31 +27,6 @@ bool take_clipboard_word(HWND owner, WCHAR* word)
 }
 
 }  // namespace
-
-std::size_t copy_cut(WCHAR* dst, std::size_t capacity, const WCHAR* src, std::size_t count)
-{
-    if (capacity == 0)
-        return 0;
-    std::size_t length = count;
-    if (length > capacity - 1) {
-        length = capacity - 1;
-        if (length > 0 && is_high_surrogate(src[length - 1]))
-            --length;
-    }
-    for (std::size_t i = 0; i < length; ++i)
-        dst[i] = src[i];
-    dst[length] = 0;
-    return length;
-}
-
-void format_quick_check_html(WCHAR* html, std::size_t capacity, const WCHAR* face_name, int size, const WCHAR* entry)
-{
-    WCHAR face[FACE_NAME_UNITS * HTML_ESCAPE_GROWTH];
-    WCHAR text[QUICK_ENTRY_UNITS * HTML_ESCAPE_GROWTH];
-    html_escape(face, std::size(face), face_name);
-    html_escape(text, std::size(text), entry);
-    wide_format(html, capacity, HTML_TEMPLATE, face, size, text);
-}
 
 void quick_check_paste(MainFrame& frame)
 {
@@ -86,11 +48,8 @@ void show_quick_check(MainFrame& frame, const WCHAR* word)
     // The page buffer changes; the text the ResultView shows is its own copy.
     view.dictionary->lookup(view.page, word);
     view.page[RESULT_PAGE_UNITS - 1] = 0;
-    WCHAR entry[QUICK_ENTRY_UNITS] = {};
-    if (std::optional<EntryRange> range = locate_entry(view.page, word))
-        copy_cut(entry, QUICK_ENTRY_UNITS, view.page + range->start, static_cast<std::size_t>(range->end - range->start));
-    if (entry[0] == 0)
-        wide_copy(entry, QUICK_ENTRY_UNITS, u"no word");
+    WCHAR entry[QUICK_ENTRY_UNITS];
+    quick_check_entry(entry, view.page, word);
 
     WCHAR html[QUICK_HTML_UNITS];
     format_quick_check_html(html, QUICK_HTML_UNITS, frame.quick_font_name, frame.quick_font_size, entry);
