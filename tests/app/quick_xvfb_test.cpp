@@ -77,6 +77,8 @@ protected:
         std::string window;
         EXPECT_TRUE(wait_for([&] { return !(window = output_of("xdotool search --onlyvisible --pid " + pid)).empty(); }));
         output_of("xdotool windowmove " + window.substr(0, window.find('\n')) + " 560 0");
+        EXPECT_TRUE(wait_for([&] { return output_of("xdotool getwindowfocus getwindowpid 2>/dev/null") == pid; }))
+            << "the viewer has the keyboard focus";
         return viewer;
     }
 
@@ -115,6 +117,9 @@ TEST_P(ViewerProcessTest, WithQuickCheckTheBubbleShowsTheViewersWordAndTheViewer
     EXPECT_EQ(GetForegroundWindow(), viewer);
     EXPECT_EQ(FindWindowW(GetParam().window_class, GetParam().asked_title), viewer);
     EXPECT_EQ(control_text(search_box()), u"");
+    run();
+    EXPECT_EQ(output_of("xdotool getwindowfocus getwindowpid 2>/dev/null"), std::to_string(viewers.back()->pid()))
+        << "the viewer keeps the keyboard focus";
 }
 
 TEST_P(ViewerProcessTest, WithoutQuickCheckTheProgramComesForwardAndSearchesTheViewersWord)
@@ -150,6 +155,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ViewerProgram{"zentor", ZENTOR_VIEWER, u"Zentor_", u"Zentor viewer asked 1"},
                     ViewerProgram{"marvik", MARVIK_VIEWER, u"Marvik_", u"Marvik viewer asked 1"}),
     [](const testing::TestParamInfo<ViewerProgram>& info) { return std::string(info.param.name); });
+
+// A desktop's window manager gives the focus to a clicked window unless it
+// says that it takes none: over the icon, the device screen says so.
+TEST_F(QuickProcessTest, OverTheIconTheDeviceScreenTakesNoFocus)
+{
+    start_program(1);
+    QLabel* icon = icon_widget();
+    ASSERT_NE(icon, nullptr);
+    const std::string window = std::to_string(device_screen_widget()->winId());
+    auto accepts_focus = [&] { return output_of("xprop -id " + window + " WM_HINTS"); };
+    const QPoint middle = icon->mapToGlobal(QPoint(8, 8)) * icon->devicePixelRatioF();
+    output_of("xdotool mousemove --sync " + std::to_string(middle.x()) + " " + std::to_string(middle.y()));
+    EXPECT_TRUE(wait_for([&] { return accepts_focus().find("input focus: False") != std::string::npos; }))
+        << accepts_focus();
+    output_of("xdotool mousemove --sync 100 200");
+    EXPECT_TRUE(wait_for([&] { return accepts_focus().find("input focus: True") != std::string::npos; }))
+        << accepts_focus();
+    output_of("xdotool mousemove 1000 700");
+}
 
 TEST_F(QuickProcessTest, ATrayClickTakesAnotherProgramsSelectionWhichKeepsTheFocus)
 {

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <memory>
 
 #include "platform/qt/window_system.h"
@@ -41,6 +42,28 @@ void tap_from_tray()
     t.tapping = false;
 }
 
+// A tap on the navigation bar leaves the program in front where it is; on
+// the desktop, a click on the picture must not take the keyboard focus from
+// the program in front either. While the pointer is over the picture, the
+// device screen does not accept the focus, so the desktop leaves it where
+// it is when the button goes down.
+class FocusKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
+            QWidget* screen = device_screen();
+            QWindow* desktop_window = screen != nullptr ? screen->windowHandle() : nullptr;
+            if (desktop_window != nullptr)
+                desktop_window->setFlag(Qt::WindowDoesNotAcceptFocus, event->type() == QEvent::Enter);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 void mirror_navigation_picture(HWND control, const QPixmap& picture)
@@ -48,6 +71,8 @@ void mirror_navigation_picture(HWND control, const QPixmap& picture)
     Window* window = find_window(control);
     if (window == nullptr || window->parent != navigation_bar())
         return;
+    if (window->widget != nullptr && window->widget->findChild<FocusKeeper*>() == nullptr)
+        window->widget->installEventFilter(new FocusKeeper(window->widget));
     Tray& t = tray();
     t.control = control;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
