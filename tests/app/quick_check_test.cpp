@@ -214,6 +214,12 @@ TEST_F(QuickCheckTest, TheBubbleLiesInsideTheScreenInTheQuickFontAndOkRemovesIt)
     EXPECT_EQ(QFontInfo(shown).family(), QStringLiteral("DejaVu Serif")) << "the desktop has the face";
     EXPECT_EQ(body->toPlainText().left(3), QStringLiteral("bat"));
 
+    // Its 20 seconds run on the desktop's clock.
+    bool timed = false;
+    for (QTimer* timer : bubble->findChildren<QTimer*>())
+        timed = timed || (timer->isActive() && timer->isSingleShot() && timer->interval() == 20000);
+    EXPECT_TRUE(timed);
+
     QPushButton* ok = nullptr;
     for (QPushButton* button : bubble->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Ok"))
