@@ -3,8 +3,10 @@
 # EDICT-sized PDIC 5 dictionary (built from the Debian package edict):
 # start to the first painted frame with the dictionary open (median of RUNS
 # starts, default 20; also the whole process from exec to its exit after
-# that frame), peak resident memory, and Enter to the selected entry painted
-# (median over 200 headwords spread over the dictionary). Release build.
+# that frame), peak resident memory, Enter to the selected entry painted
+# and a tap on the navigation-bar icon to the quick-check bubble painted
+# (medians over 200 headwords spread over the dictionary, with the share of
+# them whose entry the bubble shows). Release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-20}"
@@ -44,4 +46,7 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   echo "peak resident memory at the first frame, median: $(awk "BEGIN {printf \"%.1f\", $(median "${peaks[@]}") / 1024}") MiB"
   echo "peak resident memory after ${#enters[@]} searches: $(awk "/^peak_after/ {printf \"%.1f\", \$2 / 1024}" <<<"$searches") MiB"
   echo "Enter to the selected entry painted, median of ${#enters[@]}: $(median "${enters[@]}") ms (max $(printf "%s\n" "${enters[@]}" | sort -g | tail -1) ms)"
+  mapfile -t taps < <(awk "/^tap_ms/ {print \$2}" <<<"$searches")
+  found=$(grep -c "^tap_ms .* found$" <<<"$searches" || true)
+  echo "tap on the icon to the bubble painted, median of ${#taps[@]}: $(median "${taps[@]}") ms (max $(printf "%s\n" "${taps[@]}" | sort -g | tail -1) ms); entry shown for $found of ${#taps[@]} words"
 ' _ "$PWD/$build/tests/app/kelmo_program_timing" "$PWD/$work/data" "$PWD/$work/words.txt" "$runs" "$PWD/$work"

@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev zlib1g-dev
-  qt6-base-dev libxcb1-dev xvfb xauth xdotool fonts-dejavu-core fonts-ipafont-gothic
+  qt6-base-dev libxcb1-dev xvfb xauth fonts-dejavu-core fonts-ipafont-gothic
+  xdotool x11-utils dbus-daemon
   edict dict-gcide dict-freedict-eng-jpn
   hyperfine sdcv
 )

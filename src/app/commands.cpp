@@ -7,6 +7,7 @@
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"
+#include "views/quick_check.h"
 
 void handle_command(MainFrame& frame, WORD command)
 {
@@ -41,8 +42,10 @@ void hide_input_panel()
 
 void handle_paste(MainFrame& frame)
 {
-    if (frame.quick_check != 0)
-        return;  // the quick-check paste is not part of this build yet
+    if (frame.quick_check != 0) {
+        quick_check_paste(frame);
+        return;
+    }
     HWND box = frame.search_box.window;
     // Replace, not extend, what the box holds.
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));

@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi_api.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
+#include "views/nav_bar_icon.h"
 
 // {CA777AF7-3CDE-4C15-A7CD-81F629ABA6B8}
 const CLSID& quick_check_notification_class()
@@ -25,8 +26,7 @@ MainFrame::~MainFrame()
     }
     if (menu_bar != nullptr && IsWindow(menu_bar))
         DestroyWindow(menu_bar);
-    if (nav_icon != nullptr && IsWindow(nav_icon))
-        DestroyWindow(nav_icon);
+    remove_nav_icon(*this);
     result_view.dictionary = nullptr;
     dictionary.reset();
     if (search_box.font != nullptr)

@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi_api.h"
 #include "platform/user/windows.h"
 #include "settings/settings.h"
+#include "views/nav_bar_icon.h"
 
 namespace {
 
@@ -53,4 +54,7 @@ void apply_settings(MainFrame& frame)
     frame.viewer_support = record.viewer_support;
     frame.quick_check = record.quick_check;
     frame.quick_paste = record.quick_paste;
+
+    // While the Settings object still holds Setting.dat, as every step here.
+    update_nav_icon(frame);
 }

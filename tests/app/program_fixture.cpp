@@ -150,3 +150,12 @@ std::pair<int, int> entry_span(const std::u16string& page, const std::u16string&
     return ::testing::AssertionFailure() << "selection (" << from << ", " << to << "), entry of "
                                          << utf16_to_utf8(headword) << " (" << start << ", " << end << ")";
 }
+
+void put_on_clipboard(HWND owner, const char16_t* text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    if (text != nullptr)
+        SetClipboardData(CF_UNICODETEXT, const_cast<char16_t*>(text));
+    CloseClipboard();
+}

@@ -77,5 +77,8 @@ std::pair<int, int> entry_span(const std::u16string& page, const std::u16string&
 // reads it back in CR LF units.
 ::testing::AssertionResult selects_entry(HWND view, const std::u16string& headword);
 
+// Empties the clipboard and puts `text` on it (none when null).
+void put_on_clipboard(HWND owner, const char16_t* text);
+
 inline constexpr char16_t INSTALL_NOTICE[] = u"Please install and setup dictionary.";
 inline constexpr char16_t WRONG_DICTIONARY[] = u"Selected Dictionary is wrong.";

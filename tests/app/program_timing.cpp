@@ -5,8 +5,15 @@
 //   peak_kib         the process's peak resident memory at that point
 //   enter_ms ...     for each word of WORDS_FILE (one per line, UTF-8): Enter
 //                    in the SearchBox until the selected entry is painted
+//   tap_ms ... found|missing
+//                    for each word again, on the clipboard: a tap on the
+//                    navigation-bar icon (press and release) until the
+//                    quick-check bubble is painted, and whether the bubble
+//                    shows an entry or "no word"
 // scripts/bench-program.sh runs it under Xvfb and reports medians.
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -16,6 +23,7 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "navigation_icon_widget.h"
 #include "app/main_window.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
@@ -63,6 +71,30 @@ void paint_now()
             widget->repaint();
 }
 
+void put_on_clipboard(HWND owner, const std::u16string& text)
+{
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, const_cast<char16_t*>(text.c_str()));
+    CloseClipboard();
+}
+
+// A press on the icon and, as soon as the gesture recogniser follows it,
+// the release: the quickest tap a hand makes.
+void tap(QWidget* icon)
+{
+    const QPointF middle(8, 8);
+    QTimer::singleShot(0, [icon, middle] {
+        QMouseEvent release(QEvent::MouseButtonRelease, middle, icon->mapToGlobal(middle), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(icon, &release);
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, middle, icon->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(icon, &press);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,6 +137,22 @@ int main(int argc, char** argv)
             std::printf("enter_ms %.3f\n", milliseconds_since(enter));
         }
         std::printf("peak_after_searches_kib %ld\n", peak_resident_kib());
+
+        QLabel* icon = icon_widget();
+        words.clear();
+        words.seekg(0);
+        while (icon != nullptr && frame.quick_check != 0 && std::getline(words, word)) {
+            put_on_clipboard(frame.main_window, utf8_to_utf16(word));
+            platform_testing::run_until_idle();
+            const Clock::time_point pressed = Clock::now();
+            tap(icon);
+            platform_testing::run_until_idle();
+            paint_now();
+            const double elapsed = milliseconds_since(pressed);
+            const auto shown = platform_testing::shown_notifications();
+            const bool found = !shown.empty() && shown.back().html.find(u">no word <br>") == std::u16string::npos;
+            std::printf("tap_ms %.3f %s\n", elapsed, found ? "found" : "missing");
+        }
     }
     stop_platform();
     return 0;

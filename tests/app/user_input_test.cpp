@@ -91,15 +91,6 @@ QWidget* result_view_widget()
     return area != nullptr ? area->viewport() : view;
 }
 
-void put_on_clipboard(HWND owner, const char16_t* text)
-{
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    if (text != nullptr)
-        SetClipboardData(CF_UNICODETEXT, const_cast<char16_t*>(text));
-    CloseClipboard();
-}
-
 class UserInputTest : public ProgramTest {
 protected:
     void SetUp() override

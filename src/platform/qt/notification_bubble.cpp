@@ -5,7 +5,6 @@
 #include <QInputMethod>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/notification_markup.h"
 #include "platform/qt/window_system.h"
 #include "platform/shell/shell_api.h"
 #include "platform/testing/testing.h"
@@ -46,13 +46,24 @@ void remove_bubble(const CLSID& clsid, DWORD id)
     auto& list = bubbles();
     for (auto it = list.begin(); it != list.end();) {
         if (same_clsid((*it)->clsid, clsid) && (*it)->id == id) {
-            if ((*it)->widget != nullptr)
+            // Gone from the screen at once; deleted outside its own handlers.
+            if ((*it)->widget != nullptr) {
+                (*it)->widget->hide();
                 (*it)->widget->deleteLater();
+            }
             it = list.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+// Its Ok, its time running out or the program: the bubble and its desktop
+// counterpart go.
+void end_notification(const CLSID& clsid, DWORD id)
+{
+    remove_bubble(clsid, id);
+    close_desktop_notification(clsid, id);
 }
 
 // The body shows the HTML and nothing it refers to: no images or other
@@ -92,15 +103,7 @@ QWidget* make_bubble_widget(Bubble& bubble)
 
     // Buttons are taken out of the body and shown as push buttons.
     QString html = QString::fromStdU16String(bubble.html);
-    static const QRegularExpression input(QStringLiteral("<input\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression value(QStringLiteral("value\\s*=\\s*['\"]([^'\"]*)['\"]"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QStringList buttons;
-    for (auto match = input.globalMatch(html); match.hasNext();) {
-        auto found = value.match(match.next().captured(0));
-        buttons << (found.hasMatch() ? found.captured(1) : QStringLiteral("OK"));
-    }
-    html.remove(input);
+    const QList<NotificationButton> buttons = take_buttons(html);
     auto* body = new BubbleBody(frame);
     // A small base, so that the HTML sizes (3 the base, 6 twice it) suit
     // the device screen: the default size 6 comes out as the 16-pixel text
@@ -118,11 +121,11 @@ QWidget* make_bubble_widget(Bubble& bubble)
     layout->addWidget(body);
     const CLSID clsid = bubble.clsid;
     const DWORD id = bubble.id;
-    for (const QString& text : buttons) {
-        auto* button = new QPushButton(text, frame);
+    for (const NotificationButton& shown : buttons) {
+        auto* button = new QPushButton(shown.label, frame);
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button, 0, Qt::AlignRight);
-        QObject::connect(button, &QPushButton::clicked, [clsid, id] { remove_bubble(clsid, id); });
+        QObject::connect(button, &QPushButton::clicked, [clsid, id] { end_notification(clsid, id); });
     }
     frame->setFixedWidth(232);
     frame->adjustSize();
@@ -142,6 +145,8 @@ HRESULT SHNotificationAdd(SHNOTIFICATIONDATA* data)
         return E_INVALIDARG;
     if (device_screen() == nullptr)
         return E_FAIL;
+    // A notification of the same class and id replaces the shown one; its
+    // desktop counterpart is replaced below.
     remove_bubble(data->clsid, data->dwID);
     auto bubble = std::make_unique<Bubble>();
     bubble->clsid = data->clsid;
@@ -158,10 +163,10 @@ HRESULT SHNotificationAdd(SHNOTIFICATIONDATA* data)
         const DWORD id = data->dwID;
         auto* timer = new QTimer(widget);
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [clsid, id] { remove_bubble(clsid, id); });
+        QObject::connect(timer, &QTimer::timeout, [clsid, id] { end_notification(clsid, id); });
         timer->start(static_cast<int>(std::min<DWORD>(data->csDuration, 86400)) * 1000);
     }
-    show_desktop_notification(bubble->title, bubble->html);
+    show_desktop_notification(data->clsid, data->dwID, bubble->title, bubble->html, data->csDuration);
     bubbles().push_back(std::move(bubble));
     return S_OK;
 }
@@ -170,7 +175,7 @@ HRESULT SHNotificationRemove(const CLSID* clsid, DWORD id)
 {
     if (clsid == nullptr)
         return E_INVALIDARG;
-    remove_bubble(*clsid, id);
+    end_notification(*clsid, id);
     return S_OK;
 }
 

@@ -12,6 +12,7 @@
 
 class QEvent;
 class QFont;
+struct CLSID;
 
 namespace platform_qt {
 
@@ -127,7 +128,13 @@ void set_done_button(HWND dialog, bool shown);
 // The navigation bar's picture as a desktop tray icon, where there is a tray.
 void mirror_navigation_picture(HWND control, const QPixmap& picture);
 void forget_navigation_picture(HWND control);
-void show_desktop_notification(const std::u16string& title, const std::u16string& html);
+// False when there is no tray icon to show it at.
+bool show_tray_message(const QString& title, const QString& text);
+// A notification as a desktop notification while the device screen is not
+// the active desktop window; closed again by close_desktop_notification.
+void show_desktop_notification(const CLSID& clsid, DWORD id, const std::u16string& title, const std::u16string& html,
+                               DWORD seconds);
+void close_desktop_notification(const CLSID& clsid, DWORD id);
 
 // Runs Qt's event loop once, waiting when `wait` is set.
 void pump_desktop_events(bool wait);

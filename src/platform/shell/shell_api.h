@@ -126,3 +126,12 @@ constexpr DWORD SHNOTIFICATIONDATA_HANDHELD_SIZE = 56;
 // added notification with the class and id of a shown one replaces it.
 HRESULT SHNotificationAdd(SHNOTIFICATIONDATA* data);
 HRESULT SHNotificationRemove(const CLSID* clsid, DWORD id);
+
+// The desktop beyond the handheld. A click on the tray icon that mirrors the
+// navigation-bar picture reaches the picture as a tap; while that tap is
+// being handled, tap_is_from_desktop_tray is TRUE.
+BOOL tap_is_from_desktop_tray();
+// Puts the desktop's current selection (what the user has selected in any
+// program: the primary selection) on the clipboard as Unicode text. FALSE,
+// with the clipboard unchanged, when the desktop has no selection.
+BOOL copy_desktop_selection();

@@ -75,6 +75,8 @@ struct ShownNotification {
     DWORD duration = 0;
 };
 std::vector<ShownNotification> shown_notifications();
+// What a click on the tray icon does, also where the desktop has no tray.
+void click_tray_icon();
 // The title the navigation bar shows now.
 std::u16string navigation_bar_title();
 

@@ -18,22 +18,11 @@
 #include "platform/user/windows.h"
 #include "support/private_station.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 namespace {
 
 std::string peer_program;
-
-bool wait_for(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        platform_testing::run_for(10);
-    }
-    return true;
-}
 
 TEST(TwoProcesses, FindForegroundSendAndShareTheClipboard)
 {
