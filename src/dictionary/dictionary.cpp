@@ -178,9 +178,11 @@ void Dictionary::build_decoded_cache() const
     }
 }
 
-bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int width)
+bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int width,
+                             HeadwordCoding headword_coding)
 {
     release_index();
+    coding = headword_coding;
     if (count <= 0 || bytes == nullptr)
         return false;
     if (!offsets.allocate(count))
@@ -198,23 +200,9 @@ bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t
     return true;
 }
 
-bool Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
-{
-    if (!offsets.set(i, static_cast<std::uint32_t>(offset))) {
-        release_index();
-        return false;
-    }
-    if (positions != nullptr)
-        positions[static_cast<std::size_t>(i)] = at;
-    if (length > longest_headword)
-        longest_headword = length;
-    return true;
-}
-
-void Dictionary::finish_index(int count, HeadwordCoding headword_coding)
+void Dictionary::finish_index(int count)
 {
     index_count = stored != nullptr ? count : 0;
-    coding = headword_coding;
     if (index_count == 0)
         return;
     // Two headwords' room, for the order check of the decoded headwords.
@@ -223,9 +211,6 @@ void Dictionary::finish_index(int count, HeadwordCoding headword_coding)
         release_index();
         return;
     }
-    bytes_sorted = true;
-    for (int i = 1; i < index_count && bytes_sorted; ++i)
-        bytes_sorted = compare_stored(stored_headword(i - 1), stored_headword(i)) <= 0;
     switch (coding) {
     case HeadwordCoding::bytes_as_units:
         rule = Rule::widened_bytes;
@@ -237,11 +222,8 @@ void Dictionary::finish_index(int count, HeadwordCoding headword_coding)
         decoded_in_order = decoded_sorted();
         rule = bytes_sorted && !decoded_in_order ? Rule::shift_jis_bytes : Rule::decoded;
         return;
-    case HeadwordCoding::bocu1: {
-        bool plain = bytes_sorted;
-        for (int i = 0; i < index_count && plain; ++i)
-            plain = is_plain_bocu1(stored_headword(i));
-        if (plain) {
+    case HeadwordCoding::bocu1:
+        if (bytes_sorted && all_plain) {
             // Byte order is code-point order, which is code-unit order
             // without surrogates: the decoded headwords are in order too.
             rule = Rule::bocu1_bytes;
@@ -251,7 +233,6 @@ void Dictionary::finish_index(int count, HeadwordCoding headword_coding)
         decoded_in_order = decoded_sorted();
         rule = Rule::decoded;
         return;
-    }
     }
 }
 
@@ -264,7 +245,9 @@ void Dictionary::release_index()
     position_width = 0;
     index_count = 0;
     longest_headword = 0;
-    bytes_sorted = false;
+    previous_headword = nullptr;
+    bytes_sorted = true;
+    all_plain = true;
     decoded_in_order = false;
     rule = Rule::widened_bytes;
     decode_buffer.reset();

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "dictionary/entry_offsets.h"
+#include "dictionary/headword_order.h"
 
 #include "platform/base/windows_types.h"
 
@@ -72,19 +73,22 @@ public:
 protected:
     Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding);
 
-    // Keeps `bytes` (`size` of them) as the stored index and makes room for
-    // `count` entries. With position_width 2 or 4, each entry's position is
-    // the little-endian number just before its headword; with 0 it is given
-    // to set_entry. False when there is no entry or memory ran out: the
-    // bytes are then gone and the index is empty.
-    bool adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int position_width);
+    // Keeps `bytes` (`size` of them) as the stored index, whose headwords
+    // are in `coding`, and makes room for `count` entries. With
+    // position_width 2 or 4, each entry's position is the little-endian
+    // number just before its headword; with 0 it is given to set_entry. False
+    // when there is no entry or memory ran out: the bytes are then gone and
+    // the index is empty.
+    bool adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int position_width,
+                     HeadwordCoding coding);
     // Entry i, set in ascending order: its headword starts at `offset` in
     // the stored bytes and has `length` bytes before a zero byte within them.
-    // False when memory ran out; the index is then empty.
+    // Checks the stored order while the bytes are at hand. False when memory
+    // ran out; the index is then empty.
     bool set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
-    // Called once every entry is set, with the number set: checks the
-    // index's order and settles how words are compared with it.
-    void finish_index(int count, HeadwordCoding coding);
+    // Called once every entry is set, with the number set: settles how words
+    // are compared with the index.
+    void finish_index(int count);
     // Frees the index and everything made for the block choice.
     void release_index();
 
@@ -130,7 +134,9 @@ private:
     int position_width = 0;
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
     Rule rule = Rule::widened_bytes;
-    bool bytes_sorted = false;
+    const unsigned char* previous_headword = nullptr;  // while entries are set
+    bool bytes_sorted = true;
+    bool all_plain = true;  // every BOCU-1 headword so far as an encoder writes it
     bool decoded_in_order = false;
     std::size_t longest_headword = 0;
     std::unique_ptr<WCHAR[]> decode_buffer;
@@ -140,6 +146,28 @@ private:
     mutable std::unique_ptr<std::uint32_t[]> cache_offsets;
     mutable bool cache_tried = false;
 };
+
+// Called once an entry, so kept where the readers can inline it.
+inline bool Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
+{
+    if (!offsets.set(i, static_cast<std::uint32_t>(offset))) {
+        release_index();
+        return false;
+    }
+    if (positions != nullptr)
+        positions[static_cast<std::size_t>(i)] = at;
+    if (length > longest_headword)
+        longest_headword = length;
+    const unsigned char* headword = stored.get() + offset;
+    const unsigned char* end = stored.get() + stored_size;
+    if (i > 0 && bytes_sorted)
+        bytes_sorted = compare_stored(previous_headword, headword, end) <= 0;
+    previous_headword = headword;
+    // Only a sorted index gains from plain BOCU-1.
+    if (coding == HeadwordCoding::bocu1 && bytes_sorted && all_plain)
+        all_plain = is_plain_bocu1(headword, end);
+    return true;
+}
 
 struct DictionarySlot;
 

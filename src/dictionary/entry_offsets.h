@@ -17,7 +17,24 @@ public:
     bool allocate(int count);
     // False when memory ran out moving to 32-bit offsets; the caller must
     // then drop the table.
-    bool set(int i, std::uint32_t offset);
+    bool set(int i, std::uint32_t offset)
+    {
+        if (wide_ == nullptr) {
+            const std::size_t run = static_cast<std::size_t>(i) / RUN;
+            if (static_cast<std::size_t>(i) % RUN == 0) {
+                storage_[2 * run] = static_cast<std::uint16_t>(offset & 0xFFFF);
+                storage_[2 * run + 1] = static_cast<std::uint16_t>(offset >> 16);
+                steps_[i] = 0;
+                return true;
+            }
+            const std::uint32_t start = run_start(run);
+            if (offset >= start && offset - start <= 0xFFFF) {
+                steps_[i] = static_cast<std::uint16_t>(offset - start);
+                return true;
+            }
+        }
+        return set_wide(i, offset);
+    }
     std::uint32_t get(int i) const
     {
         if (wide_)
@@ -28,7 +45,7 @@ public:
 
 private:
     static constexpr std::size_t RUN = 16;
-    bool widen(int filled);
+    bool set_wide(int i, std::uint32_t offset);
     std::uint32_t run_start(std::size_t run) const
     {
         return static_cast<std::uint32_t>(storage_[2 * run]) | static_cast<std::uint32_t>(storage_[2 * run + 1]) << 16;

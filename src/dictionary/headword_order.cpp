@@ -1,5 +1,12 @@
 #include "dictionary/headword_order.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cstring>
+
 #include "encoding/bocu1_decoder.h"
 #include "encoding/text_encoders.h"
 
@@ -10,6 +17,31 @@ int compare_stored(const unsigned char* a, const unsigned char* b)
         ++b;
     }
     return static_cast<int>(*a) - static_cast<int>(*b);
+}
+
+int compare_stored(const unsigned char* a, const unsigned char* b, const unsigned char* end)
+{
+    // A word at a time: the first byte that differs or ends `a` decides.
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    while (std::endian::native == std::endian::little && end - a >= 8 && end - b >= 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        // The lowest flagged byte of `zero` is the first zero byte of x.
+        const std::uint64_t differ = x ^ y;
+        const std::uint64_t zero = (x - ones) & ~x & highs;
+        if ((differ | zero) != 0) {
+            const int at_differ = differ != 0 ? __builtin_ctzll(differ) / 8 : 8;
+            const int at_zero = zero != 0 ? __builtin_ctzll(zero) / 8 : 8;
+            const int k = at_differ < at_zero ? at_differ : at_zero;
+            return static_cast<int>(a[k]) - static_cast<int>(b[k]);
+        }
+        a += 8;
+        b += 8;
+    }
+    return compare_stored(a, b);
 }
 
 int compare_widened(const unsigned char* bytes, const WCHAR* word)
@@ -36,10 +68,45 @@ int trail_value(unsigned char byte)
 
 }  // namespace
 
-bool is_plain_bocu1(const unsigned char* p)
+namespace {
+
+// From the initial state, ASCII above the space is one byte each (0x71 to
+// 0xCF) and leaves the state as it was; controls and the space (0x01 to
+// 0x20) leave it there too. Returns the first byte of [p, end) that is
+// neither; the zero byte that ends a headword is one.
+const unsigned char* skip_ascii_state(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    // Bytes biased by 0x80 compare as signed: x - 0x71 < 0x5F becomes one
+    // signed compare after shifting the range to the bottom.
+    const __m128i letters_low = _mm_set1_epi8(static_cast<char>(0x71 - 0x80 - 1));
+    const __m128i letters_high = _mm_set1_epi8(static_cast<char>(0xCF - 0x80 + 1));
+    const __m128i controls_low = _mm_set1_epi8(static_cast<char>(0x01 - 0x80 - 1));
+    const __m128i controls_high = _mm_set1_epi8(static_cast<char>(0x20 - 0x80 + 1));
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bias);
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(bytes, letters_low), _mm_cmplt_epi8(bytes, letters_high));
+        const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(bytes, controls_low), _mm_cmplt_epi8(bytes, controls_high));
+        const int kept = _mm_movemask_epi8(_mm_or_si128(letter, control));
+        if (kept != 0xFFFF)
+            return p + __builtin_ctz(static_cast<unsigned>(~kept));
+        p += 16;
+    }
+#endif
+    while (p < end && ((*p >= 0x71 && *p <= 0xCF) || (*p >= 0x01 && *p <= 0x20)))
+        ++p;
+    return p;
+}
+
+}  // namespace
+
+bool is_plain_bocu1(const unsigned char* p, const unsigned char* end)
 {
     int prev = 0x40;
     for (;;) {
+        if (prev == 0x40 && *p >= 0x71 && *p <= 0xCF)
+            p = skip_ascii_state(p + 1, end);
         const int b = *p;
         if (b == 0)
             return true;
@@ -75,13 +142,10 @@ bool is_plain_bocu1(const unsigned char* p)
             length = 3;
         }
         // Units up to the space are written as themselves; beyond the BMP
-        // and surrogates the decoder does not give the text back.
+        // and surrogates the decoder does not give the text back. With valid
+        // trails each form's differences are exactly those the encoder
+        // writes in that form, so the form is the shortest and needs no check.
         if (c <= 0x20 || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        // The encoder takes the shortest form for the difference.
-        const int diff = c - prev;
-        const int shortest = diff >= -REACH_1 && diff < REACH_1 ? 1 : diff >= -REACH_2 && diff < REACH_2 ? 2 : 3;
-        if (shortest != length)
             return false;
         prev = Bocu1Decoder::next_prev(static_cast<std::uint16_t>(c));
         p += length;

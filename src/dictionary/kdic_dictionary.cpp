@@ -104,7 +104,10 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     // The headword area is kept as read; the index notes where each
     // record's headword starts and the record's offset.
     const unsigned char* base = area.get();
-    if (!adopt_index(std::move(area), got, count, 0))
+    // The Western table maps each byte to the unit of the same value.
+    const HeadwordCoding coding =
+        index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
+    if (!adopt_index(std::move(area), got, count, 0, coding))
         return;
     bool kept = true;
     const int complete = walk_headwords(base, got, count, [&](int i, const unsigned char* bytes, std::size_t length) {
@@ -112,9 +115,7 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
             kept = set_entry(i, static_cast<std::size_t>(bytes - base), length,
                              load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
     });
-    // The Western table maps each byte to the unit of the same value.
-    finish_index(kept ? complete : 0,
-                 index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units);
+    finish_index(kept ? complete : 0);
 }
 
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)

@@ -180,8 +180,14 @@ void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::siz
     const bool wide_numbers = header[WIDE_BLOCK_NUMBERS_AT] != 0;
     int count = 0;
     walk_index(area.get(), size, wide_numbers, [&](std::uint32_t, const unsigned char*, std::size_t) { ++count; });
+    // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
+    HeadwordCoding coding = HeadwordCoding::bytes_as_units;
+    if (generation == GENERATION_5)
+        coding = HeadwordCoding::bocu1;
+    else if (index_encoding == ENCODING_JAPANESE)
+        coding = HeadwordCoding::shift_jis_widened;
     const unsigned char* base = area.get();
-    if (!adopt_index(std::move(area), size, count, wide_numbers ? 4 : 2))
+    if (!adopt_index(std::move(area), size, count, wide_numbers ? 4 : 2, coding))
         return;
     int i = 0;
     bool kept = true;
@@ -189,13 +195,7 @@ void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::siz
         if (kept)
             kept = set_entry(i++, static_cast<std::size_t>(bytes - base), length);
     });
-    // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
-    HeadwordCoding coding = HeadwordCoding::bytes_as_units;
-    if (generation == GENERATION_5)
-        coding = HeadwordCoding::bocu1;
-    else if (index_encoding == ENCODING_JAPANESE)
-        coding = HeadwordCoding::shift_jis_widened;
-    finish_index(kept ? count : 0, coding);
+    finish_index(kept ? count : 0);
 }
 
 bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)

@@ -38,10 +38,10 @@ public:
             at += headword.size() + 1;
         }
         const int count = static_cast<int>(headwords.size());
-        adopt_index(std::move(bytes), size, count, 0);
+        adopt_index(std::move(bytes), size, count, 0, coding);
         for (int i = 0; i < count; ++i)
             set_entry(i, starts[i], headwords[i].size(), static_cast<std::uint32_t>(i));
-        finish_index(count, coding);
+        finish_index(count);
     }
     int open() override { return 1; }
     void lookup(WCHAR*, const WCHAR*) override {}
