@@ -67,7 +67,8 @@ found_share() {
     "$tool" lookup --json --stdin "$file" <"$words" 2>/dev/null |
         python3 -c 'import json, sys
 rows = [json.loads(line) for line in sys.stdin if line.strip()]
-print(f"{sum(1 for row in rows if row.get(\"found\")) / max(len(rows), 1):.4f}")'
+found = sum(1 for row in rows if row.get("found"))
+print("%.4f" % (found / max(len(rows), 1)))'
 }
 shares=()
 for name in edict gcide; do

@@ -52,7 +52,9 @@ void show_unsupported_version(std::uint16_t version)
 // Bytes past the area count as zero; no entry fits in them anyway.
 bool followed_by_four_zeros(const ByteCursor& cursor)
 {
-    std::size_t n = cursor.remaining() < 4 ? cursor.remaining() : 4;
+    if (cursor.remaining() >= 4)
+        return load_u32le(cursor.here()) == 0;
+    std::size_t n = cursor.remaining();
     for (std::size_t i = 0; i < n; ++i)
         if (cursor.here()[i] != 0)
             return false;
