@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev zlib1g-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core fonts-ipafont-gothic
   edict dict-gcide dict-freedict-eng-jpn
-  hyperfine sdcv
+  hyperfine sdcv goldendict xdotool
 )
 
 missing=()
