@@ -2,9 +2,11 @@
 # Whole-process lookups: kelmo-dict against sdcv on the same dictionaries
 # (EDICT and GCIDE, converted to StarDict format by stardict_from_word_list.py),
 # run interleaved by interleaved_runs.py. Our files are PDIC 5 built with
-# kelmo-dict (block sizes below). Cases: one word per process, 100
-# words as arguments, 10,000 words through standard input (sdcv reads them in
-# its interactive mode), and /bin/true as the floor.
+# kelmo-dict, at the default block size 1024 and at a tuned size each. Cases,
+# per file: one word per process (against sdcv and against /bin/true), and
+# for EDICT 100 words as arguments and 10,000 words through standard input
+# (sdcv reads them in its interactive mode). Each case names the share of its
+# words found on their page; a file below 0.99 is not timed.
 #
 # usage: bench/cli_vs_sdcv.sh [WORK_FOLDER]   (default build/release/bench-cli)
 set -euo pipefail
@@ -12,17 +14,20 @@ cd "$(dirname "$0")/.."
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # shellcheck source=bench/word_lists.sh
 . bench/word_lists.sh build/release/bench-cli "${1:-}"
-# PDIC block sizes: a larger block means a smaller index to build when the
-# file is opened, and more text to decode for each lookup.
-edict_block=${EDICT_BLOCK_SIZE:-2048}
-gcide_block=${GCIDE_BLOCK_SIZE:-32767}
+# PDIC block sizes: 1024 is what build writes by default, so what users
+# have; the tuned sizes trade a smaller index to open for more text to decode
+# in each lookup.
+edict_blocks=(1024 "${EDICT_BLOCK_SIZE:-2048}")
+gcide_blocks=(1024 "${GCIDE_BLOCK_SIZE:-32767}")
 for name in edict gcide; do
-    block=$edict_block
-    [ "$name" = gcide ] && block=$gcide_block
-    options=(--format pdic5 --block-size "$block")
-    output=$work/$name-$block.dic
-    [ "$output" -nt "$work/$name.tsv" ] || "$tool" build "${options[@]}" "$work/$name.tsv" "$output"
-    ln -sf "$output" "$work/$name.dic"
+    if [ "$name" = edict ]; then blocks=("${edict_blocks[@]}"); else blocks=("${gcide_blocks[@]}"); fi
+    for block in "${blocks[@]}"; do
+        options=(--format pdic5 --block-size "$block")
+        # Small blocks of GCIDE need more than 2-byte block numbers count.
+        [ "$name" = gcide ] && [ "$block" -lt 8192 ] && options+=(--wide-block-numbers)
+        output=$work/$name-$block.dic
+        [ "$output" -nt "$work/$name.tsv" ] || "$tool" build "${options[@]}" "$work/$name.tsv" "$output"
+    done
     [ "$work/stardict/$name/$name.ifo" -nt "$work/$name.tsv" ] ||
         python3 bench/stardict_from_word_list.py "$work/$name.tsv" "$work/stardict/$name" "$name"
 done
@@ -55,14 +60,41 @@ mapfile -t hundred <"$work/edict-100.txt"
 sdcv_bin=$(command -v sdcv)
 true_bin=/bin/true
 
-python3 - "$work" "$tool" "$sdcv_bin" "$true_bin" "${one_edict[0]}" "${one_gcide[0]}" "${hundred[@]}" <<'PY' >"$work/cases.json"
+# The share of each word list that our lookups find, per file: a timing of
+# lookups that miss says nothing, so a file below 0.99 is not timed.
+found_share() {
+    local file=$1 words=$2
+    "$tool" lookup --json --stdin "$file" <"$words" 2>/dev/null |
+        python3 -c 'import json, sys
+rows = [json.loads(line) for line in sys.stdin if line.strip()]
+found = sum(1 for row in rows if row.get("found"))
+print("%.4f" % (found / max(len(rows), 1)))'
+}
+shares=()
+for name in edict gcide; do
+    if [ "$name" = edict ]; then blocks=("${edict_blocks[@]}"); else blocks=("${gcide_blocks[@]}"); fi
+    for block in "${blocks[@]}"; do
+        lists=("$work/$name-1.txt")
+        [ "$name" = edict ] && lists+=("$work/edict-100.txt" "$work/edict-10000.txt")
+        share=1
+        for list in "${lists[@]}"; do
+            s=$(found_share "$work/$name-$block.dic" "$list")
+            share=$(awk -v a="$share" -v b="$s" 'BEGIN { print (b < a) ? b : a }')
+        done
+        shares+=("$name" "$block" "$share")
+    done
+done
+
+python3 - "$work" "$tool" "$sdcv_bin" "$true_bin" "${one_edict[0]}" "${one_gcide[0]}" "${#shares[@]}" "${shares[@]}" "${hundred[@]}" <<'PY' >"$work/cases.json"
 import json, sys
 work, tool, sdcv, true = sys.argv[1:5]
 edict_word, gcide_word = sys.argv[5], sys.argv[6]
-hundred = sys.argv[7:]
-def ours(name, words, stdin=None):
+count = int(sys.argv[7])
+shares = sys.argv[8:8 + count]
+hundred = sys.argv[8 + count:]
+def ours(file, words, stdin=None):
     extra = ["--stdin"] if stdin else []
-    return {"argv": [tool, "lookup", *extra, f"{work}/{name}.dic", "--", *words], "stdin": stdin}
+    return {"argv": [tool, "lookup", *extra, file, "--", *words], "stdin": stdin}
 def peer(name, words, stdin=None):
     interactive = [] if stdin else ["-n"]
     return {"argv": [sdcv, *interactive, "-x", "--data-dir", f"{work}/stardict", "-u", name, *words], "stdin": stdin}
@@ -70,16 +102,26 @@ cases = [
     {"name": "floor: /bin/true", "rounds": 30, "ratio": ["true", "true"], "commands": {"true": {"argv": [true]}}},
     {"name": "sdcv with no dictionary", "rounds": 30, "ratio": ["sdcv", "sdcv"],
      "commands": {"sdcv": {"argv": [sdcv, "-n", "-x", "--data-dir", f"{work}/empty", "apple"]}}},
-    {"name": f"one EDICT word per process ({edict_word})", "rounds": 60, "ratio": ["kelmo", "sdcv"],
-     "commands": {"kelmo": ours("edict", [edict_word]), "sdcv": peer("edict", [edict_word])}},
-    {"name": f"one GCIDE word per process ({gcide_word})", "rounds": 60, "ratio": ["kelmo", "sdcv"],
-     "commands": {"kelmo": ours("gcide", [gcide_word]), "sdcv": peer("gcide", [gcide_word])}},
-    {"name": "100 EDICT words as arguments", "rounds": 40, "ratio": ["kelmo", "sdcv"], "units": 100,
-     "commands": {"kelmo": ours("edict", hundred), "sdcv": peer("edict", hundred)}},
-    {"name": "10,000 EDICT words through standard input", "rounds": 5, "ratio": ["kelmo", "sdcv"], "units": 10000,
-     "commands": {"kelmo": ours("edict", [], f"{work}/edict-10000.txt"),
-                  "sdcv": peer("edict", [], f"{work}/edict-10000.txt")}},
 ]
+for at in range(0, len(shares), 3):
+    name, block, share = shares[at], shares[at + 1], float(shares[at + 2])
+    file = f"{work}/{name}-{block}.dic"
+    tag = f"{name.upper()}, block size {block}, words found on their page {share:.4f}"
+    if share < 0.99:
+        print(f"{tag}: below 0.99, not timed", file=sys.stderr)
+        continue
+    word = edict_word if name == "edict" else gcide_word
+    cases.append({"name": f"one word per process ({word}); {tag}", "rounds": 60, "ratio": ["kelmo", "sdcv"],
+                  "commands": {"kelmo": ours(file, [word]), "sdcv": peer(name, [word])}})
+    cases.append({"name": f"one word per process ({word}) against /bin/true; {tag}", "rounds": 60,
+                  "ratio": ["kelmo", "true"], "commands": {"kelmo": ours(file, [word]), "true": {"argv": [true]}}})
+    if name != "edict":
+        continue
+    cases.append({"name": f"100 words as arguments; {tag}", "rounds": 40, "ratio": ["kelmo", "sdcv"], "units": 100,
+                  "commands": {"kelmo": ours(file, hundred), "sdcv": peer(name, hundred)}})
+    cases.append({"name": f"10,000 words through standard input; {tag}", "rounds": 5, "ratio": ["kelmo", "sdcv"],
+                  "units": 10000, "commands": {"kelmo": ours(file, [], f"{work}/edict-10000.txt"),
+                                               "sdcv": peer(name, [], f"{work}/edict-10000.txt")}})
 print(json.dumps(cases, ensure_ascii=False, indent=1))
 PY
 mkdir -p "$work/empty"

@@ -30,6 +30,7 @@
 #include "dictionary/byte_cursor.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
+#include "encoding/text_encoders.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 
@@ -224,14 +225,53 @@ void bench_open(benchmark::State& state, const BenchFile& file)
     state.counters["held_per_area"] = area > 0 ? static_cast<double>(held) / static_cast<double>(area) : 0;
 }
 
-// The block choice as written down: compare every headword in turn.
-int plain_scan(const Dictionary& reader, const WCHAR* word)
-{
-    int i = 0;
-    while (i < reader.entry_count() && wide_compare(reader.entry(i).headword, word) <= 0)
-        ++i;
-    return i > 0 ? i - 1 : 0;
-}
+// The block choice as written down, for the peer: every headword in turn,
+// decoded; for a Japanese index in byte order (and not in decoded order),
+// the stored Shift-JIS bytes against the word's. Made once, outside timing.
+class PlainScan {
+public:
+    PlainScan(const Dictionary& reader, std::int32_t encoding)
+    {
+        for (int i = 0; i < reader.entry_count(); ++i)
+            decoded_.push_back(reader.entry(i).headword);
+        if (encoding != ENCODING_JAPANESE)
+            return;
+        bool bytes_sorted = true;
+        bool decoded_sorted = true;
+        for (std::size_t i = 0; i < decoded_.size(); ++i) {
+            std::string bytes;
+            encode_shift_jis(decoded_[i], bytes);
+            bytes_.push_back(bytes);
+            if (i > 0) {
+                bytes_sorted = bytes_sorted && bytes_[i - 1] <= bytes_[i];
+                decoded_sorted = decoded_sorted && decoded_[i - 1] <= decoded_[i];
+            }
+        }
+        by_bytes_ = bytes_sorted && !decoded_sorted;
+    }
+    int choose(const std::u16string& word) const
+    {
+        std::size_t i = 0;
+        std::string encoded;
+        if (by_bytes_ && encode_shift_jis(word, encoded)) {
+            while (i < bytes_.size() && bytes_[i] <= encoded)
+                ++i;
+        } else {
+            while (i < decoded_.size() && wide_compare(decoded_[i].c_str(), word.c_str()) <= 0)
+                ++i;
+        }
+        return i > 0 ? static_cast<int>(i) - 1 : 0;
+    }
+
+private:
+    std::vector<std::u16string> decoded_;
+    std::vector<std::string> bytes_;  // std::string compares as unsigned bytes
+    bool by_bytes_ = false;
+};
+
+// Below this share of words found on their page a lookup figure measures
+// misses, not lookups, and is not printed.
+constexpr double MIN_WORD_ON_PAGE = 0.99;
 
 void bench_lookup(benchmark::State& state, const BenchFile& file)
 {
@@ -241,6 +281,7 @@ void bench_lookup(benchmark::State& state, const BenchFile& file)
         state.SkipWithError("no word list or open failed");
         return;
     }
+    const PlainScan plain_scan(*reader, file.encoding);
     std::vector<WCHAR> page(RESULT_PAGE_UNITS);
     std::vector<double> lookups;
     std::vector<double> choices;
@@ -260,18 +301,25 @@ void bench_lookup(benchmark::State& state, const BenchFile& file)
         int ours = reader->choose_entry(word.c_str());
         choices.push_back(microseconds_since(start));
         start = std::chrono::steady_clock::now();
-        int theirs = plain_scan(*reader, word.c_str());
+        int theirs = plain_scan.choose(word);
         scans.push_back(microseconds_since(start));
         if (ours != theirs)
             state.SkipWithError("block choice differs from the plain scan");
         state.ResumeTiming();
+    }
+    const double on_page = static_cast<double>(found) / static_cast<double>(lookups.size());
+    if (on_page < MIN_WORD_ON_PAGE) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "only %.4f of the words are on their page", on_page);
+        state.SkipWithError(reason);
+        return;
     }
     state.counters["lookup_us_median"] = percentile(lookups, 0.5);
     state.counters["lookup_us_p99"] = percentile(lookups, 0.99);
     state.counters["choice_us_median"] = percentile(choices, 0.5);
     state.counters["plain_scan_us_median"] = percentile(scans, 0.5);
     state.counters["scan_over_ours"] = percentile(scans, 0.5) / std::max(percentile(choices, 0.5), 1e-3);
-    state.counters["word_on_page"] = static_cast<double>(found) / static_cast<double>(lookups.size());
+    state.counters["word_on_page"] = on_page;
 }
 
 int quiet_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT)

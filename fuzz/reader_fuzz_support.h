@@ -68,5 +68,5 @@ void fuzz_reader(const std::uint8_t* data, std::size_t size)
         reader.lookup(page.data(), word);
     const int count = reader.entry_count();
     for (int i = 0; i < count && i < 8; ++i)
-        reader.lookup(page.data(), reader.entry(i * (count / 8 + 1) % count).headword);
+        reader.lookup(page.data(), reader.entry(i * (count / 8 + 1) % count).headword.c_str());
 }

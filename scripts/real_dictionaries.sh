@@ -4,12 +4,11 @@
 # every headword: its lookup must choose the block or record whose page holds
 # the headword's entry. Prints build times and sizes and the check counts.
 #
-# Shift-JIS files are checked with the Western index encoding too: decoded
-# Shift-JIS headwords are not in code-unit order, so with the Japanese index
-# encoding the block choice (which stops at the first greater headword)
-# cannot reach every block; that count is reported, not required. Built with
-# --order text (in the order of the decoded headwords), the Japanese index
-# must reach every headword as well.
+# Shift-JIS files are checked through the Japanese index encoding (the words
+# as typed; a byte-ordered index is searched by their Shift-JIS bytes) and
+# the Western one (the words as bytes). They are built in the default byte
+# order and once more with --order text, in the order of the decoded
+# headwords. Every check must reach every headword.
 #
 # usage: scripts/real_dictionaries.sh [WORK_FOLDER]   (default build/release/real)
 set -euo pipefail
@@ -42,8 +41,7 @@ run_dictionary() {
     local input_size
     input_size=$(stat -c %s "$list")
     local formats=(pdic4 pdic5 kdic)
-    # Shift-JIS files once more in the order of the decoded headwords, where
-    # the block choice must reach every block through a Japanese index too.
+    # Shift-JIS files once more in the order of the decoded headwords.
     [ "$encoding" = japanese ] && formats+=(pdic4-text kdic-text)
     for variant in "${formats[@]}"; do
         local format=${variant%-text} options output=$work/$name-$variant.dic indexes=() ordered=no
@@ -75,12 +73,7 @@ run_dictionary() {
         result=$("$check" "${options[@]}" "${indexes[@]}" "$list" "$output") || true
         while IFS= read -r line; do
             echo "$name $variant: $line" >>"$report"
-            # Every headword must be reached, except through a Japanese index
-            # of a file in byte order.
-            case "$line" in
-            index=japanese*) [ "$format" = pdic5 ] || [ "$ordered" = yes ] && [[ "$line" != *" missed=0 "* ]] && status=1 ;;
-            *) [[ "$line" != *" missed=0 "* || "$line" != *"identical=yes"* ]] && status=1 ;;
-            esac
+            [[ "$line" != *" missed=0 "* || "$line" != *"identical=yes"* ]] && status=1
         done <<<"$result"
         [ -n "$result" ] || { echo "$name $variant: check FAILED" >>"$report"; status=1; }
     done

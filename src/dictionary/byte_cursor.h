@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 inline std::uint16_t load_u16le(const unsigned char* p)
 {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -78,16 +82,32 @@ public:
     {
         if (remaining() == 0)
             return false;
-        const void* zero = std::memchr(here(), 0, remaining());
+        const unsigned char* zero = find_zero(here(), data_ + size_);
         if (zero == nullptr)
             return false;
         text = here();
-        length = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - text);
+        length = static_cast<std::size_t>(zero - text);
         position_ += length + 1;
         return true;
     }
 
 private:
+    // The first zero byte of [p, end), or nullptr. Headwords are short, so
+    // 16 bytes are tested inline before a library call would pay.
+    static const unsigned char* find_zero(const unsigned char* p, const unsigned char* end)
+    {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+            if (zeros != 0)
+                return p + __builtin_ctz(static_cast<unsigned>(zeros));
+            p += 16;
+        }
+#endif
+        return static_cast<const unsigned char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+    }
+
     template <typename T, typename Load>
     bool consume(T& value, std::size_t width, Load load)
     {

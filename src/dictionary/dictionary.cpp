@@ -1,56 +1,20 @@
 #include "dictionary/dictionary.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "dictionary/byte_cursor.h"
+#include "dictionary/headword_order.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
+#include "encoding/bocu1_decoder.h"
+#include "encoding/japanese_converter.h"
+#include "encoding/text_encoders.h"
 #include "platform/base/file_api.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 #include "settings/settings_record.h"
-
-namespace {
-
-constexpr int KEY_CHUNK = 64;
-
-std::uint32_t leading_key(const WCHAR* text)
-{
-    std::uint32_t first = static_cast<std::uint16_t>(text[0]);
-    std::uint32_t second = first != 0 ? static_cast<std::uint16_t>(text[1]) : 0;
-    return (first << 16) | second;
-}
-
-// First i in [from, to) whose key is not below `key`, or `to`.
-int first_not_below(const std::uint32_t* keys, int from, int to, std::uint32_t key)
-{
-    int i = from;
-#if defined(__SSE2__)
-    // Unsigned 32-bit order through signed compares: flip the sign bits.
-    const __m128i bias = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128i wanted = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(key)), bias);
-    while (i + 16 <= to) {
-        const auto* p = reinterpret_cast<const __m128i*>(keys + i);
-        __m128i below = _mm_cmpgt_epi32(wanted, _mm_xor_si128(_mm_loadu_si128(p), bias));
-        below = _mm_and_si128(below, _mm_cmpgt_epi32(wanted, _mm_xor_si128(_mm_loadu_si128(p + 1), bias)));
-        below = _mm_and_si128(below, _mm_cmpgt_epi32(wanted, _mm_xor_si128(_mm_loadu_si128(p + 2), bias)));
-        below = _mm_and_si128(below, _mm_cmpgt_epi32(wanted, _mm_xor_si128(_mm_loadu_si128(p + 3), bias)));
-        if (_mm_movemask_epi8(below) != 0xFFFF)
-            break;
-        i += 16;
-    }
-#endif
-    while (i < to && keys[i] < key)
-        ++i;
-    return i;
-}
-
-}  // namespace
 
 Dictionary::Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding,
                        DWORD share_mode)
@@ -69,113 +33,228 @@ Dictionary::~Dictionary()
         CloseHandle(file);
 }
 
+IndexEntry Dictionary::entry(int i) const
+{
+    decode_headword(i, decode_buffer.get());
+    return IndexEntry{position(i), std::u16string(decode_buffer.get())};
+}
+
+std::uint32_t Dictionary::position(int i) const
+{
+    if (positions != nullptr)
+        return positions[static_cast<std::size_t>(i)];
+    const unsigned char* headword = stored_headword(i);
+    return position_width == 2 ? load_u16le(headword - 2) : load_u32le(headword - 4);
+}
+
 int Dictionary::choose_entry(const WCHAR* word) const
 {
-    const std::uint32_t key = leading_key(word);
-    const int chunks = (index_count + KEY_CHUNK - 1) / KEY_CHUNK;
+    if (index_count == 0)
+        return 0;
     int i = 0;
-    while (i < index_count) {
-        if (i % KEY_CHUNK == 0) {
-            // Every headword of a chunk whose largest key is below the
-            // word's is smaller than the word.
-            const int chunk = first_not_below(chunk_maxima, i / KEY_CHUNK, chunks, key);
-            i = std::min(index_count, chunk * KEY_CHUNK);
-            if (i == index_count)
-                break;
-        }
-        const int chunk_end = std::min(index_count, (i / KEY_CHUNK + 1) * KEY_CHUNK);
-        i = first_not_below(leading_keys, i, chunk_end, key);
-        if (i == chunk_end)
-            continue;
-        if (leading_keys[i] > key || wide_compare(index[i].headword, word) > 0)
-            break;
-        ++i;
+    const auto* encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
+    switch (rule) {
+    case Rule::widened_bytes:
+        i = first_greater(bytes_sorted, [&](int k) { return compare_widened(stored_headword(k), word) > 0; });
+        break;
+    case Rule::shift_jis_bytes:
+        // A unit without a code keeps the scan over the decoded headwords,
+        // which are out of order here.
+        if (!encode_search_shift_jis(word, word_bytes))
+            return choose_decoded(word, false);
+        encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
+        i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
+        break;
+    case Rule::bocu1_bytes:
+        // A word with a surrogate compares by code unit, not code point; the
+        // decoded headwords are in order all the same.
+        if (!encode_bocu1(std::u16string_view(word), word_bytes))
+            return choose_decoded(word, true);
+        encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
+        i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
+        break;
+    case Rule::decoded:
+        return choose_decoded(word, decoded_in_order);
     }
     return i > 0 ? i - 1 : 0;
 }
 
-bool Dictionary::allocate_index(int count, std::size_t headword_units)
+template <typename Greater>
+int Dictionary::first_greater(bool sorted, Greater greater) const
 {
-    release_index();
-    if (count <= 0)
-        return true;
-    const int chunks = (count + KEY_CHUNK - 1) / KEY_CHUNK;
-    index = new (std::nothrow) IndexEntry[count];
-    headword_arena = new (std::nothrow) WCHAR[headword_units];
-    leading_keys = new (std::nothrow) std::uint32_t[count];
-    chunk_maxima = new (std::nothrow) std::uint32_t[chunks];
-    if (index == nullptr || headword_arena == nullptr || leading_keys == nullptr || chunk_maxima == nullptr) {
-        release_index();
-        return false;
+    // On a sorted index "greater than the word" holds from one entry on, so
+    // the first greater entry is where the linear scan stops.
+    if (sorted) {
+        int low = 0;
+        int high = index_count;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (greater(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
     }
-    arena_units = headword_units;
-    index_count = count;
+    int i = 0;
+    while (i < index_count && !greater(i))
+        ++i;
+    return i;
+}
+
+int Dictionary::choose_decoded(const WCHAR* word, bool sorted) const
+{
+    int i = 0;
+    if (!sorted && !cache_tried)
+        build_decoded_cache();
+    if (!sorted && cache_units != nullptr) {
+        i = first_greater(false, [&](int k) { return wide_compare(cache_units.get() + cache_offsets[k], word) > 0; });
+    } else {
+        i = first_greater(sorted, [&](int k) { return compare_decoded(k, word) > 0; });
+    }
+    return i > 0 ? i - 1 : 0;
+}
+
+int Dictionary::compare_decoded(int i, const WCHAR* word) const
+{
+    decode_headword(i, decode_buffer.get());
+    return wide_compare(decode_buffer.get(), word);
+}
+
+void Dictionary::decode_headword(int i, WCHAR* out) const
+{
+    const unsigned char* bytes = stored_headword(i);
+    const std::size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
+    switch (coding) {
+    case HeadwordCoding::bytes_as_units:
+    case HeadwordCoding::shift_jis_widened:
+        for (std::size_t j = 0; j < length; ++j)
+            out[j] = bytes[j];
+        out[length] = 0;
+        if (coding == HeadwordCoding::shift_jis_widened)
+            JapaneseConverter().decode_in_place(out, length + 1);
+        break;
+    case HeadwordCoding::shift_jis_counted:
+        JapaneseConverter().decode(out, bytes, static_cast<int>(length));
+        break;
+    case HeadwordCoding::bocu1:
+        Bocu1Decoder().decode(out, bytes);
+        break;
+    }
+}
+
+bool Dictionary::decoded_sorted() const
+{
+    WCHAR* previous = decode_buffer.get();
+    WCHAR* next = previous + longest_headword + 2;
+    decode_headword(0, previous);
+    for (int i = 1; i < index_count; ++i) {
+        decode_headword(i, next);
+        if (wide_compare(previous, next) > 0)
+            return false;
+        std::swap(previous, next);
+    }
     return true;
 }
 
-WCHAR* Dictionary::begin_headword(std::size_t units)
+void Dictionary::build_decoded_cache() const
 {
-    if (units == 0 || units > arena_units - arena_used)
-        return nullptr;
-    WCHAR* slot = headword_arena + arena_used;
-    std::memset(slot, 0, units * sizeof(WCHAR));
-    pending_units = units;
-    return slot;
+    cache_tried = true;
+    std::size_t units = 0;
+    for (int i = 0; i < index_count; ++i)
+        units += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
+    cache_units.reset(new (std::nothrow) WCHAR[units]);
+    cache_offsets.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(index_count)]);
+    if (cache_units == nullptr || cache_offsets == nullptr || units > 0xFFFFFFFFu) {
+        // Without it each scan decodes as it goes.
+        cache_units.reset();
+        cache_offsets.reset();
+        return;
+    }
+    std::size_t at = 0;
+    for (int i = 0; i < index_count; ++i) {
+        cache_offsets[i] = static_cast<std::uint32_t>(at);
+        decode_headword(i, cache_units.get() + at);
+        at += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
+    }
 }
 
-void Dictionary::end_headword(int i, std::uint32_t position)
+bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int width,
+                             HeadwordCoding headword_coding)
 {
-    WCHAR* slot = headword_arena + arena_used;
-    std::size_t length = 0;
-    while (length + 1 < pending_units && slot[length] != 0)
-        ++length;
-    slot[length] = 0;
-    arena_used += length + 1;
-    pending_units = 0;
-    index[i].position = position;
-    index[i].headword = slot;
-}
-
-void Dictionary::finish_index()
-{
-    static const WCHAR empty[1] = {0};
-    // Converted headwords are shorter than the bytes they came from.
-    if (arena_used < arena_units) {
-        WCHAR* compact = new (std::nothrow) WCHAR[arena_used > 0 ? arena_used : 1];
-        if (compact != nullptr) {
-            std::memcpy(compact, headword_arena, arena_used * sizeof(WCHAR));
-            for (int i = 0; i < index_count; ++i)
-                if (index[i].headword != nullptr)
-                    index[i].headword = compact + (index[i].headword - headword_arena);
-            delete[] headword_arena;
-            headword_arena = compact;
-            arena_units = arena_used;
+    release_index();
+    coding = headword_coding;
+    if (count <= 0 || bytes == nullptr)
+        return false;
+    if (!offsets.allocate(count))
+        return false;
+    if (width == 0) {
+        positions.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(count)]);
+        if (positions == nullptr) {
+            release_index();
+            return false;
         }
     }
-    for (int i = 0; i < index_count; ++i) {
-        if (index[i].headword == nullptr)
-            index[i].headword = const_cast<WCHAR*>(empty);
-        leading_keys[i] = leading_key(index[i].headword);
-        std::uint32_t& maximum = chunk_maxima[i / KEY_CHUNK];
-        if (i % KEY_CHUNK == 0 || leading_keys[i] > maximum)
-            maximum = leading_keys[i];
+    stored = std::move(bytes);
+    stored_size = size;
+    position_width = width;
+    return true;
+}
+
+void Dictionary::finish_index(int count)
+{
+    index_count = stored != nullptr ? count : 0;
+    if (index_count == 0)
+        return;
+    // Two headwords' room, for the order check of the decoded headwords.
+    decode_buffer.reset(new (std::nothrow) WCHAR[2 * (longest_headword + 2)]);
+    if (decode_buffer == nullptr) {
+        release_index();
+        return;
+    }
+    switch (coding) {
+    case HeadwordCoding::bytes_as_units:
+        rule = Rule::widened_bytes;
+        return;
+    case HeadwordCoding::shift_jis_widened:
+    case HeadwordCoding::shift_jis_counted:
+        // Sorted by its bytes but not once decoded: the file was sorted by
+        // what it stores, and only byte order reaches all of its blocks.
+        decoded_in_order = decoded_sorted();
+        rule = bytes_sorted && !decoded_in_order ? Rule::shift_jis_bytes : Rule::decoded;
+        return;
+    case HeadwordCoding::bocu1:
+        if (bytes_sorted && all_plain) {
+            // Byte order is code-point order, which is code-unit order
+            // without surrogates: the decoded headwords are in order too.
+            rule = Rule::bocu1_bytes;
+            decoded_in_order = true;
+            return;
+        }
+        decoded_in_order = decoded_sorted();
+        rule = Rule::decoded;
+        return;
     }
 }
 
 void Dictionary::release_index()
 {
-    delete[] index;
-    delete[] headword_arena;
-    delete[] leading_keys;
-    delete[] chunk_maxima;
-    index = nullptr;
-    headword_arena = nullptr;
-    leading_keys = nullptr;
-    chunk_maxima = nullptr;
+    stored.reset();
+    stored_size = 0;
+    offsets.release();
+    positions.reset();
+    position_width = 0;
     index_count = 0;
-    arena_units = 0;
-    arena_used = 0;
-    pending_units = 0;
+    longest_headword = 0;
+    previous_headword = nullptr;
+    bytes_sorted = true;
+    all_plain = true;
+    decoded_in_order = false;
+    rule = Rule::widened_bytes;
+    decode_buffer.reset();
+    cache_units.reset();
+    cache_offsets.reset();
+    cache_tried = false;
 }
 
 DWORD Dictionary::read_at(std::uint64_t offset, void* buffer, DWORD count)

@@ -15,6 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "dictionary/entry_offsets.h"
+#include "dictionary/headword_order.h"
 
 #include "platform/base/windows_types.h"
 
@@ -26,9 +30,19 @@ enum Encoding : std::int32_t { ENCODING_WESTERN = 0, ENCODING_JAPANESE = 1, ENCO
 // DictionaryType codes of a dictionary slot.
 enum DictionaryType : std::int32_t { DICTIONARY_PDIC = 0, DICTIONARY_KDIC = 1 };
 
+// One index entry as callers see it: the block or record and its first
+// headword, decoded.
 struct IndexEntry {
     std::uint32_t position = 0;   // PDIC: data block number; KDIC: record offset
-    WCHAR* headword = nullptr;    // first headword of that block, UTF-16, owned by the reader
+    std::u16string headword;
+};
+
+// How stored index headwords become UTF-16.
+enum class HeadwordCoding {
+    bytes_as_units,     // Western: each byte is its code unit
+    shift_jis_widened,  // PDIC 4 Japanese: widened, then decoded in place
+    shift_jis_counted,  // KDIC Japanese: decoded from the counted bytes
+    bocu1,              // PDIC 5
 };
 
 class Dictionary {
@@ -44,12 +58,16 @@ public:
     Dictionary& operator=(const Dictionary&) = delete;
 
     int entry_count() const { return index_count; }
-    const IndexEntry& entry(int i) const { return index[i]; }
+    // Entry i, 0 <= i < entry_count(), its headword decoded.
+    IndexEntry entry(int i) const;
 
     // The block choice: the entry before the first one, in index order, whose
-    // headword is greater than the word (code-unit order), or 0. Gives the
-    // result of that linear scan whatever the index order, so an unsorted
-    // index (decoded Shift-JIS) chooses as the scan does.
+    // headword is greater than the word (code-unit order), or 0. A Japanese
+    // index stored in byte order but not in decoded order compares the
+    // word's Shift-JIS bytes with the stored bytes instead. Stored bytes are
+    // compared directly wherever their order is the decoded order, and an
+    // index that `open` found sorted for the comparison is bisected; the
+    // result is always that of the linear scan.
     int choose_entry(const WCHAR* word) const;
 
 protected:
@@ -57,19 +75,23 @@ protected:
     // tools pass FILE_SHARE_READ so that any number read it together.
     Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
 
-    // Index storage: `count` entries and one arena of `headword_units` units
-    // from which every headword string is taken. False when memory ran out;
-    // the index is then empty.
-    bool allocate_index(int count, std::size_t headword_units);
-    // Room for the next headword, `units` zeroed units at the arena's end
-    // (nullptr when fewer are left). The reader converts the headword there
-    // and calls end_headword for entry i, which keeps the units up to the NUL.
-    WCHAR* begin_headword(std::size_t units);
-    void end_headword(int i, std::uint32_t position);
-    // Called once every headword is final: gives back the arena's unused
-    // tail (conversions shrink text) and builds the look-up prefilter.
-    void finish_index();
-    // Frees the index, its strings and the prefilter.
+    // Keeps `bytes` (`size` of them) as the stored index, whose headwords
+    // are in `coding`, and makes room for `count` entries. With
+    // position_width 2 or 4, each entry's position is the little-endian
+    // number just before its headword; with 0 it is given to set_entry. False
+    // when there is no entry or memory ran out: the bytes are then gone and
+    // the index is empty.
+    bool adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int position_width,
+                     HeadwordCoding coding);
+    // Entry i, set in ascending order: its headword starts at `offset` in
+    // the stored bytes and has `length` bytes before a zero byte within them.
+    // Checks the stored order while the bytes are at hand. False when memory
+    // ran out; the index is then empty.
+    bool set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
+    // Called once every entry is set, with the number set: settles how words
+    // are compared with the index.
+    void finish_index(int count);
+    // Frees the index and everything made for the block choice.
     void release_index();
 
     // Positioned read: bytes that arrived (0 when the seek fails).
@@ -77,25 +99,77 @@ protected:
     // Size of the file, 0 when unknown.
     std::uint64_t file_size();
 
+    std::uint32_t position(int i) const;
+
     HANDLE file;
     std::int32_t index_encoding;
     std::int32_t term_encoding;
     int index_count = 0;
-    IndexEntry* index = nullptr;
 
 private:
-    WCHAR* headword_arena = nullptr;
-    std::size_t arena_units = 0;
-    std::size_t arena_used = 0;
-    std::size_t pending_units = 0;
-    // The first two units of each headword packed as (u0 << 16 | u1): an
-    // entry whose key is below the word's is smaller than the word, one
-    // above is greater; only equal keys need the full comparison.
-    std::uint32_t* leading_keys = nullptr;
-    // The largest key of each run of KEY_CHUNK entries, so the scan can pass
-    // a whole run of smaller headwords at once.
-    std::uint32_t* chunk_maxima = nullptr;
+    // How choose_entry compares, settled by finish_index.
+    enum class Rule {
+        widened_bytes,    // the stored bytes are the units
+        shift_jis_bytes,  // the word's Shift-JIS bytes with the stored bytes
+        bocu1_bytes,      // the word's BOCU-1 bytes with the stored bytes
+        decoded,          // decoded headwords with the word
+    };
+
+    const unsigned char* stored_headword(int i) const { return stored.get() + offsets.get(i); }
+    // Decodes headword i into `out` (longest_headword + 2 units).
+    void decode_headword(int i, WCHAR* out) const;
+    int compare_decoded(int i, const WCHAR* word) const;
+    // The first entry whose headword is greater, found by `greater(i)`:
+    // bisecting when `sorted`, else scanning from the start.
+    template <typename Greater>
+    int first_greater(bool sorted, Greater greater) const;
+    int choose_decoded(const WCHAR* word, bool sorted) const;
+    bool decoded_sorted() const;
+    // Every headword decoded once, for linear scans of an index that is in no
+    // usable order; built at the first such scan.
+    void build_decoded_cache() const;
+
+    std::unique_ptr<unsigned char[]> stored;
+    std::size_t stored_size = 0;
+    EntryOffsets offsets;
+    std::unique_ptr<std::uint32_t[]> positions;  // when not stored before the headwords
+    int position_width = 0;
+    HeadwordCoding coding = HeadwordCoding::bytes_as_units;
+    Rule rule = Rule::widened_bytes;
+    const unsigned char* previous_headword = nullptr;  // while entries are set
+    bool bytes_sorted = true;
+    bool all_plain = true;  // every BOCU-1 headword so far as an encoder writes it
+    bool decoded_in_order = false;
+    std::size_t longest_headword = 0;
+    std::unique_ptr<WCHAR[]> decode_buffer;
+    // The word in the file's encoding, reused from lookup to lookup.
+    mutable std::string word_bytes;
+    mutable std::unique_ptr<WCHAR[]> cache_units;
+    mutable std::unique_ptr<std::uint32_t[]> cache_offsets;
+    mutable bool cache_tried = false;
 };
+
+// Called once an entry, so kept where the readers can inline it.
+inline bool Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
+{
+    if (!offsets.set(i, static_cast<std::uint32_t>(offset))) {
+        release_index();
+        return false;
+    }
+    if (positions != nullptr)
+        positions[static_cast<std::size_t>(i)] = at;
+    if (length > longest_headword)
+        longest_headword = length;
+    const unsigned char* headword = stored.get() + offset;
+    const unsigned char* end = stored.get() + stored_size;
+    if (i > 0 && bytes_sorted)
+        bytes_sorted = compare_stored(previous_headword, headword, end) <= 0;
+    previous_headword = headword;
+    // Only a sorted index gains from plain BOCU-1.
+    if (coding == HeadwordCoding::bocu1 && bytes_sorted && all_plain)
+        all_plain = is_plain_bocu1(headword, end);
+    return true;
+}
 
 struct DictionarySlot;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "dictionary/byte_cursor.h"
 #include "dictionary/kdic_decompress.h"
@@ -76,7 +77,6 @@ int KdicDictionary::open()
         DWORD got = read_at(PALM_HEADER_BYTES, list.get(), static_cast<DWORD>(list_bytes));
         build_index(list.get(), got / RECORD_ENTRY_BYTES, record_count);
     }
-    finish_index();
     return 1;
 }
 
@@ -102,23 +102,21 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     if (area == nullptr)
         return;
     const DWORD got = read_at(start, area.get(), static_cast<DWORD>(size));
-
-    std::size_t units = 0;
-    const int complete = walk_headwords(area.get(), got, count, [&](int, const unsigned char*, std::size_t length) {
-        units += length + 2;
-    });
-    if (!allocate_index(complete, units))
+    // The headword area is kept as read; the index notes where each
+    // record's headword starts and the record's offset.
+    const unsigned char* base = area.get();
+    // The Western table maps each byte to the unit of the same value.
+    const HeadwordCoding coding =
+        index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
+    if (!adopt_index(std::move(area), got, count, 0, coding))
         return;
-    const bool japanese = index_encoding == ENCODING_JAPANESE;
-    walk_headwords(area.get(), got, complete, [&](int i, const unsigned char* bytes, std::size_t length) {
-        // Both converters need the length plus their NULs.
-        WCHAR* headword = begin_headword(length + 2);
-        if (japanese)
-            JapaneseConverter().decode(headword, bytes, static_cast<int>(length));
-        else
-            SingleByteConverter().decode(headword, bytes, static_cast<int>(length));
-        end_headword(i, load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
+    bool kept = true;
+    const int complete = walk_headwords(base, got, count, [&](int i, const unsigned char* bytes, std::size_t length) {
+        if (kept)
+            kept = set_entry(i, static_cast<std::size_t>(bytes - base), length,
+                             load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
     });
+    finish_index(kept ? complete : 0);
 }
 
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)
@@ -174,15 +172,15 @@ void KdicDictionary::lookup(WCHAR* page, const WCHAR* word)
         return;
     }
     const int k = choose_entry(word);
-    const std::uint32_t start = index[k].position;
+    const std::uint32_t start = position(k);
     unsigned char* text = work_buffer.get();
     unsigned char* lines = text + TEXT_CAPACITY;
     // A record mostly ends where the next begins, and reading only its bytes
     // is far cheaper than the full read. Where its stream runs on past them
     // (or they do not all arrive), the full read below expands it as ever.
     bool expanded = false;
-    if (k + 1 < index_count && index[k + 1].position > start && index[k + 1].position - start < RECORD_BYTES) {
-        const DWORD size = index[k + 1].position - start;
+    if (k + 1 < index_count && position(k + 1) > start && position(k + 1) - start < RECORD_BYTES) {
+        const DWORD size = position(k + 1) - start;
         const DWORD got = read_at(start, record_buffer.get(), size);
         expanded = got == size &&
                    decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got).status != DecompressStatus::input_ended;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "dictionary/byte_cursor.h"
 #include "dictionary/file_stream.h"
@@ -51,7 +52,9 @@ void show_unsupported_version(std::uint16_t version)
 // Bytes past the area count as zero; no entry fits in them anyway.
 bool followed_by_four_zeros(const ByteCursor& cursor)
 {
-    std::size_t n = cursor.remaining() < 4 ? cursor.remaining() : 4;
+    if (cursor.remaining() >= 4)
+        return load_u32le(cursor.here()) == 0;
+    std::size_t n = cursor.remaining();
     for (std::size_t i = 0; i < n; ++i)
         if (cursor.here()[i] != 0)
             return false;
@@ -166,39 +169,36 @@ int PdicDictionary::open()
         size = present;
     if (size > 0) {
         std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[size]);
-        if (area != nullptr)
-            build_index(area.get(), read_at(index_start(), area.get(), static_cast<DWORD>(size)));
+        if (area != nullptr) {
+            const DWORD got = read_at(index_start(), area.get(), static_cast<DWORD>(size));
+            build_index(std::move(area), got);
+        }
     }
-    finish_index();
     return 1;
 }
 
-void PdicDictionary::build_index(const unsigned char* area, std::size_t size)
+void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::size_t size)
 {
+    // The area is kept as read; the index notes where each headword starts.
     const bool wide_numbers = header[WIDE_BLOCK_NUMBERS_AT] != 0;
     int count = 0;
-    std::size_t units = 0;
-    walk_index(area, size, wide_numbers, [&](std::uint32_t, const unsigned char*, std::size_t length) {
-        ++count;
-        units += length + 1;
-    });
-    if (!allocate_index(count, units))
+    walk_index(area.get(), size, wide_numbers, [&](std::uint32_t, const unsigned char*, std::size_t) { ++count; });
+    // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
+    HeadwordCoding coding = HeadwordCoding::bytes_as_units;
+    if (generation == GENERATION_5)
+        coding = HeadwordCoding::bocu1;
+    else if (index_encoding == ENCODING_JAPANESE)
+        coding = HeadwordCoding::shift_jis_widened;
+    const unsigned char* base = area.get();
+    if (!adopt_index(std::move(area), size, count, wide_numbers ? 4 : 2, coding))
         return;
-    // Headwords are converted where they are widened: version 5 always from
-    // BOCU-1, version 4 from Shift-JIS for a Japanese index.
-    const bool bocu1 = generation == GENERATION_5;
-    const bool shift_jis = !bocu1 && index_encoding == ENCODING_JAPANESE;
     int i = 0;
-    walk_index(area, size, wide_numbers, [&](std::uint32_t block, const unsigned char* bytes, std::size_t length) {
-        WCHAR* headword = begin_headword(length + 1);
-        for (std::size_t j = 0; j < length; ++j)
-            headword[j] = bytes[j];
-        if (bocu1)
-            Bocu1Decoder().decode_in_place(headword);
-        else if (shift_jis)
-            JapaneseConverter().decode_in_place(headword, length + 1);
-        end_headword(i++, block);
+    bool kept = true;
+    walk_index(base, size, wide_numbers, [&](std::uint32_t, const unsigned char* bytes, std::size_t length) {
+        if (kept)
+            kept = set_entry(i++, static_cast<std::size_t>(bytes - base), length);
     });
+    finish_index(kept ? count : 0);
 }
 
 bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)
@@ -301,7 +301,7 @@ void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
         const int k = choose_entry(word);
         const std::uint64_t block_size = static_cast<std::uint16_t>(header_i16(BLOCK_SIZE_AT));
         const std::uint64_t index_blocks = static_cast<std::uint16_t>(header_i16(INDEX_BLOCKS_AT));
-        const std::uint64_t offset = index_start() + (index[k].position + index_blocks) * block_size;
+        const std::uint64_t offset = index_start() + (position(k) + index_blocks) * block_size;
         FileStream stream(file, offset, block_buffer.get(), block_buffer_size);
         // The block's leading field is not used.
         const std::uint8_t wide_numbers = header[WIDE_BLOCK_NUMBERS_AT];

@@ -68,7 +68,8 @@ void pack_difference(int diff, std::string& out)
     }
 }
 
-// Shift-JIS code of each BMP unit that jis_table holds; 0 where none.
+// Shift-JIS code of the lowest jis_table cell holding each BMP unit; 0 where
+// none. Unmapped cells hold 0xFFFF, so U+FFFF has the first of them.
 const std::array<std::uint16_t, 0x10000>& jis_codes()
 {
     static const auto codes = [] {
@@ -76,8 +77,8 @@ const std::array<std::uint16_t, 0x10000>& jis_codes()
         for (int row = 1; row <= JIS_ROWS; ++row) {
             for (int cell = 1; cell <= JIS_CELLS; ++cell) {
                 std::uint16_t unit = jis_table[(row - 1) * JIS_CELLS + (cell - 1)];
-                if (unit == 0xFFFF)
-                    continue; // unmapped cells decode to U+FFFF, no code gives it back
+                if (table[unit] != 0)
+                    continue;
                 int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
                 int trail = row % 2 == 1 ? cell + (cell <= 63 ? 0x3F : 0x40) : cell + 0x9E;
                 table[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
@@ -120,7 +121,8 @@ bool encode_shift_jis(std::u16string_view text, std::string& out)
             out += static_cast<char>(unit);
         } else if (unit - 0xFF61u <= 0xFF9Fu - 0xFF61u) {
             out += static_cast<char>(unit - 0xFEC0);
-        } else if (std::uint16_t code = codes[unit]; code != 0) {
+        } else if (std::uint16_t code = codes[unit]; code != 0 && unit != 0xFFFF) {
+            // U+FFFF marks unmapped cells: a writer must not store it.
             out += static_cast<char>(code >> 8);
             out += static_cast<char>(code & 0xFF);
         } else {
@@ -128,6 +130,11 @@ bool encode_shift_jis(std::u16string_view text, std::string& out)
         }
     }
     return true;
+}
+
+std::uint16_t shift_jis_cell_code(char16_t unit)
+{
+    return jis_codes()[unit];
 }
 
 bool encode_western(std::u16string_view text, std::string& out)

@@ -1,52 +1,147 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "dictionary/dictionary.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
+#include "encoding/bocu1_decoder.h"
+#include "encoding/japanese_converter.h"
+#include "encoding/text_encoders.h"
 #include "platform/base/wide_string.h"
 #include "settings/settings_record.h"
 #include "support/dictionary_fixtures.h"
 #include "support/message_recorder.h"
+#include "support/opened_reader.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// A reader whose index is set directly, to test the block choice alone.
+using Bytes = std::vector<std::string>;
+
+// A reader whose stored index is set directly, to test the block choice alone.
 class FixedIndex final : public Dictionary {
 public:
-    FixedIndex(const WCHAR* path, const std::vector<std::u16string>& headwords) : Dictionary(path, 0, 0)
+    FixedIndex(const WCHAR* path, const Bytes& headwords, HeadwordCoding coding) : Dictionary(path, 0, 0)
     {
-        std::size_t units = 0;
+        std::size_t size = 0;
         for (const auto& headword : headwords)
-            units += headword.size() + 1;
-        allocate_index(static_cast<int>(headwords.size()), units);
-        for (std::size_t i = 0; i < headwords.size(); ++i) {
-            WCHAR* text = begin_headword(headwords[i].size() + 1);
-            std::copy(headwords[i].begin(), headwords[i].end(), text);
-            end_headword(static_cast<int>(i), 0);
+            size += headword.size() + 1;
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
+        std::vector<std::size_t> starts;
+        std::size_t at = 0;
+        for (const auto& headword : headwords) {
+            starts.push_back(at);
+            std::memcpy(bytes.get() + at, headword.c_str(), headword.size() + 1);
+            at += headword.size() + 1;
         }
-        finish_index();
+        const int count = static_cast<int>(headwords.size());
+        adopt_index(std::move(bytes), size, count, 0, coding);
+        for (int i = 0; i < count; ++i)
+            set_entry(i, starts[i], headwords[i].size(), static_cast<std::uint32_t>(i));
+        finish_index(count);
     }
     int open() override { return 1; }
     void lookup(WCHAR*, const WCHAR*) override {}
 };
 
-// The scan as it stands: stop at the first headword greater than the word.
-int scan(const std::vector<std::u16string>& headwords, const std::u16string& word)
+std::u16string widen_bytes(const std::string& bytes)
 {
+    std::u16string units;
+    for (char c : bytes)
+        units.push_back(static_cast<unsigned char>(c));
+    return units;
+}
+
+// Each headword decoded as the readers have always decoded it.
+std::u16string decoded(const std::string& bytes, HeadwordCoding coding)
+{
+    std::vector<WCHAR> units(bytes.size() + 2, 0);
+    std::u16string widened = widen_bytes(bytes);
+    std::copy(widened.begin(), widened.end(), units.begin());
+    switch (coding) {
+    case HeadwordCoding::bytes_as_units:
+        break;
+    case HeadwordCoding::shift_jis_widened:
+        JapaneseConverter().decode_in_place(units.data());
+        break;
+    case HeadwordCoding::shift_jis_counted:
+        JapaneseConverter().decode(units.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   static_cast<int>(bytes.size()));
+        break;
+    case HeadwordCoding::bocu1:
+        Bocu1Decoder().decode_in_place(units.data());
+        break;
+    }
+    return std::u16string(units.data());
+}
+
+// The word's Shift-JIS bytes as the byte-order rule defines them, found by
+// searching the table cell by cell.
+bool search_bytes(const std::u16string& word, std::string& out)
+{
+    out.clear();
+    for (char16_t unit : word) {
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+            continue;
+        }
+        if (unit >= 0xFF61 && unit <= 0xFF9F) {
+            out += static_cast<char>(unit - 0xFEC0);
+            continue;
+        }
+        const auto* cell = std::find(std::begin(jis_table), std::end(jis_table), unit);
+        if (cell == std::end(jis_table))
+            return false;
+        const int row = static_cast<int>(cell - jis_table) / JIS_CELLS + 1;
+        const int column = static_cast<int>(cell - jis_table) % JIS_CELLS + 1;
+        const int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
+        const int trail = row % 2 == 1 ? column + (column <= 63 ? 0x3F : 0x40) : column + 0x9E;
+        out += static_cast<char>(lead);
+        out += static_cast<char>(trail);
+    }
+    return true;
+}
+
+int unsigned_compare(const std::string& a, const std::string& b)
+{
+    return std::strcmp(a.c_str(), b.c_str());
+}
+
+// The block choice as written down: a linear scan over the decoded headwords;
+// for a Japanese index sorted by its bytes and not once decoded, over the
+// stored bytes with the word's Shift-JIS bytes, where the word has them.
+int scan(const Bytes& stored, HeadwordCoding coding, const std::u16string& word)
+{
+    std::vector<std::u16string> headwords;
+    for (const auto& bytes : stored)
+        headwords.push_back(decoded(bytes, coding));
+    const bool japanese = coding == HeadwordCoding::shift_jis_widened || coding == HeadwordCoding::shift_jis_counted;
+    bool bytes_in_order = true;
+    bool decoded_in_order = true;
+    for (std::size_t i = 1; i < stored.size(); ++i) {
+        bytes_in_order = bytes_in_order && unsigned_compare(stored[i - 1], stored[i]) <= 0;
+        decoded_in_order = decoded_in_order && wide_compare(headwords[i - 1].c_str(), headwords[i].c_str()) <= 0;
+    }
+    std::string encoded;
     std::size_t i = 0;
-    while (i < headwords.size() && wide_compare(headwords[i].c_str(), word.c_str()) <= 0)
-        ++i;
+    if (japanese && bytes_in_order && !decoded_in_order && search_bytes(word, encoded)) {
+        while (i < stored.size() && unsigned_compare(stored[i], encoded) <= 0)
+            ++i;
+    } else {
+        while (i < headwords.size() && wide_compare(headwords[i].c_str(), word.c_str()) <= 0)
+            ++i;
+    }
     return i > 0 ? static_cast<int>(i) - 1 : 0;
 }
 
 class BlockChoice : public ::testing::Test {
 protected:
-    FixedIndex make(const std::vector<std::u16string>& headwords)
+    FixedIndex make(const Bytes& headwords, HeadwordCoding coding)
     {
-        return FixedIndex(path.c_str(), headwords);
+        return FixedIndex(path.c_str(), headwords, coding);
     }
     TempFolder folder;
     std::u16string path = utf8_to_utf16(folder.write("index.bin", "x"));
@@ -74,36 +169,164 @@ TEST_F(BlockChoice, LastHeadwordNotGreaterThanTheWord)
         {{u"ab", u"abc", u"abd"}, u"abc", 1},
         {{u"\uFF21", u"\u3042"}, u"\uFF22", 1},
     };
+    // Each index in every encoding that can hold it and compares by the
+    // decoded text (Shift-JIS in byte order has its own rule, below).
     for (const Case& c : cases) {
-        FixedIndex index = make(c.index);
-        EXPECT_EQ(index.choose_entry(c.word.c_str()), c.chosen) << std::string(c.word.begin(), c.word.end());
+        const char* encodings[] = {"western", "bocu1"};
+        for (const char* encoding : encodings) {
+            Bytes stored;
+            bool fits = true;
+            for (const auto& headword : c.index) {
+                std::string bytes;
+                if (std::strcmp(encoding, "western") == 0)
+                    fits = fits && encode_western(headword, bytes);
+                else
+                    fits = fits && encode_bocu1(headword, bytes);
+                stored.push_back(bytes);
+            }
+            if (!fits)
+                continue;
+            const HeadwordCoding coding =
+                std::strcmp(encoding, "western") == 0 ? HeadwordCoding::bytes_as_units : HeadwordCoding::bocu1;
+            FixedIndex index = make(stored, coding);
+            EXPECT_EQ(index.choose_entry(c.word.c_str()), c.chosen)
+                << encoding << " " << utf16_to_utf8(c.word) << " in " << c.index.size() << " entries";
+        }
     }
-    EXPECT_EQ(make({}).choose_entry(u"a"), 0);
+    EXPECT_EQ(make({}, HeadwordCoding::bocu1).choose_entry(u"a"), 0);
 }
 
+TEST_F(BlockChoice, JapaneseIndexInByteOrderIsSearchedByBytes)
+{
+    // FF21 sorts after 3042 once decoded, so the scan over decoded headwords
+    // stops at entry 0 for every word below FF21 and never reaches entry 1.
+    const Bytes stored = {"\x82\x60", "\x82\xA0", "\x88\x9F"};  // FF21, 3042, 4E9C
+    for (HeadwordCoding coding : {HeadwordCoding::shift_jis_widened, HeadwordCoding::shift_jis_counted}) {
+        FixedIndex index = make(stored, coding);
+        EXPECT_EQ(index.choose_entry(u"\u3042"), 1);
+        EXPECT_EQ(index.choose_entry(u"\u3044"), 1);
+        EXPECT_EQ(index.choose_entry(u"\u4E9C"), 2);
+        EXPECT_EQ(index.choose_entry(u"\uFF21"), 0);
+        EXPECT_EQ(index.choose_entry(u"a"), 0);
+        // U+0100 has no Shift-JIS code: the decoded scan stops at FF21.
+        EXPECT_EQ(index.choose_entry(u"\u3042\u0100"), 0);
+    }
+    // The same headwords in decoded order keep the decoded scan.
+    FixedIndex text_order = make({"\x82\xA0", "\x88\x9F", "\x82\x60"}, HeadwordCoding::shift_jis_widened);
+    EXPECT_EQ(text_order.choose_entry(u"\u3044"), 0);
+    EXPECT_EQ(text_order.choose_entry(u"\uFF21"), 2);
+}
+
+// Random headwords and words from small alphabets (long runs of shared
+// prefixes, equal headwords), stored in each encoding in several orders; the
+// choice must be the written-down scan's for every word.
 TEST_F(BlockChoice, AgreesWithTheScanOnRandomIndexes)
 {
     std::mt19937 random(7);
-    // Few letters make long runs of shared first units and equal headwords.
-    const std::u16string letters = u"abAB\u00E9\u3042\uFFFF";
-    auto word = [&] {
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::vector<std::string> western = {"a", "b", "A", "B", "\xE9", "\xFF", "\x01"};
+    const std::vector<std::string> shift_jis = {
+        "a", "b", "\x82\xA0", "\x82\xA2", "\x83\x41", "\xB1", "\xDF", "\x82\x60", "\x88\x9F", "\x81\x40",
+        "\x81\xAD" /* unmapped cell */, "\xEB\x40" /* past row 84 */, "\x82" /* lead without trail */, "\xF0",
+        "\x82\x0D"};
+    const std::u16string text_units = u"abAB \u00E9\u3042\u3044\u30A2\uAC00\u4E00\uFF21\uFFFF";
+    const std::vector<std::string> raw_bocu1 = {
+        "\xFC\xFF\x5D" /* U+1F600, decoded to its low 16 bits */, "\xFF" /* reset */, "\xD0\x07" /* bad trail */,
+        "\x91", "\x92", "\xFB\x4C\xD4"};
+    // With both halves of a surrogate pair, which BOCU-1 cannot take as units.
+    const std::u16string word_units =
+        std::u16string(u"abAB\u00E9\u00FF\u3042\u3044\u30A2\u4E00\uFF21\uFF71\uFFFF\u0100\u4E9C\uF600") +
+        char16_t(0xD83D) + char16_t(0xDE00);
+
+    auto random_text = [&] {
         std::u16string text;
-        std::size_t length = random() % 4;
-        for (std::size_t i = 0; i < length; ++i)
-            text.push_back(letters[random() % letters.size()]);
+        for (std::size_t n = pick(4); n > 0; --n)
+            text.push_back(text_units[pick(text_units.size())]);
         return text;
     };
-    for (int round = 0; round < 300; ++round) {
-        std::vector<std::u16string> headwords(random() % 300);
-        for (auto& headword : headwords)
-            headword = word();
-        if (round % 2 == 0)
-            std::sort(headwords.begin(), headwords.end());
-        FixedIndex index = make(headwords);
-        for (int probe = 0; probe < 30; ++probe) {
-            std::u16string w = word();
-            ASSERT_EQ(index.choose_entry(w.c_str()), scan(headwords, w));
+    auto stored_headword = [&](HeadwordCoding coding) {
+        std::string bytes;
+        const std::size_t pieces = pick(4);
+        if (coding == HeadwordCoding::bytes_as_units) {
+            for (std::size_t n = 0; n < pieces; ++n)
+                bytes += western[pick(western.size())];
+        } else if (coding == HeadwordCoding::bocu1) {
+            // Mostly what an encoder writes; now and then bytes it never would.
+            if (pick(8) != 0) {
+                encode_bocu1(random_text(), bytes);
+            } else {
+                for (std::size_t n = 0; n < pieces; ++n)
+                    bytes += raw_bocu1[pick(raw_bocu1.size())];
+            }
+        } else {
+            for (std::size_t n = 0; n < pieces; ++n)
+                bytes += shift_jis[pick(shift_jis.size())];
         }
+        return bytes;
+    };
+    const HeadwordCoding codings[] = {HeadwordCoding::bytes_as_units, HeadwordCoding::shift_jis_widened,
+                                      HeadwordCoding::shift_jis_counted, HeadwordCoding::bocu1};
+    for (int round = 0; round < 400; ++round) {
+        const HeadwordCoding coding = codings[round % 4];
+        Bytes stored(pick(200));
+        for (auto& bytes : stored)
+            bytes = stored_headword(coding);
+        // Orders: by bytes, by decoded text, none.
+        const int order = (round / 4) % 3;
+        if (order == 0)
+            std::sort(stored.begin(), stored.end(), [](const std::string& a, const std::string& b) {
+                return unsigned_compare(a, b) < 0;
+            });
+        else if (order == 1)
+            std::stable_sort(stored.begin(), stored.end(), [&](const std::string& a, const std::string& b) {
+                return wide_compare(decoded(a, coding).c_str(), decoded(b, coding).c_str()) < 0;
+            });
+        FixedIndex index = make(stored, coding);
+        std::vector<std::u16string> words = {u"", u"\uFFFF\uFFFF\uFFFF\uFFFF", u"\x01"};
+        for (int probe = 0; probe < 30; ++probe) {
+            std::u16string word;
+            if (!stored.empty() && probe % 3 == 0) {
+                // A headword itself, or a prefix of it.
+                word = decoded(stored[pick(stored.size())], coding);
+                word.resize(pick(word.size() + 1));
+            } else {
+                for (std::size_t n = pick(4); n > 0; --n)
+                    word.push_back(word_units[pick(word_units.size())]);
+            }
+            words.push_back(word);
+        }
+        for (const auto& word : words) {
+            // Words with a NUL inside end there, as the readers see them.
+            const std::u16string seen(word.c_str());
+            ASSERT_EQ(index.choose_entry(seen.c_str()), scan(stored, coding, seen))
+                << "round " << round << " word " << utf16_to_utf8(seen);
+        }
+    }
+}
+
+TEST(ByteOrderedJapaneseFiles, ReachEveryBlock)
+{
+    // One folder each: both readers hold their files without sharing.
+    TempFolder pdic_folder;
+    TempFolder kdic_folder;
+    // Sorted by the stored bytes (FF21 < 3042 < 4E9C as bytes only).
+    const std::string headwords[] = {"\x82\x60", "\x82\xA0", "\x88\x9F"};
+    const std::u16string words[] = {u"\uFF21", u"\u3042", u"\u4E9C"};
+    std::string index;
+    std::vector<std::string> blocks;
+    std::vector<std::string> records;
+    for (int i = 0; i < 3; ++i) {
+        index += pdic_index_entry(static_cast<std::uint32_t>(i), headwords[i]);
+        blocks.push_back(pdic_block({pdic_v4_entry(0, headwords[i], "x")}));
+        records.push_back(kdic_literals(headwords[i] + "\tx\n"));
+    }
+    auto pdic = open_reader<PdicDictionary>(pdic_folder, pdic_file(PdicHeader{}, index, blocks), 1, 1);
+    auto kdic = open_reader<KdicDictionary>(kdic_folder, kdic_file({headwords[0], headwords[1], headwords[2]}, records), 1, 1);
+    ASSERT_EQ(pdic.result, 1);
+    ASSERT_EQ(kdic.result, 1);
+    for (const auto& word : words) {
+        EXPECT_EQ(pdic.look_up(word), word + u"\r\nx\r\n\r\n") << utf16_to_utf8(word);
+        EXPECT_EQ(kdic.look_up(word), word + u"\r\nx\r\n\r\n") << utf16_to_utf8(word);
     }
 }
 

@@ -152,7 +152,7 @@ TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {
 // Shift-JIS byte order is not the order of the decoded headwords, which the
 // block choice compares: ー 815B < ＄ 8190 < あ 82A0 < 亜 889F as bytes, but
 // あ U+3042 < ー U+30FC < 亜 U+4E9C < ＄ U+FF04 as text. One entry a block.
-TEST(BuildTest, TextOrderLetAJapaneseIndexReachEveryBlock) {
+TEST(BuildTest, EitherOrderLetsAJapaneseIndexReachEveryBlock) {
     TempFolder folder;
     const std::string padding = "0123456789012345678901234567890123456789";
     const std::string input = folder.write("words.tsv", "ー\tlong vowel " + padding + "\n＄\tdollar " + padding +
@@ -170,7 +170,9 @@ TEST(BuildTest, TextOrderLetAJapaneseIndexReachEveryBlock) {
             ++found;
         return found;
     };
-    EXPECT_LT(found_count("bytes"), 4);
+    // Byte order (the default) is searched by the words' Shift-JIS bytes,
+    // text order by the decoded headwords.
+    EXPECT_EQ(found_count("bytes"), 4);
     EXPECT_EQ(found_count("text"), 4);
     const ToolRun bad = run_tool({"build", "--order", "sideways", input, folder.file("x.dic")});
     EXPECT_EQ(bad.status, 2);

@@ -42,8 +42,8 @@ const Command COMMANDS[] = {
      "  --order bytes|text            store entries in the order of their encoded\n"
      "                                headword bytes (default), or of the headwords'\n"
      "                                characters, as Kelmo compares them; only\n"
-     "                                Shift-JIS files differ, and only \"text\" lets\n"
-     "                                Kelmo reach every block with a Japanese index\n"},
+     "                                Shift-JIS files differ, and Kelmo reaches every\n"
+     "                                block of either through a Japanese index\n"},
     {"import", run_import, "edict FILE | dictd INDEX DICT[.dz]", "turn a dictionary package into a word list",
      "Writes a word list for \"build\" on standard output (or to --output FILE).\n"
      "\n"

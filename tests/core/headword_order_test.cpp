@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionary/entry_offsets.h"
+#include "dictionary/headword_order.h"
+#include "encoding/bocu1_decoder.h"
+#include "encoding/text_encoders.h"
+
+namespace {
+
+bool plain(const std::string& bytes)
+{
+    // The checks may read up to the end of the buffer: give them slack
+    // behind the zero byte, as an index area has.
+    std::string buffer = bytes + std::string(24, '\x7F');
+    buffer[bytes.size()] = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+    return is_plain_bocu1(p, p + buffer.size());
+}
+
+std::u16string decode(const std::string& bytes)
+{
+    std::vector<WCHAR> units(bytes.size() + 1);
+    Bocu1Decoder().decode(units.data(), reinterpret_cast<const unsigned char*>(bytes.c_str()));
+    return std::u16string(units.data());
+}
+
+TEST(PlainBocu1, WhatAnEncoderWritesAndNothingElse)
+{
+    struct Case {
+        const char* bytes;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"\x91\x92", true},                      // A B
+        {"\xFB\x4C\xD4\x20\x3F\x8B", true},      // U+65E5, space, U+672C
+        {"\xFF\x91", false},                     // a reset
+        {"\xFC\xFF\x5D", false},                 // U+1F600
+        {"\xD0\x07", false},                     // a byte that is no trail
+        {"\xD0", false},                         // cut short
+        {"\x70", false},                         // U+0020 as a difference
+        {"\x8F", true},                          // U+003F
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plain(c.bytes), c.plain) << testing::PrintToString(std::string(c.bytes));
+    }
+}
+
+TEST(PlainBocu1, MeansTheBytesAreTheEncodingOfTheirText)
+{
+    std::mt19937 random(11);
+    // Encoded BMP text is plain.
+    const std::u16string units = u"aZ ~\t\u00E9\u0100\u3042\u30A2\u4E00\u9FA5\uAC00\uD7A3\uE000\uFFFD\uFFFF";
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string text;
+        for (int n = static_cast<int>(random() % 8); n > 0; --n)
+            text.push_back(units[random() % units.size()]);
+        std::string bytes;
+        ASSERT_TRUE(encode_bocu1(text, bytes));
+        ASSERT_TRUE(plain(bytes)) << round;
+    }
+    // Random bytes that pass encode back to themselves.
+    int passed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            bytes.push_back(static_cast<char>(random() % 255 + 1));
+        if (!plain(bytes))
+            continue;
+        ++passed;
+        std::string again;
+        ASSERT_TRUE(encode_bocu1(decode(bytes), again)) << testing::PrintToString(bytes);
+        ASSERT_EQ(again, bytes);
+    }
+    EXPECT_GT(passed, 100);
+}
+
+TEST(StoredOrder, ComparesAsUnsignedBytesWhateverTheWordSteps)
+{
+    // Pairs that differ or end in every position of an 8-byte word.
+    std::string area(64, '\0');
+    const char* pairs[][2] = {{"abcdefgh", "abcdefgh"}, {"abcdefghi", "abcdefgh"}, {"abcdefg", "abcdefgh"},
+                              {"abc\xFF", "abcd"},      {"", "a"},                {"abcdefghijklmnoP", "abcdefghijklmnop"}};
+    for (const auto& pair : pairs) {
+        area.assign(64, '\0');
+        std::string a = pair[0];
+        std::string b = pair[1];
+        area.replace(0, a.size(), a);
+        area.replace(32, b.size(), b);
+        const auto* base = reinterpret_cast<const unsigned char*>(area.data());
+        const int expected = a.compare(b);  // unsigned char order
+        const int got = compare_stored(base, base + 32, base + area.size());
+        EXPECT_EQ(got < 0, expected < 0) << a << " " << b;
+        EXPECT_EQ(got == 0, expected == 0) << a << " " << b;
+        EXPECT_EQ((compare_stored(base, base + 32) > 0), expected > 0) << a << " " << b;
+    }
+    EXPECT_EQ(compare_widened(reinterpret_cast<const unsigned char*>("\xE9"), u"\u00E9"), 0);
+    EXPECT_LT(compare_widened(reinterpret_cast<const unsigned char*>("\xFF"), u"\u0100"), 0);
+}
+
+TEST(EntryOffsets, KeepsEveryOffsetNarrowOrWide)
+{
+    // Steps of 100 bytes fit 16-bit steps; steps of 5000 make a run of 16
+    // span more than 64 KiB, which moves the table to 32-bit offsets midway.
+    for (std::uint32_t step : {100u, 5000u, 70000u}) {
+        EntryOffsets offsets;
+        const int count = 50;
+        ASSERT_TRUE(offsets.allocate(count));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(offsets.set(i, 7 + static_cast<std::uint32_t>(i) * step));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(offsets.get(i), 7 + static_cast<std::uint32_t>(i) * step) << step << " " << i;
+    }
+}
+
+}  // namespace
