@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/user/menu_api.h"
+#include "resources/dialog_templates.h"
 #include "resources/picture_data.h"
 #include "resources/resource_ids.h"
 
@@ -72,6 +73,11 @@ const ResourceEntry resource_table[] = {
     STRING_ENTRY(IDS_DICT, u"DICT"),
     {RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_APPLICATION_ICON), kelmo_icon_group, kelmo_icon_group_size},
     {RT_BITMAP, TRAY_BITMAP_NAME, kelmo_tray_bitmap, kelmo_tray_bitmap_size},
+    {RT_DIALOG, MAKEINTRESOURCEW(IDD_ABOUT), &about_dialog_template, sizeof about_dialog_template},
+    {RT_DIALOG, MAKEINTRESOURCEW(IDD_FONT), &font_dialog_template, sizeof font_dialog_template},
+    {RT_DIALOG, MAKEINTRESOURCEW(IDD_ADD_DICTIONARY), &add_dictionary_dialog_template,
+     sizeof add_dictionary_dialog_template},
+    {RT_DIALOG, MAKEINTRESOURCEW(IDD_OPTION), &option_dialog_template, sizeof option_dialog_template},
 };
 
 #undef STRING_ENTRY
