@@ -121,7 +121,7 @@ void click_control(HWND dialog, int id)
     platform_testing::run_until_idle();
 }
 
-void choose_combo_item(HWND dialog, int id, int index)
+void choose_combo_item(HWND dialog, int id, int index, const std::function<void(QWidget*)>& while_open)
 {
     auto* combo = qobject_cast<QComboBox*>(control_widget(dialog, id));
     if (combo == nullptr)
@@ -130,8 +130,11 @@ void choose_combo_item(HWND dialog, int id, int index)
     // The list ignores a release that follows its opening too closely.
     platform_testing::run_for(QApplication::doubleClickInterval() + 100);
     QAbstractItemView* list = combo->view();
+    if (while_open)
+        while_open(list->window());
     list->scrollTo(list->model()->index(index, 0));
-    const QPoint target = list->visualRect(list->model()->index(index, 0)).center();
+    // An item may be wider than a narrow list: aim at the list's middle.
+    const QPoint target(list->viewport()->width() / 2, list->visualRect(list->model()->index(index, 0)).center().y());
     QTest::mouseMove(list->viewport(), target);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, target);
     platform_testing::run_until_idle();

@@ -27,8 +27,9 @@ QWidget* control_widget(HWND dialog, int id);
 // (where a check box has its box).
 void click_control(HWND dialog, int id);
 // Opens the drop-down list of combo box `id` with a click and clicks its
-// item `index`.
-void choose_combo_item(HWND dialog, int id, int index);
+// item `index`; `while_open`, if given, sees the list's window first.
+void choose_combo_item(HWND dialog, int id, int index,
+                       const std::function<void(QWidget* list_window)>& while_open = {});
 // Clicks into edit box `id`, deletes what it holds with End and Backspace,
 // and types `text` key by key.
 void retype(HWND dialog, int id, const QString& text);

@@ -129,7 +129,7 @@ TEST_F(OptionDialogTest, OkStoresTheFiveOptionsAndKeepsEveryOtherByteOfTheFileAs
     put_i32(expected, offsetof(SettingsRecord, quick_paste), 1);
     put_i32(expected, offsetof(SettingsRecord, quick_check), 0);
     put_i32(expected, offsetof(SettingsRecord, icon_position), 200);
-    EXPECT_EQ(record_on_disk(), expected);
+    EXPECT_TRUE(same_record(record_on_disk(), expected));
     // apply_settings ran: the snapshot follows the file.
     EXPECT_EQ(frame->nav_icon_enabled, 0);
     EXPECT_EQ(frame->viewer_support, 1);
@@ -173,7 +173,7 @@ TEST_F(OptionDialogTest, CancelStoresNothingAfterChanges)
         retype(dialog, IDC_ICON_POSITION, QStringLiteral("9"));
         click_control(dialog, IDCANCEL);
     }));
-    EXPECT_EQ(record_on_disk(), bytes);
+    EXPECT_TRUE(same_record(record_on_disk(), bytes));
     EXPECT_EQ(frame->icon_position, 77);
 }
 
@@ -188,7 +188,7 @@ TEST_F(OptionDialogTest, AFailedSaveLeavesTheOldFileAndTheDialogCloses)
         click_control(dialog, IDC_NAV_ICON);
         click_control(dialog, IDOK);
     }));
-    EXPECT_EQ(record_on_disk(), bytes);
+    EXPECT_TRUE(same_record(record_on_disk(), bytes));
     EXPECT_TRUE(boxes.shown().size() <= 1u);  // at most the start-up's dictionary message
 }
 
@@ -221,7 +221,7 @@ TEST_F(OptionDialogTest, ADamagedRecordShowsWhatItHoldsOrTheDefaults)
             EXPECT_EQ(control_text(GetDlgItem(dialog, IDC_ICON_POSITION)), c.position);
             click_control(dialog, IDCANCEL);
         }));
-        EXPECT_EQ(record_on_disk(), c.bytes);
+        EXPECT_TRUE(same_record(record_on_disk(), c.bytes));
     }
 }
 

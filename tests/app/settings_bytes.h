@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "settings/settings_record.h"
 
@@ -36,6 +39,36 @@ inline std::string distinctive_record()
         bytes[i] = static_cast<char>(1 + (i * 37) % 251);
     put_i32(bytes, offsetof(SettingsRecord, current_slot), 0);
     return bytes;
+}
+
+// The record with what follows each face name's NUL (inside the 32 units a
+// writer owns) cleared: what lies there carries no meaning.
+inline std::string without_face_name_tails(std::string bytes)
+{
+    for (std::size_t field : {offsetof(SettingsRecord, index_font_name), offsetof(SettingsRecord, result_font_name),
+                              offsetof(SettingsRecord, quick_font_name)}) {
+        bool ended = false;
+        for (std::size_t unit = 0; unit < FACE_NAME_UNITS && field + unit * 2 + 1 < bytes.size(); ++unit) {
+            char* at = bytes.data() + field + unit * 2;
+            if (ended)
+                at[0] = at[1] = 0;
+            else
+                ended = at[0] == 0 && at[1] == 0;
+        }
+    }
+    return bytes;
+}
+
+// Equal records, or the first offset where they differ.
+inline ::testing::AssertionResult same_record(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << ", first difference at offset " << at;
 }
 
 inline void free_slot_bytes(std::string& bytes, int slot)
