@@ -97,6 +97,28 @@ bool run_dialog_from_menu(const QString& button, const QString& item, const std:
     return shown && !*left_open && shown_dialog(title) == nullptr;
 }
 
+std::vector<DropDownItem> drop_down(const QString& button)
+{
+    platform_testing::run_until_idle();
+    std::vector<DropDownItem> items;
+    QWidget* bar_button = visible_button(button);
+    if (bar_button == nullptr)
+        return items;
+    when([&items] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return false;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items.push_back({action->text(), action->isChecked()});
+        menu->close();
+        return true;
+    });
+    QTest::mouseClick(bar_button, Qt::LeftButton);
+    platform_testing::run_until_idle();
+    return items;
+}
+
 void cancel_when_shown(const std::u16string& title)
 {
     when([title] {

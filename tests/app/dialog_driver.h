@@ -19,6 +19,15 @@ class QWidget;
 bool run_dialog_from_menu(const QString& button, const QString& item, const std::u16string& title,
                           const std::function<void(HWND)>& while_open);
 
+struct DropDownItem {
+    QString text;
+    bool checked;
+    bool operator==(const DropDownItem&) const = default;
+};
+// Clicks the menu-bar button and reads the items of the popup it drops
+// down (separators left out), then closes it without a choice.
+std::vector<DropDownItem> drop_down(const QString& button);
+
 // Presses CANCEL in the next dialog titled `title` once it shows.
 void cancel_when_shown(const std::u16string& title);
 
