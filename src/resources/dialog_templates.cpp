@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "resources/dialog_template_bytes.h"
+
 #include "platform/user/control_messages.h"
 #include "resources/resource_ids.h"
 
@@ -66,27 +68,50 @@ const DLGITEMTEMPLATEW option_items[] = {
     {CANCEL_BUTTON, 0, 70, 135, 40, 13, IDCANCEL, u"BUTTON", u"CANCEL"},
 };
 
-const DLGITEMTEMPLATEW about_items[] = {
-    {CHILD | SS_ICON, 0, 5, 20, 0, 0, NONE, u"STATIC", MAKEINTRESOURCEW(IDI_APPLICATION_ICON)},
-    {CENTRED_TEXT, 0, 10, 10, 120, 10, NONE, u"STATIC", u"Kelmo Ver 2.0"},
-    {CENTRED_TEXT, 0, 10, 20, 120, 10, NONE, u"STATIC", u"Word lookup for"},
-    {CENTRED_TEXT, 0, 20, 30, 100, 10, NONE, u"STATIC", u"PDIC and KDIC files"},
-    {CENTRED_TEXT, 0, 0, 40, 140, 10, NONE, u"STATIC", u"Source: Kelmo's repository"},
-    {CENTRED_TEXT, 0, 10, 60, 120, 10, NONE, u"STATIC", u"Issues: Kelmo's repository"},
-    {CENTRED_TEXT, 0, 10, 70, 120, 10, NONE, u"STATIC", u"-------------------------"},
-    {CENTRED_TEXT, 0, 10, 100, 120, 10, NONE, u"STATIC", u"Any comments are welcome."},
-    {OK_BUTTON, 0, 50, 125, 40, 15, IDOK, u"BUTTON", u"OK"},
-};
+
 
 template <std::size_t N>
-constexpr DLGTEMPLATEW dialog(short cy, LPCWSTR caption, const DLGITEMTEMPLATEW (&items)[N])
+std::vector<unsigned char> dialog(short cy, LPCWSTR caption, const DLGITEMTEMPLATEW (&items)[N])
 {
-    return {DIALOG_STYLE, 0, 0, 0, 140, cy, caption, 9, u"SYSTEM", items, static_cast<WORD>(N)};
+    return dialog_template_bytes({DIALOG_STYLE, 0, 0, 0, 140, cy, caption, 9, u"SYSTEM", items, static_cast<WORD>(N)});
 }
 
 }  // namespace
 
-const DLGTEMPLATEW font_dialog_template = dialog(150, u"FONT SETTING", font_items);
-const DLGTEMPLATEW add_dictionary_dialog_template = dialog(160, u"DICTIONARY SETTING", add_dictionary_items);
-const DLGTEMPLATEW option_dialog_template = dialog(160, u"OPTION SETTING", option_items);
-const DLGTEMPLATEW about_dialog_template = dialog(150, u"ABOUT ZENTOR", about_items);
+// Each made once, on first use, so that no other file's static tables
+// depend on the order in which files are initialised.
+const std::vector<unsigned char>& font_dialog_resource()
+{
+    static const std::vector<unsigned char> bytes = dialog(150, u"FONT SETTING", font_items);
+    return bytes;
+}
+
+const std::vector<unsigned char>& add_dictionary_dialog_resource()
+{
+    static const std::vector<unsigned char> bytes = dialog(160, u"DICTIONARY SETTING", add_dictionary_items);
+    return bytes;
+}
+
+const std::vector<unsigned char>& option_dialog_resource()
+{
+    static const std::vector<unsigned char> bytes = dialog(160, u"OPTION SETTING", option_items);
+    return bytes;
+}
+
+const std::vector<unsigned char>& about_dialog_resource()
+{
+    // The icon's text names resource 1000, which is no constant expression.
+    static const DLGITEMTEMPLATEW about_items[] = {
+        {CHILD | SS_ICON, 0, 5, 20, 0, 0, NONE, u"STATIC", MAKEINTRESOURCEW(IDI_APPLICATION_ICON)},
+        {CENTRED_TEXT, 0, 10, 10, 120, 10, NONE, u"STATIC", u"Kelmo Ver 2.0"},
+        {CENTRED_TEXT, 0, 10, 20, 120, 10, NONE, u"STATIC", u"Word lookup for"},
+        {CENTRED_TEXT, 0, 20, 30, 100, 10, NONE, u"STATIC", u"PDIC and KDIC files"},
+        {CENTRED_TEXT, 0, 0, 40, 140, 10, NONE, u"STATIC", u"Source: Kelmo's repository"},
+        {CENTRED_TEXT, 0, 10, 60, 120, 10, NONE, u"STATIC", u"Issues: Kelmo's repository"},
+        {CENTRED_TEXT, 0, 10, 70, 120, 10, NONE, u"STATIC", u"-------------------------"},
+        {CENTRED_TEXT, 0, 10, 100, 120, 10, NONE, u"STATIC", u"Any comments are welcome."},
+        {OK_BUTTON, 0, 50, 125, 40, 15, IDOK, u"BUTTON", u"OK"},
+    };
+    static const std::vector<unsigned char> bytes = dialog(150, u"ABOUT ZENTOR", about_items);
+    return bytes;
+}
