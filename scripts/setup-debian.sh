@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev zlib1g-dev
-  qt6-base-dev xvfb xauth fonts-dejavu-core fonts-ipafont-gothic
+  qt6-base-dev xvfb xauth xdotool fonts-dejavu-core fonts-ipafont-gothic
   edict dict-gcide dict-freedict-eng-jpn
   hyperfine sdcv
 )
