@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libxcb1-dev xvfb xauth fonts-dejavu-core fonts-ipafont-gothic
   xdotool x11-utils dbus-daemon
   edict dict-gcide dict-freedict-eng-jpn
-  hyperfine sdcv goldendict xdotool
+  hyperfine sdcv goldendict
 )
 
 missing=()

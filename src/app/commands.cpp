@@ -3,18 +3,61 @@
 #include "app/dictionary_file_choice.h"
 #include "app/dictionary_menu.h"
 #include "app/main_frame.h"
+#include "app/settings_snapshot.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/add_dictionary_dialog.h"
+#include "dialogs/font_dialog.h"
+#include "dialogs/option_dialog.h"
 #include "platform/base/message_box.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"
 #include "views/quick_check.h"
 
+namespace {
+
+void show_font_dialog(MainFrame& frame)
+{
+    FontDialog dialog;
+    dialog.run(frame.main_window, frame.instance);
+    apply_settings(frame);
+}
+
+void show_option_dialog(MainFrame& frame)
+{
+    OptionDialog dialog;
+    dialog.run(frame.main_window, frame.instance);
+    apply_settings(frame);
+}
+
+void show_about_dialog(MainFrame& frame)
+{
+    AboutDialog dialog;
+    dialog.run(frame.main_window, frame.instance);
+}
+
+void add_dictionary(MainFrame& frame)
+{
+    choose_dictionary_file(frame);
+    if (frame.add_path[0] == 0)
+        return;  // no file chosen
+    AddDictionaryDialog dialog;
+    dialog.run(frame.main_window, frame.instance, frame.add_path);
+    rebuild_dictionary_menu(frame);
+    DrawMenuBar(frame.main_window);
+}
+
+}  // namespace
+
 void handle_command(MainFrame& frame, WORD command)
 {
     switch (command) {
     case CMD_SEARCH: search(frame); return;
     case CMD_DELETE_DICTIONARY: delete_dictionary(frame); return;
-    case CMD_ADD_DICTIONARY: choose_dictionary_file(frame); return;
+    case CMD_ADD_DICTIONARY: add_dictionary(frame); return;
+    case CMD_FONT: show_font_dialog(frame); return;
+    case CMD_OPTION: show_option_dialog(frame); return;
+    case CMD_ABOUT: show_about_dialog(frame); return;
     default: break;
     }
     if (command >= CMD_SELECT_DICTIONARY && command <= CMD_SELECT_DICTIONARY_LAST)

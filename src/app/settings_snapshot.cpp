@@ -4,6 +4,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi_api.h"
 #include "platform/user/windows.h"
+#include "settings/font_fields.h"
 #include "settings/settings.h"
 #include "views/nav_bar_icon.h"
 
@@ -37,12 +38,7 @@ void apply_settings(MainFrame& frame)
 {
     Settings settings;
     const SettingsRecord& record = settings.record;
-    frame.result_font_size = record.result_font_size;
-    settings.get_result_font_name(frame.result_font_name);
-    frame.index_font_size = record.index_font_size;
-    settings.get_index_font_name(frame.index_font_name);
-    frame.quick_font_size = record.quick_font_size;
-    settings.get_quick_font_name(frame.quick_font_name);
+    copy_font_fields_out(settings, frame);
 
     replace_font(frame.search_box.window, frame.search_box.font,
                  view_font(frame.index_font_size, frame.index_font_name));

@@ -1,8 +1,10 @@
 #include "resources/program_resources.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/user/menu_api.h"
+#include "resources/dialog_templates.h"
 #include "resources/picture_data.h"
 #include "resources/resource_ids.h"
 
@@ -58,21 +60,35 @@ constexpr MENUTEMPLATEITEM menu_items[] = {
 };
 constexpr MENUTEMPLATEW menu{menu_items, 4};
 
+ResourceEntry dialog_entry(WORD id, const std::vector<unsigned char>& bytes)
+{
+    return {RT_DIALOG, MAKEINTRESOURCEW(id), bytes.data(), static_cast<DWORD>(bytes.size())};
+}
+
 // String-table entries hold the text without its NUL.
 #define STRING_ENTRY(id, text) {RT_STRING, MAKEINTRESOURCEW(id), text, sizeof(text) - sizeof(WCHAR)}
 
-const ResourceEntry resource_table[] = {
-    {RT_RCDATA, MAKEINTRESOURCEW(IDR_MENU_BAR), menu_bar_layout.data(), menu_bar_layout.size()},
-    {RT_MENU, MAKEINTRESOURCEW(IDR_MENU_BAR), &menu, sizeof menu},
-    STRING_ENTRY(IDS_FILE, u"FILE"),
-    STRING_ENTRY(IDS_OPTION, u"OPTION"),
-    STRING_ENTRY(IDS_TOOL, u"TOOL"),
-    STRING_ENTRY(IDS_EDIT, u"EDIT"),
-    STRING_ENTRY(IDS_HELP, u"HELP"),
-    STRING_ENTRY(IDS_DICT, u"DICT"),
-    {RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_APPLICATION_ICON), kelmo_icon_group, kelmo_icon_group_size},
-    {RT_BITMAP, TRAY_BITMAP_NAME, kelmo_tray_bitmap, kelmo_tray_bitmap_size},
-};
+// Built on first use: the dialog templates are made at run time.
+const std::vector<ResourceEntry>& resource_table()
+{
+    static const std::vector<ResourceEntry> table = {
+        {RT_RCDATA, MAKEINTRESOURCEW(IDR_MENU_BAR), menu_bar_layout.data(), menu_bar_layout.size()},
+        {RT_MENU, MAKEINTRESOURCEW(IDR_MENU_BAR), &menu, sizeof menu},
+        STRING_ENTRY(IDS_FILE, u"FILE"),
+        STRING_ENTRY(IDS_OPTION, u"OPTION"),
+        STRING_ENTRY(IDS_TOOL, u"TOOL"),
+        STRING_ENTRY(IDS_EDIT, u"EDIT"),
+        STRING_ENTRY(IDS_HELP, u"HELP"),
+        STRING_ENTRY(IDS_DICT, u"DICT"),
+        {RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_APPLICATION_ICON), kelmo_icon_group, kelmo_icon_group_size},
+        {RT_BITMAP, TRAY_BITMAP_NAME, kelmo_tray_bitmap, kelmo_tray_bitmap_size},
+        dialog_entry(IDD_ABOUT, about_dialog_resource()),
+        dialog_entry(IDD_FONT, font_dialog_resource()),
+        dialog_entry(IDD_ADD_DICTIONARY, add_dictionary_dialog_resource()),
+        dialog_entry(IDD_OPTION, option_dialog_resource()),
+    };
+    return table;
+}
 
 #undef STRING_ENTRY
 
@@ -80,12 +96,12 @@ const ResourceEntry resource_table[] = {
 
 const ResourceEntry* program_resource_table(std::size_t& count)
 {
-    count = sizeof resource_table / sizeof resource_table[0];
-    return resource_table;
+    count = resource_table().size();
+    return resource_table().data();
 }
 
 HINSTANCE register_program_resources()
 {
-    static HINSTANCE instance = register_resource_module(resource_table, sizeof resource_table / sizeof resource_table[0]);
+    static HINSTANCE instance = register_resource_module(resource_table().data(), resource_table().size());
     return instance;
 }

@@ -37,3 +37,32 @@ inline constexpr WORD CMD_SELECT_DICTIONARY_LAST = 5005;
 
 // The program's own message to the navigation-bar icon: lParam the MainFrame.
 inline constexpr UINT MSG_SET_MAINFRAME = 0x0400 + 50;
+
+// Dialog templates.
+inline constexpr WORD IDD_ABOUT = 1008;
+inline constexpr WORD IDD_FONT = 1010;
+inline constexpr WORD IDD_ADD_DICTIONARY = 1012;
+inline constexpr WORD IDD_OPTION = 1019;
+
+// Font dialog: a size box and a face box per font.
+inline constexpr int IDC_INDEX_FONT_SIZE = 4006;
+inline constexpr int IDC_INDEX_FONT_NAME = 4007;
+inline constexpr int IDC_RESULT_FONT_SIZE = 4008;
+inline constexpr int IDC_RESULT_FONT_NAME = 4009;
+inline constexpr int IDC_QUICK_FONT_SIZE = 1026;
+inline constexpr int IDC_QUICK_FONT_NAME = 1027;
+
+// Add-dictionary dialog.
+inline constexpr int IDC_DICTIONARY_PATH = 1013;
+inline constexpr int IDC_INDEX_ENCODING = 1014;
+inline constexpr int IDC_TERM_ENCODING = 1015;
+inline constexpr int IDC_DICTIONARY_TYPE = 1016;
+inline constexpr int IDC_DICTIONARY_NAME = 1017;
+
+// Option dialog.
+inline constexpr int IDC_VIEWER_SUPPORT = 1020;
+inline constexpr int IDC_QUICK_PASTE = 1021;
+inline constexpr int IDC_NAV_ICON = 1022;
+inline constexpr int IDC_NAVIGATION_GROUP = 1023;
+inline constexpr int IDC_QUICK_CHECK = 1024;
+inline constexpr int IDC_ICON_POSITION = 1025;

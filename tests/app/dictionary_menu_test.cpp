@@ -1,5 +1,6 @@
 // The DICT popup: the listed slots, choosing one, and Delete with its
 // current-slot rule.
+#include "dialog_driver.h"
 #include "program_fixture.h"
 
 #include "dictionary/dictionary_writer.h"
@@ -189,6 +190,7 @@ TEST_F(DictionaryMenuTest, AddOpensTheFileDialogWithTheDictionaryFilter)
     ASSERT_EQ(start(), 1);
     platform_testing::ScriptedOpenFileDialog dialog;
     dialog.choose(u"/some/where/new.dic");
+    cancel_when_shown(u"DICTIONARY SETTING");  // the Add dialog that follows the choice
     SendMessageW(main_window(), WM_COMMAND, 2008, 0);
     run();
     ASSERT_EQ(dialog.shown().size(), 1u);

@@ -119,7 +119,10 @@ TEST_F(DesktopServices, FontFamiliesEnumerationStopsAtZero)
     HDC dc = GetDC(frame);
     Count all{0, 1 << 20, {}};
     EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, counting, reinterpret_cast<LPARAM>(&all)), 1);
-    EXPECT_EQ(all.calls, static_cast<int>(QFontDatabase::families().size()));
+    // Every desktop family, and "Tahoma" first whether the desktop has it or not.
+    const QStringList desktop = QFontDatabase::families();
+    EXPECT_EQ(all.calls, static_cast<int>(desktop.size()) + (desktop.contains(QStringLiteral("Tahoma")) ? 0 : 1));
+    EXPECT_EQ(all.first, u"Tahoma");
     ASSERT_GE(all.calls, 1);
     Count one{0, 1, {}};
     EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, counting, reinterpret_cast<LPARAM>(&one)), 0);

@@ -93,6 +93,29 @@ TEST_F(ScreenFit, PopupsStayOnTheScreenShiftedLeftAndUpOnlyAsFarAsTheyMust)
     DestroyMenu(menu);
 }
 
+TEST_F(ScreenFit, AnItemWiderThanTheScreenIsShortenedSoEveryItemLiesInsideTheMenu)
+{
+    make_test_frame();
+    HMENU menu = dictionary_like_menu(true);
+    // A name as long as a slot holds (49 units), in wide letters.
+    AppendMenuW(menu, MF_STRING, 5001, u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    bool inside = false;
+    QString shown;
+    when_popup([&](QWidget* popup) {
+        auto* qmenu = qobject_cast<QMenu*>(popup);
+        inside = qmenu != nullptr;
+        for (QAction* action : popup->actions())
+            inside = inside && popup->rect().contains(qmenu->actionGeometry(action));
+        shown = popup->actions().back()->text();
+        popup->close();
+    });
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 40, nullptr, nullptr);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("WWW")));
+    EXPECT_LT(shown.size(), 49);
+    DestroyMenu(menu);
+}
+
 TEST_F(ScreenFit, RadioItemsShowARadioMarkAndATrailingSeparatorStays)
 {
     make_test_frame();

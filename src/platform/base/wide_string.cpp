@@ -1,5 +1,6 @@
 #include "platform/base/wide_string.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -191,4 +192,23 @@ std::string utf16_to_utf8(std::u16string_view utf16)
 std::string utf16_to_utf8(const WCHAR* text)
 {
     return utf16_to_utf8(std::u16string_view(text, wide_length(text)));
+}
+
+long wide_to_long(const WCHAR* text)
+{
+    if (text == nullptr)
+        return 0;
+    const WCHAR* p = text;
+    while (*p == u' ' || (*p >= u'\t' && *p <= u'\r'))
+        ++p;
+    const bool negative = *p == u'-';
+    if (*p == u'-' || *p == u'+')
+        ++p;
+    long long value = 0;
+    constexpr long long limit = 0x80000000LL;
+    for (; *p >= u'0' && *p <= u'9'; ++p)
+        value = std::min(value * 10 + (*p - u'0'), limit);
+    if (negative)
+        return static_cast<long>(-value);
+    return static_cast<long>(std::min(value, limit - 1));
 }

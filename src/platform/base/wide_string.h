@@ -18,6 +18,10 @@ std::size_t wide_copy(WCHAR* dst, std::size_t capacity, const WCHAR* src);
 // Formats a format holding at most "%s" and "%d" directives (and "%%").
 // The result is cut to fit capacity and always NUL-terminated.
 int wide_format(WCHAR* dst, std::size_t capacity, const WCHAR* format, ...);
+// A decimal number as the C library's _wtol reads one: optional blanks and a
+// sign, then digits up to the first other unit; 0 when there is no digit.
+// Values beyond 32 bits saturate.
+long wide_to_long(const WCHAR* text);
 
 // UTF-8 to UTF-16; invalid sequences become U+FFFD, characters above U+FFFF
 // become surrogate pairs (the program shows what the platform gives it).

@@ -65,8 +65,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* font);
 BOOL DeleteObject(HGDIOBJ object);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
-// One call per font family of the desktop; stops when the callback returns
-// 0 and returns the callback's last result.
+// One call per font family of the desktop, in the order font_family_order.h
+// gives; stops when the callback returns 0 and returns its last result.
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);

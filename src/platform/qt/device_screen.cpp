@@ -3,6 +3,7 @@
 // "HHTAskBar") in the top 26 rows. It also keeps which window is in front.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -68,10 +69,20 @@ protected:
         painter.fillRect(rect(), QColor(0x10, 0x3C, 0x8C));
         painter.setPen(Qt::white);
         QFont font = painter.font();
-        font.setPixelSize(13);
         font.setBold(true);
+        // The title ends before the icon's place at x 135: a long one (a
+        // dialog's) is set smaller rather than cut, and elided only below 10 px.
+        const QRect area(6, 0, 126, height());
+        int size = 13;
+        for (; size > 10; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(title) <= area.width())
+                break;
+        }
+        font.setPixelSize(size);
         painter.setFont(font);
-        painter.drawText(QRect(6, 0, 126, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+        const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, area.width());
+        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
 };
 

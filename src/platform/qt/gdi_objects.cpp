@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "platform/base/wide_string.h"
+#include "platform/gdi/font_family_order.h"
 #include "platform/gdi/gdi_api.h"
 #include "platform/qt/gdi_objects.h"
 #include "platform/qt/window_system.h"
@@ -77,7 +78,37 @@ const QString& japanese_family()
     return chosen;
 }
 
+std::optional<std::vector<std::u16string>>& fake_families()
+{
+    static std::optional<std::vector<std::u16string>> families;
+    return families;
+}
+
+// Worked out once: the desktop's families do not change under a running
+// program often enough to pay for asking Qt on every dialog.
+const std::vector<std::u16string>& desktop_families()
+{
+    static const std::vector<std::u16string> ordered = [] {
+        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+        std::vector<DesktopFamily> found;
+        for (const QString& name : QFontDatabase::families())
+            found.push_back({name.toStdU16String(), japanese.contains(name)});
+        return font_enumeration_order(found);
+    }();
+    return ordered;
+}
+
+const std::vector<std::u16string>& enumerated_families()
+{
+    return fake_families() ? *fake_families() : desktop_families();
+}
+
 }  // namespace
+
+void set_enumerated_families(std::optional<std::vector<std::u16string>> families)
+{
+    fake_families() = std::move(families);
+}
 
 GdiObject* gdi_object(const void* handle)
 {
@@ -214,16 +245,14 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW callback, LPARAM data)
     if (callback == nullptr)
         return 0;
     int result = 1;
-    const QStringList families = QFontDatabase::families();
-    for (const QString& name : families) {
-        if (family != nullptr && family[0] != 0 && name != QString::fromUtf16(family))
+    for (const std::u16string& face : enumerated_families()) {
+        if (family != nullptr && family[0] != 0 && wide_compare(face.c_str(), family) != 0)
             continue;
         LOGFONTW logfont{};
-        const std::u16string face = name.toStdU16String();
         wide_copy(logfont.lfFaceName, LF_FACESIZE, face.c_str());
         logfont.lfWeight = FW_NORMAL;
         logfont.lfCharSet = DEFAULT_CHARSET;
-        QFont font(name);
+        QFont font(QString::fromStdU16String(face));
         font.setPixelSize(12);
         QFontMetrics metrics(font);
         TEXTMETRICW text_metrics{};

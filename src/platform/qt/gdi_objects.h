@@ -4,6 +4,9 @@
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/user/window_types.h"
 
@@ -26,5 +29,8 @@ GdiObject* image_object(const void* handle);  // bitmap or icon
 QColor brush_color(HBRUSH brush);
 HBITMAP make_bitmap(const QPixmap& pixmap);
 HICON make_icon(const QPixmap& pixmap);
+// Tests replace the families EnumFontFamiliesW offers (kept in the order
+// given); nullopt gives the desktop's back.
+void set_enumerated_families(std::optional<std::vector<std::u16string>> families);
 
 }  // namespace platform_qt

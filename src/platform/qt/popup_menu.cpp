@@ -92,6 +92,23 @@ QPoint place_on_screen(QPoint point, QSize size, bool bottom_aligned)
     return {x, y};
 }
 
+// A menu wider than the screen would be cut at its edge with its items laid
+// out past it; its longest texts are shortened instead, so it fits whole.
+void fit_width(QMenu& qmenu)
+{
+    const int excess = qmenu.sizeHint().width() - kDeviceWidth;
+    if (excess <= 0)
+        return;
+    const QFontMetrics metrics(qmenu.font());
+    int widest = 0;
+    for (QAction* action : qmenu.actions())
+        widest = std::max(widest, metrics.horizontalAdvance(action->text()));
+    const int room = std::max(metrics.averageCharWidth(), widest - excess);
+    for (QAction* action : qmenu.actions())
+        if (!action->isSeparator() && metrics.horizontalAdvance(action->text()) > room)
+            action->setText(metrics.elidedText(action->text(), Qt::ElideRight, room));
+}
+
 }  // namespace
 
 // Shows the popup and runs a nested loop until it closes; the chosen
@@ -105,6 +122,7 @@ UINT run_popup(HMENU handle, QPoint device_point, bool bottom_aligned)
         return 0;
     qmenu.setMaximumSize(kDeviceWidth, kDeviceHeight);
     qmenu.ensurePolished();
+    fit_width(qmenu);
     QSize size = qmenu.sizeHint().boundedTo(qmenu.maximumSize());
     QPoint global = device_screen()->mapToGlobal(place_on_screen(device_point, size, bottom_aligned));
     qmenu.popup(global);

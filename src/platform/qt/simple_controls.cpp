@@ -2,6 +2,7 @@
 // SS_BITMAP, SS_ICON) and COMBOBOX (CBS_DROPDOWNLIST), each a Qt widget
 // behind a window procedure, and what the built-in controls share.
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,6 +59,36 @@ bool common_message(Window& window, UINT message, WPARAM wparam, LPARAM lparam, 
         return false;
     }
 }
+
+// A drop-down list opens inside the device screen, as the handheld's did:
+// below the box where it fits, else above it, else as tall as the screen
+// allows (it scrolls). Qt alone would place it anywhere on the desktop.
+class DeviceComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* list = view() != nullptr ? view()->window() : nullptr;
+        QWidget* screen = device_screen();
+        if (list == nullptr || list == window() || screen == nullptr)
+            return;
+        const QRect bounds(screen->mapToGlobal(QPoint(0, 0)), screen->size());
+        const QRect box(mapToGlobal(QPoint(0, 0)), size());
+        QRect placed = list->geometry();
+        placed.setWidth(std::min(placed.width(), bounds.width()));
+        placed.setHeight(std::min(placed.height(), bounds.height()));
+        placed.moveLeft(std::clamp(placed.left(), bounds.left(), bounds.right() + 1 - placed.width()));
+        if (box.bottom() + 1 + placed.height() <= bounds.bottom() + 1)
+            placed.moveTop(box.bottom() + 1);
+        else if (box.top() - placed.height() >= bounds.top())
+            placed.moveTop(box.top() - placed.height());
+        else
+            placed.moveTop(bounds.bottom() + 1 - placed.height());
+        list->setGeometry(placed);
+    }
+};
 
 QComboBox* combo_of(Window* window)
 {
@@ -216,7 +247,7 @@ LRESULT static_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
 
 QWidget* make_combo_widget(Window& window, QWidget* parent)
 {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new DeviceComboBox(parent);
     combo->setEditable((window.style & 0x3) == CBS_DROPDOWN);
     HWND handle = window.handle;
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), [handle](int) {

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/qt/gdi_objects.h"
 #include "platform/qt/window_system.h"
 #include "platform/testing/testing.h"
 #include "platform/user/window_api.h"
@@ -23,6 +24,16 @@ void set_hold_milliseconds(int milliseconds);
 using namespace platform_qt;
 
 namespace platform_testing {
+
+FakeFontFamilies::FakeFontFamilies(std::vector<std::u16string> families)
+{
+    set_enumerated_families(std::move(families));
+}
+
+FakeFontFamilies::~FakeFontFamilies()
+{
+    set_enumerated_families(std::nullopt);
+}
 
 void run_until_idle()
 {
@@ -48,6 +59,12 @@ void run_for(int milliseconds)
         }
     }
     delete_doomed_widgets();
+}
+
+QWidget* widget_of(HWND handle)
+{
+    Window* window = find_window(handle);
+    return window != nullptr ? window->widget.data() : nullptr;
 }
 
 std::u16string control_text(HWND control)

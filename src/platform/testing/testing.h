@@ -10,6 +10,8 @@
 
 #include "platform/user/window_types.h"
 
+class QWidget;
+
 namespace platform_testing {
 
 struct ShownBox {
@@ -50,10 +52,23 @@ public:
     const std::vector<ShownOpenFileDialog>& shown() const;
 };
 
+// While alive, EnumFontFamiliesW offers exactly these families, in this order.
+class FakeFontFamilies {
+public:
+    explicit FakeFontFamilies(std::vector<std::u16string> families);
+    ~FakeFontFamilies();
+    FakeFontFamilies(const FakeFontFamilies&) = delete;
+    FakeFontFamilies& operator=(const FakeFontFamilies&) = delete;
+};
+
 // Dispatches queued messages and desktop events until neither is left.
 void run_until_idle();
 // Runs the loop for about `milliseconds`, dispatching as it goes.
 void run_for(int milliseconds);
+
+// The desktop widget behind a local window, for tests that click and type
+// on it as a user does; null for an unknown handle.
+QWidget* widget_of(HWND window);
 
 std::u16string control_text(HWND control);
 // Selection of an edit control in code units of its CR LF text.

@@ -4,7 +4,8 @@
 // handle it gets back is its instance. Data by type:
 // - RT_STRING: one entry per string, named by the string id, data the UTF-16
 //   text without NUL (size in bytes);
-// - RT_MENU: a MENUTEMPLATEW; RT_DIALOG: a DLGTEMPLATEW;
+// - RT_MENU: a MENUTEMPLATEW; RT_DIALOG: a template in the 16-bit layout
+//   (platform/user/dialog_template.h);
 // - RT_BITMAP: a device-independent bitmap (a BMP file without its 14-byte
 //   file header); RT_GROUP_ICON: an icon file (.ico) with its images;
 // - RT_RCDATA: raw bytes (the shell's menu-bar layout among them).

@@ -1,0 +1,97 @@
+#include "dialogs/add_dictionary_dialog.h"
+
+#include "dialogs/dialog_support.h"
+#include "dictionary/dictionary.h"
+#include "platform/base/wide_string.h"
+#include "resources/resource_ids.h"
+#include "settings/settings.h"
+#include "settings/slot_rules.h"
+
+namespace {
+
+// Position in a list is the code stored.
+constexpr const WCHAR* ENCODING_TEXTS[] = {u"Western", u"Japanese", u"UNICODE"};
+constexpr const WCHAR* TYPE_TEXTS[] = {u"PDIC", u"KDIC"};
+
+void insert(HWND dialog, int box, int position, const WCHAR* text)
+{
+    SendDlgItemMessageW(dialog, box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
+}
+
+int selection(HWND dialog, int box)
+{
+    return static_cast<int>(SendDlgItemMessageW(dialog, box, CB_GETCURSEL, 0, 0));
+}
+
+void press_ok(HWND dialog, AddDictionaryDialog& adding)
+{
+    {
+        Settings settings;
+        const int free_slot = first_free_slot(settings);
+        if (free_slot >= 0) {
+            adding.read_controls(dialog);
+            settings.set_slot(adding.slot, free_slot);
+            settings.save();
+        } else {
+            MessageBoxW(nullptr, NO_FREE_SLOT_TEXT, u"Error", MB_ICONERROR | MB_OK);
+        }
+    }
+    EndDialog(dialog, IDOK);
+}
+
+INT_PTR add_dictionary_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        keep_dialog_data(dialog, lparam);
+        reinterpret_cast<AddDictionaryDialog*>(lparam)->init_controls(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wparam)) {
+        case IDOK:
+            if (AddDictionaryDialog* adding = dialog_data<AddDictionaryDialog>(dialog))
+                press_ok(dialog, *adding);
+            return TRUE;
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        default: return FALSE;
+        }
+    default: return FALSE;
+    }
+}
+
+}  // namespace
+
+int AddDictionaryDialog::run(HWND owner_window, HINSTANCE instance, const WCHAR* path)
+{
+    owner = owner_window;
+    wide_copy(file_path, SLOT_PATH_UNITS, path);
+    run_dialog_template(owner, instance, IDD_ADD_DICTIONARY, add_dictionary_procedure, reinterpret_cast<LPARAM>(this));
+    return 1;
+}
+
+void AddDictionaryDialog::init_controls(HWND dialog)
+{
+    init_full_screen_dialog(dialog);
+    for (int i = 0; i < 3; ++i) {
+        insert(dialog, IDC_INDEX_ENCODING, i, ENCODING_TEXTS[i]);
+        insert(dialog, IDC_TERM_ENCODING, i, ENCODING_TEXTS[i]);
+    }
+    for (int i = 0; i < 2; ++i)
+        insert(dialog, IDC_DICTIONARY_TYPE, i, TYPE_TEXTS[i]);
+    SetDlgItemTextW(dialog, IDC_DICTIONARY_PATH, file_path);
+    SetDlgItemTextW(dialog, IDC_DICTIONARY_NAME, u"Alias");
+    SendDlgItemMessageW(dialog, IDC_INDEX_ENCODING, CB_SETCURSEL, ENCODING_WESTERN, 0);
+    SendDlgItemMessageW(dialog, IDC_TERM_ENCODING, CB_SETCURSEL, ENCODING_JAPANESE, 0);
+    SendDlgItemMessageW(dialog, IDC_DICTIONARY_TYPE, CB_SETCURSEL, DICTIONARY_PDIC, 0);
+    SendDlgItemMessageW(dialog, IDC_DICTIONARY_NAME, EM_SETSEL, 0, 0);
+}
+
+void AddDictionaryDialog::read_controls(HWND dialog)
+{
+    WCHAR path[SLOT_PATH_UNITS];
+    WCHAR name[SLOT_NAME_UNITS];
+    GetDlgItemTextW(dialog, IDC_DICTIONARY_PATH, path, SLOT_PATH_UNITS);
+    GetDlgItemTextW(dialog, IDC_DICTIONARY_NAME, name, SLOT_NAME_UNITS);
+    slot = make_slot(name, path, selection(dialog, IDC_INDEX_ENCODING), selection(dialog, IDC_TERM_ENCODING),
+                     selection(dialog, IDC_DICTIONARY_TYPE));
+}

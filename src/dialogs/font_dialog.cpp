@@ -1,0 +1,155 @@
+#include "dialogs/font_dialog.h"
+
+#include "dialogs/dialog_support.h"
+#include "platform/base/wide_string.h"
+#include "platform/gdi/gdi_api.h"
+#include "resources/resource_ids.h"
+#include "settings/font_fields.h"
+
+const WCHAR* const FONT_SIZE_TEXTS[FONT_SIZE_COUNT] = {u"5",  u"6",  u"7",  u"8",  u"9",  u"10",
+                                                       u"11", u"12", u"14", u"16", u"20", u"24"};
+
+namespace {
+
+constexpr int SIZE_TEXT_UNITS = 5;  // four characters and the NUL
+
+int collect_family(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM data)
+{
+    return reinterpret_cast<FontDialog*>(data)->add_family(font->lfFaceName);
+}
+
+void start(HWND dialog, LPARAM data)
+{
+    Settings settings;
+    keep_dialog_data(dialog, data);
+    auto* fonts = reinterpret_cast<FontDialog*>(data);
+    copy_font_fields_out(settings, *fonts);
+    fonts->init_controls(dialog);
+}
+
+void press_ok(HWND dialog, FontDialog& fonts)
+{
+    {
+        Settings settings;
+        fonts.read_controls(dialog);
+        SettingsRecord& record = settings.record;
+        record.index_font_size = fonts.index_font_size;
+        settings.set_index_font_name(fonts.index_font_name);
+        record.result_font_size = fonts.result_font_size;
+        settings.set_result_font_name(fonts.result_font_name);
+        record.quick_font_size = fonts.quick_font_size;
+        settings.set_quick_font_name(fonts.quick_font_name);
+        settings.save();
+        EndDialog(dialog, IDOK);
+    }
+}
+
+INT_PTR font_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_INITDIALOG: start(dialog, lparam); return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wparam)) {
+        case IDOK:
+            if (FontDialog* fonts = dialog_data<FontDialog>(dialog))
+                press_ok(dialog, *fonts);
+            return TRUE;
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        default: return FALSE;  // selection changes are read only at OK
+        }
+    default: return FALSE;
+    }
+}
+
+void insert(HWND dialog, int box, int position, const WCHAR* text)
+{
+    SendDlgItemMessageW(dialog, box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
+}
+
+void select(HWND dialog, int box, int position)
+{
+    SendDlgItemMessageW(dialog, box, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
+void select_size(HWND dialog, int box, const WCHAR* size_text)
+{
+    for (int i = 0; i < FONT_SIZE_COUNT; ++i)
+        if (wide_compare(size_text, FONT_SIZE_TEXTS[i]) == 0)
+            select(dialog, box, i);
+}
+
+// A face box's text: at most 32 units.
+void read_face(HWND dialog, int box, WCHAR (&name)[64])
+{
+    WCHAR text[FONT_LIST_NAME_UNITS];
+    GetDlgItemTextW(dialog, box, text, FONT_LIST_NAME_UNITS);
+    wide_copy(name, 64, text);
+}
+
+std::int32_t read_size(HWND dialog, int box)
+{
+    WCHAR text[SIZE_TEXT_UNITS];
+    GetDlgItemTextW(dialog, box, text, SIZE_TEXT_UNITS);
+    return static_cast<std::int32_t>(wide_to_long(text));
+}
+
+}  // namespace
+
+int FontDialog::run(HWND owner, HINSTANCE instance)
+{
+    run_dialog_template(owner, instance, IDD_FONT, font_dialog_procedure, reinterpret_cast<LPARAM>(this));
+    return 1;
+}
+
+int FontDialog::add_family(const WCHAR* face_name)
+{
+    if (font_count == FONT_LIST_CAPACITY)
+        return 0;
+    wide_copy(font_names[font_count], LF_FACESIZE, face_name);
+    ++font_count;
+    return 1;
+}
+
+void FontDialog::init_controls(HWND dialog)
+{
+    init_full_screen_dialog(dialog);
+    HWND parent = GetParent(dialog);
+    HDC dc = GetDC(parent);
+    EnumFontFamiliesW(dc, nullptr, collect_family, reinterpret_cast<LPARAM>(this));
+    for (int i = 0; i < font_count; ++i) {
+        insert(dialog, IDC_INDEX_FONT_NAME, i, font_names[i]);
+        insert(dialog, IDC_RESULT_FONT_NAME, i, font_names[i]);
+        insert(dialog, IDC_QUICK_FONT_NAME, i, font_names[i]);
+    }
+    for (int i = 0; i < FONT_SIZE_COUNT; ++i) {
+        insert(dialog, IDC_INDEX_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
+        insert(dialog, IDC_RESULT_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
+        insert(dialog, IDC_QUICK_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
+    }
+    for (int i = 0; i < font_count; ++i) {
+        if (wide_compare(result_font_name, font_names[i]) == 0)
+            select(dialog, IDC_RESULT_FONT_NAME, i);
+        if (wide_compare(index_font_name, font_names[i]) == 0)
+            select(dialog, IDC_INDEX_FONT_NAME, i);
+        if (wide_compare(quick_font_name, font_names[i]) == 0)
+            select(dialog, IDC_QUICK_FONT_NAME, i);
+    }
+    WCHAR result_size[16], index_size[16], quick_size[16];
+    wide_format(result_size, 16, u"%d", result_font_size);
+    wide_format(index_size, 16, u"%d", index_font_size);
+    wide_format(quick_size, 16, u"%d", quick_font_size);
+    select_size(dialog, IDC_RESULT_FONT_SIZE, result_size);
+    select_size(dialog, IDC_INDEX_FONT_SIZE, index_size);
+    select_size(dialog, IDC_QUICK_FONT_SIZE, quick_size);
+    ReleaseDC(parent, dc);
+}
+
+void FontDialog::read_controls(HWND dialog)
+{
+    read_face(dialog, IDC_INDEX_FONT_NAME, index_font_name);
+    index_font_size = read_size(dialog, IDC_INDEX_FONT_SIZE);
+    read_face(dialog, IDC_RESULT_FONT_NAME, result_font_name);
+    result_font_size = read_size(dialog, IDC_RESULT_FONT_SIZE);
+    read_face(dialog, IDC_QUICK_FONT_NAME, quick_font_name);
+    quick_font_size = read_size(dialog, IDC_QUICK_FONT_SIZE);
+}
