@@ -49,6 +49,18 @@ const Command COMMANDS[] = {
      "  dictd INDEX DICT              a dictd index and its data file, plain, gzip\n"
      "                                or dictzip\n"
      "  --output FILE                 write the word list to FILE\n"},
+    {"dump", run_dump, "[options] FILE", "write every entry of a dictionary as a word list",
+     "Every entry of every block (PDIC) or record (KDIC), in file order, as the\n"
+     "word list that \"build\" reads, on standard output or to --output FILE.\n"
+     "A damaged block or record is named on standard error and skipped; the\n"
+     "rest is dumped and the exit status is 1.\n"
+     "\n"
+     "  --type pdic|kdic              file format (default: told from the content)\n"
+     "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n"
+     "                                from the headwords' bytes, see \"info\")\n"
+     "  --term-encoding ENCODING      likewise, guessed from the texts' bytes\n"
+     "  --output FILE                 write the word list to FILE, whole or not at all\n"
+     "  --quiet                       no progress line on a terminal\n"},
     {"register", run_register, "NAME FILE [options]", "register a dictionary in the first free slot",
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
      "add-dictionary dialog does. The current slot does not change.\n"
