@@ -1,5 +1,6 @@
 #include "dictionary/entry_walk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -182,8 +183,11 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
                                 const WalkVisitor& visitor, std::uint64_t limit) {
     std::vector<RawEntry> entries;
     const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
+    std::vector<std::uint64_t> reached;  // blocks that started a walk, in order
     std::uint64_t walked = 0;
     std::uint64_t number = 0;
+    if (layout.data_start > size && limit == 0 && visitor.file_problem)
+        visitor.file_problem("the file ends inside the index area");
     // Block n starts at data_start + n * block_size; a block whose entries
     // outgrew block_size spans whole blocks, and the next starts after them.
     while (layout.data_start + number * block_size < size && (limit == 0 || walked < limit)) {
@@ -191,6 +195,7 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
         std::size_t consumed = 0;
         std::string reason;
         ++walked;
+        reached.push_back(number);
         if (parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, entries, consumed, reason)) {
             if (!entries.empty() && visitor.entries) visitor.entries(static_cast<std::uint32_t>(number), entries);
             number += (consumed + block_size - 1) / block_size;
@@ -201,6 +206,16 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
         if (visitor.progress) {
             const std::uint64_t done = layout.data_start + number * block_size;
             visitor.progress(done < size ? done : size, size);
+        }
+    }
+    // A file cut at a block boundary loses whole blocks without a broken one:
+    // the index still names them.
+    if (limit == 0 && visitor.problem) {
+        for (const PdicIndexEntry& entry : read_pdic_index(data, size, layout)) {
+            if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block})) continue;
+            const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
+            visitor.problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
+                                                : "is named by the index but does not start a block");
         }
     }
     return walked;
@@ -289,6 +304,8 @@ bool split_kdic_lines(std::string_view text, std::vector<RawEntry>& entries, std
 std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit) {
     std::uint64_t walked = 0;
+    if (layout.offsets.size() < layout.record_count && limit == 0 && visitor.file_problem)
+        visitor.file_problem("the file ends inside the record list");
     if (layout.offsets.size() < 2) return walked;
     std::unique_ptr<unsigned char[]> text(new unsigned char[KDIC_TEXT_CAPACITY]);
     std::vector<RawEntry> entries;

@@ -73,6 +73,9 @@ struct WalkVisitor {
     std::function<void(std::uint32_t number, const std::vector<RawEntry>& entries)> entries;
     // A block or record that did not parse; it yields no entry.
     std::function<void(std::uint32_t number, const std::string& reason)> problem;
+    // Damage that belongs to no one block or record (an index or record
+    // list cut short).
+    std::function<void(const std::string& reason)> file_problem;
     // Bytes of the file walked so far, for progress; may be empty.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };

@@ -36,6 +36,11 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
         progress.finish();
         report_error(path, std::string(part) + " " + std::to_string(number) + " " + reason + " (skipped)");
     };
+    visitor.file_problem = [&](const std::string& reason) {
+        ++counts.skipped_parts;
+        progress.finish();
+        report_error(path, reason);
+    };
     visitor.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(counts.entries, done, total); };
 
     if (choice.type == DICTIONARY_KDIC) {
