@@ -6,18 +6,22 @@
 
 namespace {
 
+// How to read a dictionary file, for every command that opens one.
+#define READING_OPTIONS \
+    "  --type pdic|kdic              file format (default: told from the content,\n" \
+    "                                a PDIC header or a Palm database of KDIC kind)\n" \
+    "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n" \
+    "                                from the headwords' bytes, see \"info\")\n" \
+    "  --term-encoding ENCODING      western, japanese or unicode (default: guessed\n" \
+    "                                from the texts' bytes); an option given always\n" \
+    "                                wins over the guess\n"
+
 const Command COMMANDS[] = {
     {"lookup", run_lookup, "[options] FILE WORD...", "look words up in a PDIC or KDIC dictionary",
      "Opens FILE once and, for each WORD, prints the entry that matches it, or\n"
      "\"no word\". Exit status 1 when a word has no entry.\n"
      "\n"
-     "  --type pdic|kdic              file format (default: told from the content,\n"
-     "                                a PDIC header or a Palm database of KDIC kind)\n"
-     "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n"
-     "                                from the headwords' bytes, see \"info\")\n"
-     "  --term-encoding ENCODING      western, japanese or unicode (default: guessed\n"
-     "                                from the texts' bytes); an option given always\n"
-     "                                wins over the guess\n"
+     READING_OPTIONS
      "  --page                        print the whole page of the block, not the entry\n"
      "  --raw                         write the page or entry as UTF-16LE units, each\n"
      "                                result followed by one NUL unit\n"
@@ -59,10 +63,7 @@ const Command COMMANDS[] = {
      "A damaged block or record is named on standard error and skipped; the\n"
      "rest is dumped and the exit status is 1.\n"
      "\n"
-     "  --type pdic|kdic              file format (default: told from the content)\n"
-     "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n"
-     "                                from the headwords' bytes, see \"info\")\n"
-     "  --term-encoding ENCODING      likewise, guessed from the texts' bytes\n"
+     READING_OPTIONS
      "  --output FILE                 write the word list to FILE, whole or not at all\n"
      "  --quiet                       no progress line on a terminal\n"},
     {"info", run_info, "[--json] FILE", "show what a dictionary file is and holds",
@@ -78,13 +79,7 @@ const Command COMMANDS[] = {
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
      "add-dictionary dialog does. The current slot does not change.\n"
      "\n"
-     "  --type pdic|kdic              file format (default: told from the content,\n"
-     "                                a PDIC header or a Palm database of KDIC kind)\n"
-     "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n"
-     "                                from the headwords' bytes, see \"info\")\n"
-     "  --term-encoding ENCODING      western, japanese or unicode (default: guessed\n"
-     "                                from the texts' bytes); an option given always\n"
-     "                                wins over the guess\n"
+     READING_OPTIONS
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
     {"select", run_select, "SLOT [--data-dir DIR]", "make a slot the current dictionary",
      "SLOT counts from 0.\n"
