@@ -75,6 +75,17 @@ const Command COMMANDS[] = {
      "reaches by their first headword.\n"
      "\n"
      "  --json                        one JSON object\n"},
+    {"export", run_export, "stardict [options] FILE DIR", "write a dictionary in another program's format",
+     "stardict: a StarDict 2.4.2 dictionary in DIR, named after FILE: NAME.ifo,\n"
+     "NAME.idx and NAME.dict (or NAME.dict.dz), which sdcv and other StarDict\n"
+     "readers take. Entries that share a headword become one article. The\n"
+     "files are written whole; a failed export leaves none of them behind.\n"
+     "Damaged blocks or records are named and skipped, with exit status 1.\n"
+     "\n"
+     READING_OPTIONS
+     "  --bookname NAME               the name readers show (default: NAME)\n"
+     "  --dictzip                     compress the articles as dictzip (.dict.dz)\n"
+     "  --quiet                       no progress line on a terminal\n"},
     {"register", run_register, "NAME FILE [options]", "register a dictionary in the first free slot",
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
      "add-dictionary dialog does. The current slot does not change.\n"

@@ -38,13 +38,8 @@ int run_dump(int argc, char** argv) {
     if (parsed.positionals.size() != 1) return usage_error("dump needs one dictionary FILE");
     const std::string& path = parsed.positionals[0];
     DictionaryChoice choice;
-    if (!read_dictionary_choice(parsed, path, choice, error)) return usage_error(error);
     MappedFile file;
-    if (!file.open(path, error)) {
-        report_error(path, error);
-        return EXIT_USAGE;
-    }
-    apply_detection(parsed, file.data(), file.size(), choice);
+    if (!map_dictionary_file(parsed, path, *find_command("dump"), file, choice)) return EXIT_USAGE;
 
     const auto output = parsed.value("output");
     std::string lines;

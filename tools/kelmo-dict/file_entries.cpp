@@ -1,8 +1,11 @@
 #include "file_entries.h"
 
+#include "command_table.h"
+#include "content_detection.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/entry_walk.h"
 #include "dictionary/stored_text.h"
+#include "mapped_file.h"
 #include "progress_line.h"
 #include "tool_messages.h"
 
@@ -13,6 +16,22 @@ StoredCoding coding_of(std::int32_t encoding) {
 }
 
 }  // namespace
+
+bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, const Command& command,
+                         MappedFile& file, DictionaryChoice& choice) {
+    std::string error;
+    if (!read_dictionary_choice(parsed, path, choice, error)) {
+        report_error(error);
+        print_command_usage(command);
+        return false;
+    }
+    if (!file.open(path, error)) {
+        report_error(path, error);
+        return false;
+    }
+    apply_detection(parsed, file.data(), file.size(), choice);
+    return true;
+}
 
 bool walk_dictionary_file(const std::string& path, const unsigned char* data, std::size_t size,
                           const DictionaryChoice& choice, const EntrySink& sink, ProgressLine& progress,
