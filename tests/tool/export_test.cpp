@@ -55,7 +55,9 @@ TEST(DictzipTest, WholeStreamIsGzipAndEveryChunkInflatesAlone) {
         EXPECT_EQ(inflate_from(packed, at, size, -MAX_WBITS), data.substr(i * DICTZIP_CHUNK, DICTZIP_CHUNK)) << i;
         at += size;
     }
-    EXPECT_EQ(at + 8, packed.size());
+    // Only the stream's closing block stands between the chunks and the trailer.
+    EXPECT_LT(at + 8, packed.size());
+    EXPECT_GE(at + 8 + 16, packed.size());
 }
 
 TEST(StardictTest, IndexOrderFoldsAsciiCaseThenComparesBytes) {

@@ -19,6 +19,17 @@ void settle(DetectedCodings& found, const CodingGuess& index, const CodingGuess&
     found.term_encoding = text.is_shift_jis() ? ENCODING_JAPANESE : ENCODING_WESTERN;
     found.index_reason = describe(index);
     found.term_reason = describe(text);
+    // ASCII reads the same either way, so a side that is all ASCII in the
+    // sample says nothing; a file is written in one encoding, and the
+    // headwords the sample missed (an English-Japanese file's few Japanese
+    // ones) are then read as its texts are.
+    if (index.high_bytes() == 0 && text.high_bytes() > 0) {
+        found.index_encoding = found.term_encoding;
+        found.index_reason += ", so as the texts";
+    } else if (text.high_bytes() == 0 && index.high_bytes() > 0) {
+        found.term_encoding = found.index_encoding;
+        found.term_reason += ", so as the headwords";
+    }
 }
 
 }  // namespace

@@ -21,6 +21,22 @@ constexpr std::size_t FIXED_HEADER = 10;
 constexpr std::size_t SUBFIELD_LEAD = 4 + 6;
 constexpr std::size_t MAX_CHUNKS = (65535 - SUBFIELD_LEAD) / 2;
 
+// Deflates the stream's input with `flush` into out; returns deflate's last
+// result and adds the bytes it made to `produced`.
+int deflate_into(z_stream& stream, int flush, std::vector<unsigned char>& buffer, std::string& out,
+                 std::size_t& produced) {
+    int result;
+    do {
+        stream.next_out = buffer.data();
+        stream.avail_out = static_cast<uInt>(buffer.size());
+        result = deflate(&stream, flush);
+        const std::size_t got = buffer.size() - stream.avail_out;
+        out.append(reinterpret_cast<const char*>(buffer.data()), got);
+        produced += got;
+    } while (result == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
+    return result;
+}
+
 }  // namespace
 
 bool write_dictzip(std::string_view data, std::string& out, std::string& error) {
@@ -57,20 +73,19 @@ bool write_dictzip(std::string_view data, std::string& out, std::string& error) 
         const std::size_t length = data.size() - start < DICTZIP_CHUNK ? data.size() - start : DICTZIP_CHUNK;
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + start));
         stream.avail_in = static_cast<uInt>(length);
-        const int flush = i + 1 == chunks ? Z_FINISH : Z_FULL_FLUSH;
         std::size_t produced = 0;
-        int result;
-        do {
-            stream.next_out = buffer.data();
-            stream.avail_out = static_cast<uInt>(buffer.size());
-            result = deflate(&stream, flush);
-            const std::size_t got = buffer.size() - stream.avail_out;
-            out.append(reinterpret_cast<const char*>(buffer.data()), got);
-            produced += got;
-        } while (result == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
+        ok = deflate_into(stream, Z_FULL_FLUSH, buffer, out, produced) == Z_OK && produced <= 0xFFFF;
         // A chunk's compressed size must fit its 16-bit field.
-        ok = (result == Z_OK || result == Z_STREAM_END) && produced <= 0xFFFF;
         if (ok) put_u16le(out, FIXED_HEADER + 12 + 2 * i, produced);
+    }
+    // The closing block stands after the last chunk, outside the table: a
+    // reader that inflates chunks with one stream never meets the stream's
+    // end and can go on reading any chunk.
+    std::size_t closing = 0;
+    if (ok) {
+        stream.next_in = nullptr;
+        stream.avail_in = 0;
+        ok = deflate_into(stream, Z_FINISH, buffer, out, closing) == Z_STREAM_END;
     }
     deflateEnd(&stream);
     if (!ok) {
