@@ -20,6 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,35 @@ struct KdicWriterOptions {
 // Builds a whole PDIC file into file_bytes.
 bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
                 std::string& file_bytes, std::string& error);
+
+// The PDIC writer fed one entry at a time, for files larger than memory
+// should hold: the caller checks each entry (check_pdic_entry) and gives them
+// in the order to store; each finished data block goes to `sink` in file
+// order, and `finish` gives the header and index that precede them. The
+// file is head + the sunk blocks, byte for byte what write_pdic makes of the
+// same entries in the same order.
+using PdicDataSink = std::function<bool(std::string_view block)>;
+
+class PdicStreamWriter {
+public:
+    PdicStreamWriter(const PdicWriterOptions& options, PdicDataSink sink);
+    ~PdicStreamWriter();
+    PdicStreamWriter(const PdicStreamWriter&) = delete;
+    PdicStreamWriter& operator=(const PdicStreamWriter&) = delete;
+
+    bool check_options(std::string& error) const;
+    void add(const WriterEntry& entry);
+    // False with a reason when the whole dictionary does not fit the format
+    // or the sink failed.
+    bool finish(std::string& head, std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Whether write_pdic takes this entry alone, with its error if not.
+bool check_pdic_entry(const WriterEntry& entry, std::string& error);
 
 // Builds a whole KDIC file into file_bytes. Line breaks in a text (CR LF, or
 // a lone LF or CR) are stored as backslash-n; a TAB in a text, or a TAB, line

@@ -12,6 +12,8 @@
 #include "dictionary_build.h"
 #include "host_files.h"
 #include "option_parser.h"
+#include "progress_line.h"
+#include "streamed_build.h"
 #include "tool_messages.h"
 
 namespace {
@@ -93,7 +95,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
 int run_build(int argc, char** argv) {
     const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true},
                                            {"record-size", true}, {"skip-bad", false}, {"wide-block-numbers", false},
-                                           {"replace-unencodable", false}, {"order", true}};
+                                           {"replace-unencodable", false}, {"order", true}, {"quiet", false}};
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
@@ -103,17 +105,29 @@ int run_build(int argc, char** argv) {
     BuildOptions options;
     if (!read_build_options(parsed, options, error)) return usage_error(error);
 
-    std::string content;
-    if (!read_host_file(input, content)) return EXIT_USAGE;
-    std::vector<WordListEntry> entries;
-    if (!parse_word_list(content, entries, error)) {
-        report_error(input, error);
-        return EXIT_USAGE;
-    }
-    content = std::string();
-
     BuildResult result;
-    const bool built = build_dictionary(entries, options, result, error);
+    bool built = false;
+    if (options.format == BuildFormat::kdic) {
+        std::string content;
+        if (!read_host_file(input, content)) return EXIT_USAGE;
+        std::vector<WordListEntry> entries;
+        if (!parse_word_list(content, entries, error)) {
+            report_error(input, error);
+            return EXIT_USAGE;
+        }
+        content = std::string();
+        built = build_dictionary(entries, options, result, error);
+    } else {
+        // PDIC files are built from the list on disk, in bounded memory.
+        ProgressLine progress("built", parsed.has("quiet"));
+        bool input_error = false;
+        built = build_streamed(input, options, result, progress, input_error, error);
+        progress.finish();
+        if (!built && input_error) {
+            report_error(input, error);
+            return EXIT_USAGE;
+        }
+    }
     if (options.skip_bad) {
         // The first few say what is wrong; the count says how much.
         constexpr std::size_t shown = 20;

@@ -49,7 +49,8 @@ const Command COMMANDS[] = {
      "                                headword bytes (default), or of the headwords'\n"
      "                                characters, as Kelmo compares them; only\n"
      "                                Shift-JIS files differ, and only \"text\" lets\n"
-     "                                Kelmo reach every block with a Japanese index\n"},
+     "                                Kelmo reach every block with a Japanese index\n"
+     "  --quiet                       no progress line on a terminal\n"},
     {"import", run_import, "edict FILE | dictd INDEX DICT[.dz]", "turn a dictionary package into a word list",
      "Writes a word list for \"build\" on standard output (or to --output FILE).\n"
      "\n"

@@ -61,16 +61,19 @@ bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options
 
 // What the writer refuses in this one entry, without the writer's naming of
 // it; empty when it takes the entry.
+}  // namespace
+
 std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options) {
-    std::string bytes, error;
-    // A KDIC check alone spares compressing the entry.
+    std::string error;
     if (options.format == BuildFormat::kdic ? check_kdic_entry(entry, kdic_options(options), error)
-                                            : write_entries({entry}, options, bytes, error))
+                                            : check_pdic_entry(entry, error))
         return {};
     const std::string named = describe_entry(0, entry.headword) + " ";
     if (error.starts_with(named)) error.erase(0, named.size());
     return error;
 }
+
+namespace {
 
 // Puts the entries (and their sources, in step) in UTF-16 order of their
 // headwords; equal headwords keep the list's order.
@@ -93,6 +96,21 @@ void order_by_text(std::vector<WriterEntry>& encoded, std::vector<const WordList
 
 }  // namespace
 
+std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written,
+                         bool& replaced) {
+    replaced = false;
+    if (!encode(options, entry.headword, written.headword))
+        return "the headword \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " + encoding_label(options);
+    if (encode(options, entry.text, written.text)) return {};
+    if (!options.replace_unencodable)
+        return "the text of \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " + encoding_label(options);
+    encode_replacing(options, entry.text, written.text);
+    replaced = true;
+    return {};
+}
+
+std::string describe_problem(const WordListEntry& entry, const std::string& reason) { return line_problem(entry, reason); }
+
 bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
                       std::string& error) {
     result = BuildResult{};
@@ -101,19 +119,9 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
     encoded.reserve(entries.size());
     for (WordListEntry& entry : entries) {
         WriterEntry written;
-        std::string problem;
-        if (!encode(options, entry.headword, written.headword)) {
-            problem = "the headword \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
-                      encoding_label(options);
-        } else if (!encode(options, entry.text, written.text)) {
-            if (options.replace_unencodable) {
-                encode_replacing(options, entry.text, written.text);
-                ++result.replaced_texts;
-            } else {
-                problem = "the text of \"" + utf16_to_utf8(entry.headword) + "\" cannot be written in " +
-                          encoding_label(options);
-            }
-        }
+        bool replaced = false;
+        const std::string problem = encode_entry(entry, options, written, replaced);
+        if (replaced) ++result.replaced_texts;
         entry.text = std::u16string();
         if (problem.empty()) {
             encoded.push_back(std::move(written));
