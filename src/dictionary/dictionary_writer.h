@@ -99,6 +99,34 @@ bool check_pdic_entry(const WriterEntry& entry, std::string& error);
 bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
                 std::string& file_bytes, std::string& error);
 
+// The KDIC writer fed one entry at a time, as PdicStreamWriter: entries
+// checked (check_kdic_entry) and in the order to store; each compressed data
+// record goes to `sink` in file order. When the file would need more records
+// than the format counts at this record size, `finish` says retry with a
+// larger `next_target`, and the caller gives all entries again to a new
+// writer. The file is head + the sunk records, as write_kdic makes it.
+using KdicDataSink = std::function<bool(std::string_view record)>;
+
+class KdicStreamWriter {
+public:
+    enum class Outcome { written, retry, failed };
+    KdicStreamWriter(const KdicWriterOptions& options, std::size_t target, KdicDataSink sink);
+    ~KdicStreamWriter();
+    KdicStreamWriter(const KdicStreamWriter&) = delete;
+    KdicStreamWriter& operator=(const KdicStreamWriter&) = delete;
+
+    bool check_options(std::string& error) const;
+    void add(const WriterEntry& entry);
+    Outcome finish(std::string& head, std::size_t& next_target, std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The record size the first KdicStreamWriter aims at.
+std::size_t kdic_first_target(const KdicWriterOptions& options);
+
 // Whether write_kdic takes this entry alone, with its error if not, without
 // the cost of writing the file.
 bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options, std::string& error);

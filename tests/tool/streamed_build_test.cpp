@@ -44,6 +44,8 @@ TEST(StreamedBuildTest, SameBytesAndProblemsAsTheBuildInMemory) {
         {"pdic4 Shift-JIS, text order, skipping", BuildFormat::pdic4, true, true, true},
         {"pdic4 Shift-JIS, stops at the emoji", BuildFormat::pdic4, true, false, false},
         {"pdic4 Western, skipping", BuildFormat::pdic4, false, false, true},
+        {"kdic Shift-JIS, text order, skipping", BuildFormat::kdic, true, true, true},
+        {"kdic Western, skipping", BuildFormat::kdic, false, false, true},
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,9 +8,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "dictionary/dictionary_writer.h"
-#include "dictionary/word_list.h"
 #include "dictionary_build.h"
-#include "host_files.h"
 #include "option_parser.h"
 #include "progress_line.h"
 #include "streamed_build.h"
@@ -106,27 +104,13 @@ int run_build(int argc, char** argv) {
     if (!read_build_options(parsed, options, error)) return usage_error(error);
 
     BuildResult result;
-    bool built = false;
-    if (options.format == BuildFormat::kdic) {
-        std::string content;
-        if (!read_host_file(input, content)) return EXIT_USAGE;
-        std::vector<WordListEntry> entries;
-        if (!parse_word_list(content, entries, error)) {
-            report_error(input, error);
-            return EXIT_USAGE;
-        }
-        content = std::string();
-        built = build_dictionary(entries, options, result, error);
-    } else {
-        // PDIC files are built from the list on disk, in bounded memory.
-        ProgressLine progress("built", parsed.has("quiet"));
-        bool input_error = false;
-        built = build_streamed(input, options, result, progress, input_error, error);
-        progress.finish();
-        if (!built && input_error) {
-            report_error(input, error);
-            return EXIT_USAGE;
-        }
+    ProgressLine progress("built", parsed.has("quiet"));
+    bool input_error = false;
+    const bool built = build_streamed(input, options, result, progress, input_error, error);
+    progress.finish();
+    if (!built && input_error) {
+        report_error(input, error);
+        return EXIT_USAGE;
     }
     if (options.skip_bad) {
         // The first few say what is wrong; the count says how much.

@@ -40,17 +40,21 @@ std::string line_problem(const WordListEntry& entry, const std::string& reason) 
     return "line " + std::to_string(entry.line) + ": " + reason;
 }
 
+}  // namespace
+
 // The writer's fixed database name: the file depends on its input only.
-KdicWriterOptions kdic_options(const BuildOptions& options) {
+KdicWriterOptions kdic_writer_options(const BuildOptions& options) {
     KdicWriterOptions kdic;
     kdic.keep_order = options.order_by_text;
     kdic.max_record_text_bytes = options.record_size;
     return kdic;
 }
 
+namespace {
+
 bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options, std::string& bytes,
                    std::string& error) {
-    if (options.format == BuildFormat::kdic) return write_kdic(std::move(entries), kdic_options(options), bytes, error);
+    if (options.format == BuildFormat::kdic) return write_kdic(std::move(entries), kdic_writer_options(options), bytes, error);
     PdicWriterOptions pdic;
     pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
     pdic.block_size = options.block_size;
@@ -65,7 +69,7 @@ bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options
 
 std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options) {
     std::string error;
-    if (options.format == BuildFormat::kdic ? check_kdic_entry(entry, kdic_options(options), error)
+    if (options.format == BuildFormat::kdic ? check_kdic_entry(entry, kdic_writer_options(options), error)
                                             : check_pdic_entry(entry, error))
         return {};
     const std::string named = describe_entry(0, entry.headword) + " ";
@@ -109,6 +113,14 @@ std::string encode_entry(const WordListEntry& entry, const BuildOptions& options
     return {};
 }
 
+std::string quoted_refusal(std::u16string_view headword, const std::string& refusal) {
+    std::string problem = "\"";
+    problem += utf16_to_utf8(headword);
+    problem += "\" ";
+    problem += refusal;
+    return problem;
+}
+
 std::string describe_problem(const WordListEntry& entry, const std::string& reason) { return line_problem(entry, reason); }
 
 bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
@@ -149,7 +161,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
             continue;
         }
         result.problems.push_back(
-            line_problem(*sources[i], "\"" + utf16_to_utf8(sources[i]->headword) + "\" " + refusal));
+            line_problem(*sources[i], quoted_refusal(sources[i]->headword, refusal)));
         if (!options.skip_bad) return false;
     }
     // Nothing to blame on one entry: the whole dictionary does not fit.

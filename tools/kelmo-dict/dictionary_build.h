@@ -37,10 +37,14 @@ struct BuildResult {
     long replaced_texts = 0;  // texts that got a "?" for some character
 };
 
+// The KDIC writer's options for a build.
+KdicWriterOptions kdic_writer_options(const BuildOptions& options);
 // Encodes one entry for the format; the problem that stops it (empty when
 // none). `replaced` tells that "?" stands for characters of the text.
 std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written,
                          bool& replaced);
+// "\"headword\" refusal", for a writer's refusal of one entry.
+std::string quoted_refusal(std::u16string_view headword, const std::string& refusal);
 // "line N: reason".
 std::string describe_problem(const WordListEntry& entry, const std::string& reason);
 // What the writer refuses in this one entry, without the writer's naming of

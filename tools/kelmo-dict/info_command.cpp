@@ -153,7 +153,9 @@ std::string as_json(const Report& report) {
     for (const Field& field : report.fields) {
         if (!first) out += ",";
         first = false;
-        out += "\"" + json_key(field.key) + "\":";
+        out += '"';
+        out += json_key(field.key);
+        out += "\":";
         if (field.number)
             out += field.value;
         else

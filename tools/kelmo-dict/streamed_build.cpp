@@ -141,12 +141,7 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
         if (replaced) ++result.replaced_texts;
         if (problem.empty()) {
             const std::string refusal = writer_refusal(written, options);
-            if (!refusal.empty()) {
-                problem = '"';
-                problem += utf16_to_utf8(entry.headword);
-                problem += "\" ";
-                problem += refusal;
-            }
+            if (!refusal.empty()) problem = quoted_refusal(entry.headword, refusal);
         }
         if (!problem.empty()) {
             result.problems.push_back(describe_problem(entry, problem));
@@ -174,40 +169,61 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
     std::stable_sort(placed.begin(), placed.end(),
                      [](const PlacedEntry& a, const PlacedEntry& b) { return a.key < b.key; });
 
-    // Second pass, in stored order, blocks to a temporary file.
+    // Second pass, in stored order, blocks or records to a temporary file.
     FileHandle blocks(std::tmpfile());
     if (!blocks) {
         error = std::string("no temporary file: ") + std::strerror(errno);
         return false;
     }
-    PdicStreamWriter writer(pdic_options(options), [&blocks](std::string_view block) {
-        return std::fwrite(block.data(), 1, block.size(), blocks.get()) == block.size();
-    });
-    if (!writer.check_options(error)) return false;
+    const auto sink = [&blocks](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), blocks.get()) == bytes.size();
+    };
     const int fd = ::fileno(in.get());
-    std::string line;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        PlacedEntry& place = placed[i];
-        line.resize(place.length);
-        if (::pread(fd, line.data(), place.length, static_cast<off_t>(place.offset)) != static_cast<ssize_t>(place.length)) {
-            error = "the word list changed while it was read";
-            input_error = true;
-            return false;
+    // Gives every entry again, in stored order, to the writer.
+    const auto feed = [&](auto& writer) {
+        std::string line;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const PlacedEntry& place = placed[i];
+            line.resize(place.length);
+            WordListEntry entry;
+            WriterEntry written;
+            bool replaced = false;
+            if (::pread(fd, line.data(), place.length, static_cast<off_t>(place.offset)) !=
+                    static_cast<ssize_t>(place.length) ||
+                !parse_line(line, place.line, entry, error) || !encode_entry(entry, options, written, replaced).empty()) {
+                error = "the word list changed while it was read";
+                input_error = true;
+                return false;
+            }
+            writer.add(written);
+            progress.update(i + 1, total / 2 + (i + 1) * (total / 2) / placed.size(), total);
         }
-        WordListEntry entry;
-        WriterEntry written;
-        bool replaced = false;
-        if (!parse_line(line, place.line, entry, error) || !encode_entry(entry, options, written, replaced).empty()) {
-            error = "the word list changed while it was read";
-            input_error = true;
-            return false;
-        }
-        writer.add(written);
-        place.key = std::string();
-        progress.update(i + 1, total / 2 + (i + 1) * (total / 2) / placed.size(), total);
-    }
+        return true;
+    };
+    // The order is settled; the keys are no longer needed.
+    for (PlacedEntry& place : placed) place.key = std::string();
     std::string head;
-    if (!writer.finish(head, error)) return false;
+    if (options.format == BuildFormat::kdic) {
+        const KdicWriterOptions kdic = kdic_writer_options(options);
+        std::size_t target = kdic_first_target(kdic);
+        for (bool done = false; !done;) {
+            if (std::fflush(blocks.get()) != 0 || ::ftruncate(::fileno(blocks.get()), 0) != 0) {
+                error = std::string("cannot keep the records: ") + std::strerror(errno);
+                return false;
+            }
+            std::rewind(blocks.get());
+            KdicStreamWriter writer(kdic, target, sink);
+            if (!writer.check_options(error) || !feed(writer)) return false;
+            switch (writer.finish(head, target, error)) {
+            case KdicStreamWriter::Outcome::written: done = true; break;
+            case KdicStreamWriter::Outcome::retry: break;
+            case KdicStreamWriter::Outcome::failed: return false;
+            }
+        }
+    } else {
+        PdicStreamWriter writer(pdic_options(options), sink);
+        if (!writer.check_options(error) || !feed(writer) || !writer.finish(head, error)) return false;
+    }
     const long data_size = std::ftell(blocks.get());
     if (std::fflush(blocks.get()) != 0 || data_size < 0) {
         error = std::string("cannot keep the data blocks: ") + std::strerror(errno);

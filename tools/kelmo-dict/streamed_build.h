@@ -1,7 +1,8 @@
-// build for PDIC files in bounded memory: the word list is read twice from
+// build in bounded memory: the word list is read twice from
 // its file, once to check every entry and keep only its sort key and place,
-// once in stored order to feed the writer, whose data blocks wait in a
-// temporary file. What stays in memory is the keys and, at the end, the
+// once in stored order to feed the writer, whose data blocks or records
+// wait in a temporary file (KDIC: fed again at a larger record size when the
+// records would be too many). What stays in memory is the keys and, at the end, the
 // file being written. The file is byte for byte what build_dictionary makes.
 #pragma once
 
