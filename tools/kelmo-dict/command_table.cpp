@@ -1,6 +1,7 @@
 #include "command_table.h"
 
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
 
@@ -106,7 +107,8 @@ const Command COMMANDS[] = {
      "is marked.\n"
      "\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
-    {"help", run_help, "[COMMAND]", "show the commands, or one command's options", ""},
+    {"help", run_help, "[COMMAND | --man]", "show the commands, or one command's options",
+     "  --man                         this manual page, in roff\n"},
 };
 
 }  // namespace
@@ -132,9 +134,46 @@ void print_overview() {
     std::printf("\n\"kelmo-dict COMMAND --help\" shows the options of a command.\n");
 }
 
+namespace {
+
+// Text for roff: backslashes doubled, hyphens as minus signs (options must
+// copy as they are typed), a leading dot or quote kept from being a request.
+std::string roff(std::string_view text) {
+    std::string out;
+    bool line_start = true;
+    for (char c : text) {
+        if (line_start && (c == '.' || c == '\'')) out += "\\&";
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else out += c;
+        line_start = c == '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+void print_manual() {
+    std::printf(".TH KELMO-DICT 1\n.SH NAME\nkelmo\\-dict \\- look up, build, dump and convert PDIC and KDIC dictionaries\n");
+    std::printf(".SH SYNOPSIS\n.B kelmo\\-dict\n.I COMMAND\n[\\fIARGUMENTS\\fR]\n");
+    std::printf(".SH DESCRIPTION\nOne program with one command per job. \\fBkelmo\\-dict COMMAND \\-\\-help\\fR shows the\n"
+                "same text as the section of that command below.\n.SH COMMANDS\n");
+    for (const Command& command : COMMANDS) {
+        std::printf(".SS %s %s\n%s.\n", command.name, roff(command.synopsis).c_str(), roff(command.summary).c_str());
+        if (*command.details) std::printf(".PP\n.nf\n%s.fi\n", roff(command.details).c_str());
+    }
+    std::printf(".SH EXIT STATUS\n0 on success; 1 when a looked\\-up word has no entry or parts of a file were\n"
+                "skipped as damaged; 2 for bad arguments or a file that cannot be read or written.\n");
+    std::printf(".SH SEE ALSO\n.BR kelmo (1)\n");
+}
+
 int run_help(int argc, char** argv) {
     if (argc < 2) {
         print_overview();
+        return EXIT_OK;
+    }
+    if (std::string_view(argv[1]) == "--man") {
+        print_manual();
         return EXIT_OK;
     }
     const Command* command = find_command(argv[1]);
