@@ -16,13 +16,7 @@ std::string complete(const std::string& words) {
     const std::string command = "bash -c 'source \"" + script + "\"; COMP_WORDS=(" KELMO_DICT_PATH " " + words +
                                 "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
                                 "_kelmo_dict; printf \"%s\\n\" \"${COMPREPLY[@]}\"'";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-    ::pclose(pipe);
-    return out;
+    return shell_output(command);
 }
 
 TEST(CompletionTest, CommandsOptionsAndValuesComeFromTheTool) {

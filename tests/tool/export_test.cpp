@@ -76,13 +76,7 @@ TEST(StardictTest, IndexOrderFoldsAsciiCaseThenComparesBytes) {
 
 std::string sdcv(const std::string& folder, const std::string& word) {
     const std::string command = "sdcv -n -x -e --data-dir '" + folder + "' '" + word + "' 2>/dev/null";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-    ::pclose(pipe);
-    return out;
+    return shell_output(command);
 }
 
 TEST(StardictTest, SdcvFindsEveryDemoHeadwordWithItsText) {

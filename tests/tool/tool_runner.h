@@ -13,5 +13,8 @@ struct ToolRun {
 
 ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input = "");
 
+// Standard output of a shell command line.
+std::string shell_output(const std::string& command);
+
 // The folder holding the test data of the repository (data/demo).
 std::string source_folder();
