@@ -51,7 +51,7 @@ std::string entry_problem(std::size_t entry, const char* reason) {
 
 // One data block from `block` (with `available` bytes to the end of the
 // file): its entries, and the bytes it took through its closing zero length.
-bool parse_pdic_block(const unsigned char* block, std::size_t available, const PdicLayout& layout,
+bool parse_pdic_block(const unsigned char* block, std::size_t available, const PdicLayout& layout, bool texts,
                       std::vector<RawEntry>& entries, std::size_t& consumed, std::string& reason) {
     entries.clear();
     ByteCursor cursor(block, available);
@@ -99,7 +99,7 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
             reason = entry_problem(entries.size(), "has an empty headword");
             return false;
         }
-        entries.push_back({headword, std::string(text_before_zero(fields.here(), fields.remaining()))});
+        entries.push_back({headword, texts ? std::string(text_before_zero(fields.here(), fields.remaining())) : std::string()});
     }
     consumed = cursor.position();
     return true;
@@ -196,7 +196,8 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
         std::string reason;
         ++walked;
         reached.push_back(number);
-        if (parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, entries, consumed, reason)) {
+        if (parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, visitor.texts, entries,
+                             consumed, reason)) {
             if (!entries.empty() && visitor.entries) visitor.entries(static_cast<std::uint32_t>(number), entries);
             number += (consumed + block_size - 1) / block_size;
         } else {

@@ -76,6 +76,9 @@ struct WalkVisitor {
     // Damage that belongs to no one block or record (an index or record
     // list cut short).
     std::function<void(const std::string& reason)> file_problem;
+    // False when only the entries' count and headwords are wanted: PDIC
+    // texts are then left empty, not copied.
+    bool texts = true;
     // Bytes of the file walked so far, for progress; may be empty.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };

@@ -7,24 +7,30 @@
 
 std::u16string decode_stored_text(std::string_view bytes, StoredCoding coding) {
     std::u16string out;
-    if (coding == StoredCoding::western) {
-        out.reserve(bytes.size());
-        for (unsigned char c : bytes) out += static_cast<char16_t>(c);
-        return out;
-    }
-    // Both decoders write no more units than they read bytes, plus a NUL.
+    decode_stored_text(bytes, coding, out);
+    return out;
+}
+
+void decode_stored_text(std::string_view bytes, StoredCoding coding, std::u16string& out) {
+    // Every decoder writes no more units than it reads bytes, plus a NUL.
     out.resize(bytes.size() + 1);
-    if (coding == StoredCoding::shift_jis) {
-        JapaneseConverter().decode(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                   static_cast<int>(bytes.size()));
-        out.resize(std::char_traits<char16_t>::length(out.data()));
-        return out;
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (coding == StoredCoding::western) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = src[i];
+        out.resize(bytes.size());
+        return;
     }
-    // BOCU-1 reads up to a NUL, so the bytes get one of their own.
-    const std::string terminated(bytes);
+    if (coding == StoredCoding::shift_jis) {
+        JapaneseConverter().decode(out.data(), src, static_cast<int>(bytes.size()));
+        out.resize(std::char_traits<char16_t>::length(out.data()));
+        return;
+    }
+    // BOCU-1 reads up to a NUL, which the stored bytes do not hold: a zero
+    // byte of their own ends them, in a buffer kept for the next call.
+    thread_local std::string terminated;
+    terminated.assign(bytes);
     const int units = Bocu1Decoder().decode(out.data(), reinterpret_cast<const unsigned char*>(terminated.c_str()));
     out.resize(units > 0 ? static_cast<std::size_t>(units) : 0);
-    return out;
 }
 
 namespace {

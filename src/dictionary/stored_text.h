@@ -9,6 +9,9 @@
 enum class StoredCoding { western, shift_jis, bocu1 };
 
 std::u16string decode_stored_text(std::string_view bytes, StoredCoding coding);
+// The same into a string the caller keeps, so a walk over a whole file
+// allocates once.
+void decode_stored_text(std::string_view bytes, StoredCoding coding, std::u16string& out);
 
 // Evidence for Shift-JIS against single-byte Western text, gathered over any
 // number of samples.

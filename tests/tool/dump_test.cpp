@@ -81,3 +81,30 @@ TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun) {
 }
 
 }  // namespace
+
+#include "dictionary/word_list.h"
+#include "dump_line.h"
+
+namespace {
+
+// The dump's one-pass line writer against the word list's own formatter.
+TEST(DumpLineTest, SameBytesAsTheWordListFormatter) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"apple", u"fruit"},
+        {u"caf\u00E9", u"line\r\nbreak, lone\rCR, lone\nLF, end\r"},
+        {u"back\\slash", u"C:\\dir\\ and \\n literally"},
+        {u"\u65E5\u672C", u"\U0001F600 pair, lone \xD800 and \xDC00 surrogates, \uFFFF"},
+        {u"x", u""},
+        {u"", u"empty headword"},
+        {u"tab\there", u"refused"},
+        {u"line\nbreak", u"refused"},
+    };
+    for (const auto& [headword, text] : cases) {
+        std::string expected, got = "kept";
+        const bool formatted = format_word_list_line(headword, text, expected);
+        EXPECT_EQ(append_dump_line(got, headword, text), formatted);
+        EXPECT_EQ(got, formatted ? "kept" + expected : "kept");
+    }
+}
+
+}  // namespace

@@ -8,7 +8,7 @@
 #include "commands.h"
 #include "content_detection.h"
 #include "dictionary/dictionary_writer.h"
-#include "dictionary/word_list.h"
+#include "dump_line.h"
 #include "file_entries.h"
 #include "host_files.h"
 #include "mapped_file.h"
@@ -43,20 +43,18 @@ int run_dump(int argc, char** argv) {
 
     const auto output = parsed.value("output");
     std::string lines;
-    std::string line;
     bool written = true;
     WalkCounts counts;
     ProgressLine progress("dumped", parsed.has("quiet"));
     const bool walked = walk_dictionary_file(
         path, file.data(), file.size(), choice,
         [&](std::u16string_view headword, std::u16string_view text) {
-            if (!format_word_list_line(headword, text, line)) {
+            if (!append_dump_line(lines, headword, text)) {
                 ++counts.skipped_entries;
                 progress.finish();
                 report_error(path, "an entry whose headword holds a TAB or a line break (skipped)");
                 return;
             }
-            lines += line;
             if (!output && lines.size() >= FLUSH_BYTES && written) {
                 written = write_all(stdout, lines, "standard output");
                 lines.clear();

@@ -42,10 +42,11 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
     StoredCoding texts = coding_of(choice.term_encoding);
     const char* part = "block";
     WalkVisitor visitor;
+    std::u16string headword, text;
     visitor.entries = [&](std::uint32_t, const std::vector<RawEntry>& entries) {
         for (const RawEntry& entry : entries) {
-            const std::u16string headword = decode_stored_text(entry.headword, headwords);
-            const std::u16string text = decode_stored_text(entry.text, texts);
+            decode_stored_text(entry.headword, headwords, headword);
+            decode_stored_text(entry.text, texts, text);
             ++counts.entries;
             sink(headword, text);
         }

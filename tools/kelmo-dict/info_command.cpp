@@ -63,6 +63,7 @@ WalkVisitor counting(Tally& tally) {
     visitor.entries = [&tally](std::uint32_t, const std::vector<RawEntry>& entries) { tally.entries += entries.size(); };
     visitor.problem = [&tally](std::uint32_t, const std::string&) { ++tally.damaged; };
     visitor.file_problem = [&tally](const std::string&) { ++tally.damaged; };
+    visitor.texts = false;
     return visitor;
 }
 
