@@ -108,3 +108,29 @@ TEST(DumpLineTest, SameBytesAsTheWordListFormatter) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal the long commands show one updating line on standard error;
+// --quiet and a pipe show none. `script` gives the tool a terminal.
+TEST(ProgressLineTest, ShownOnATerminalOnlyAndNotWithQuiet) {
+    if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    TempFolder folder;
+    const std::string input = folder.write("words.tsv", WORDS);
+    const std::string built = folder.file("words.dic");
+    const auto on_terminal = [&](const std::string& arguments) {
+        return shell_output("script -qec '" KELMO_DICT_PATH " " + arguments + "' /dev/null");
+    };
+    for (const std::string& command : {"build " + input + " " + built, "dump --output " + folder.file("o.tsv") + " " + built,
+                                       "export stardict " + built + " " + folder.path()}) {
+        SCOPED_TRACE(command);
+        const std::string shown = on_terminal(command);
+        EXPECT_NE(shown.find("kelmo-dict: 4 entries"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("100%"), std::string::npos) << shown;
+        const std::string quiet = on_terminal(command + " --quiet");
+        EXPECT_EQ(quiet.find("entries"), std::string::npos) << quiet;
+    }
+    EXPECT_EQ(run_tool({"dump", built}).err, "");
+}
+
+}  // namespace

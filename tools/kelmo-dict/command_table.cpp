@@ -58,7 +58,8 @@ const Command COMMANDS[] = {
      "  edict FILE                    an EUC-JP EDICT file: KANJI [KANA] /gloss/.../\n"
      "  dictd INDEX DICT              a dictd index and its data file, plain, gzip\n"
      "                                or dictzip\n"
-     "  --output FILE                 write the word list to FILE\n"},
+     "  --output FILE                 write the word list to FILE\n"
+     "  --quiet                       no progress line on a terminal\n"},
     {"dump", run_dump, "[options] FILE", "write every entry of a dictionary as a word list",
      "Every entry of every block (PDIC) or record (KDIC), in file order, as the\n"
      "word list that \"build\" reads, on standard output or to --output FILE.\n"

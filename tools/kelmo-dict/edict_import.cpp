@@ -78,10 +78,12 @@ bool append_edict_entry(std::string_view line, std::string& word_list) {
 
 }  // namespace
 
-ImportCounts import_edict(std::string_view content, std::string& word_list) {
+ImportCounts import_edict(std::string_view content, std::string& word_list, const ImportProgress& progress) {
     ImportCounts counts;
+    const std::size_t total = content.size();
     bool first_line = true;
     while (!content.empty()) {
+        if (progress) progress(counts.entries, total - content.size(), total);
         const auto end = content.find('\n');
         std::string_view raw = content.substr(0, end);
         content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);

@@ -10,4 +10,4 @@
 #include "import_counts.h"
 
 // Converts the whole file content; the header line of the file is left out.
-ImportCounts import_edict(std::string_view content, std::string& word_list);
+ImportCounts import_edict(std::string_view content, std::string& word_list, const ImportProgress& progress = {});

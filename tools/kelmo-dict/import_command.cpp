@@ -12,6 +12,7 @@
 #include "edict_import.h"
 #include "host_files.h"
 #include "option_parser.h"
+#include "progress_line.h"
 #include "tool_messages.h"
 
 namespace {
@@ -23,7 +24,10 @@ int usage_error(const std::string& reason) {
 }
 
 bool import_source(const std::vector<std::string>& arguments, std::string& word_list, ImportCounts& counts,
-                   int& status) {
+                   ProgressLine& progress, int& status) {
+    const ImportProgress report = [&progress](long entries, std::size_t done, std::size_t total) {
+        progress.update(static_cast<std::uint64_t>(entries), done, total);
+    };
     const std::string& kind = arguments[0];
     if (kind == "edict") {
         if (arguments.size() != 2) {
@@ -32,7 +36,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
         }
         std::string content;
         if (!read_host_file(arguments[1], content)) return false;
-        counts = import_edict(content, word_list);
+        counts = import_edict(content, word_list, report);
         return true;
     }
     if (kind == "dictd") {
@@ -46,7 +50,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
             report_error(arguments[2], error);
             return false;
         }
-        counts = import_dictd(index, data, word_list);
+        counts = import_dictd(index, data, word_list, report);
         return true;
     }
     status = usage_error("unknown source '" + kind + "' (edict or dictd)");
@@ -58,13 +62,16 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
 int run_import(int argc, char** argv) {
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, {{"output", true}}, parsed, error)) return usage_error(error);
+    if (!parse_options(argc, argv, 1, {{"output", true}, {"quiet", false}}, parsed, error)) return usage_error(error);
     if (parsed.positionals.empty()) return usage_error("import needs a source: edict or dictd");
 
     std::string word_list;
     ImportCounts counts;
     int status = EXIT_USAGE;
-    if (!import_source(parsed.positionals, word_list, counts, status)) return status;
+    ProgressLine progress("imported", parsed.has("quiet"));
+    const bool imported = import_source(parsed.positionals, word_list, counts, progress, status);
+    progress.finish();
+    if (!imported) return status;
 
     if (auto output = parsed.value("output")) {
         std::FILE* out = std::fopen(output->c_str(), "wb");
