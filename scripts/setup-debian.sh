@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev xvfb xauth fonts-dejavu-core fonts-ipafont-gothic
   edict dict-gcide dict-freedict-eng-jpn
   hyperfine sdcv
-  appstream dpkg-dev
+  appstream dpkg-dev dictzip
 )
 
 missing=()

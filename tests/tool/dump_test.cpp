@@ -95,6 +95,7 @@ TEST(DumpLineTest, SameBytesAsTheWordListFormatter) {
         {u"back\\slash", u"C:\\dir\\ and \\n literally"},
         {u"\u65E5\u672C", u"\U0001F600 pair, lone \xD800 and \xDC00 surrogates, \uFFFF"},
         {u"x", u""},
+        {u"runs", u"seven u\u00E9 then eight plain units, a\\b, c\r\nd, \u0080\u007F and \u00FF"},
         {u"", u"empty headword"},
         {u"tab\there", u"refused"},
         {u"line\nbreak", u"refused"},

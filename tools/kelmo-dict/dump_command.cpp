@@ -42,7 +42,7 @@ int run_dump(int argc, char** argv) {
     if (!map_dictionary_file(parsed, path, *find_command("dump"), file, choice)) return EXIT_USAGE;
 
     const auto output = parsed.value("output");
-    std::string lines;
+    LineBuffer lines;
     bool written = true;
     WalkCounts counts;
     ProgressLine progress("dumped", parsed.has("quiet"));
@@ -56,18 +56,18 @@ int run_dump(int argc, char** argv) {
                 return;
             }
             if (!output && lines.size() >= FLUSH_BYTES && written) {
-                written = write_all(stdout, lines, "standard output");
+                written = write_all(stdout, lines.view(), "standard output");
                 lines.clear();
             }
         },
         progress, counts);
     if (!walked) return EXIT_USAGE;
     if (output) {
-        if (!write_file_atomically(*output, lines, error)) {
+        if (!write_file_atomically(*output, std::string(lines.view()), error)) {
             report_error(error);
             return EXIT_USAGE;
         }
-    } else if (!written || !write_all(stdout, lines, "standard output")) {
+    } else if (!written || !write_all(stdout, lines.view(), "standard output")) {
         return EXIT_USAGE;
     }
     const std::uint64_t skipped = counts.skipped_parts + counts.skipped_entries;

@@ -1,6 +1,11 @@
 #include "dump_line.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -54,14 +59,33 @@ bool four_plain(const char16_t* units) {
 
 }  // namespace
 
+LineBuffer::~LineBuffer() { std::free(data_); }
+
+bool LineBuffer::reserve_more(std::size_t more) {
+    if (capacity_ - size_ >= more) return true;
+    std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
+    while (capacity - size_ < more) capacity *= 2;
+    void* grown = std::realloc(data_, capacity);
+    if (!grown) return false;
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+    return true;
+}
+
 bool append_dump_line(std::string& out, std::u16string_view headword, std::u16string_view text) {
+    LineBuffer line;
+    if (!append_dump_line(line, headword, text)) return false;
+    out += line.view();
+    return true;
+}
+
+bool append_dump_line(LineBuffer& out, std::u16string_view headword, std::u16string_view text) {
     if (headword.empty()) return false;
     for (char16_t c : headword)
         if (c == u'\t' || c == u'\r' || c == u'\n') return false;
     // At most 3 bytes a unit (a pair makes 4 from 2), escapes 2 for 1 or 2.
-    const std::size_t start = out.size();
-    out.resize(start + 3 * (headword.size() + text.size()) + 2);
-    char* at = out.data() + start;
+    if (!out.reserve_more(3 * (headword.size() + text.size()) + 2)) return false;
+    char* at = out.end();
     for (std::size_t i = 0; i < headword.size();) {
         if (headword[i] < 0x80) {
             *at++ = static_cast<char>(headword[i++]);
@@ -71,6 +95,24 @@ bool append_dump_line(std::string& out, std::u16string_view headword, std::u16st
     }
     *at++ = '\t';
     for (std::size_t i = 0; i < text.size();) {
+#if defined(__SSE2__)
+        // Eight units at a time where all stand for themselves: packed to
+        // bytes in one store.
+        if (i + 8 <= text.size()) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i high = _mm_cmpgt_epi16(_mm_add_epi16(units, _mm_set1_epi16(-0x8000)),
+                                                 _mm_set1_epi16(static_cast<short>(0x7F - 0x8000)));
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\r')),
+                                                              _mm_cmpeq_epi16(units, _mm_set1_epi16('\n'))),
+                                                 _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+            if (_mm_movemask_epi8(_mm_or_si128(high, special)) == 0) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(units, units));
+                at += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
         if (i + 4 <= text.size() && four_plain(text.data() + i)) {
             at[0] = static_cast<char>(text[i]);
             at[1] = static_cast<char>(text[i + 1]);
@@ -98,6 +140,6 @@ bool append_dump_line(std::string& out, std::u16string_view headword, std::u16st
         }
     }
     *at++ = '\n';
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    out.grow_to(at);
     return true;
 }
