@@ -124,7 +124,8 @@ info, expected = json.load(sys.stdin), sys.argv[1]
 index_ok = info["index_encoding"] == expected
 ok = index_ok and info["term_encoding"] == expected
 index, term, right = info["index_encoding"], info["term_encoding"], "yes" if ok else "no"
-print(f"index {index}, term {term} (built {expected}) right={right}")
+orders = ", ".join("%s %s %d/%d" % (o["encoding"], o["order"], o["reached"], o["entries"]) for o in info["index_order"])
+print(f"index {index}, term {term} (built {expected}) right={right}; index order: {orders}")
 sys.exit(0 if ok else 1)' "$expected") || status=1
     echo "$name $variant: info $(elapsed "$start") s, guess $guess" >>"$report"
 

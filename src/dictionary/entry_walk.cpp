@@ -154,13 +154,14 @@ bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& l
     return true;
 }
 
-std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout) {
+std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                            std::size_t limit) {
     std::vector<PdicIndexEntry> index;
     if (layout.index_start >= size) return index;
     const std::uint64_t end = layout.data_start < size ? layout.data_start : size;
     ByteCursor cursor(data + layout.index_start, static_cast<std::size_t>(end - layout.index_start));
     const bool wide = layout.wide_block_numbers != 0;
-    for (;;) {
+    while (limit == 0 || index.size() < limit) {
         PdicIndexEntry entry;
         std::uint16_t narrow = 0;
         if (wide ? !cursor.consume_u32le(entry.block) : !cursor.consume_u16le(narrow)) break;
@@ -240,7 +241,7 @@ bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& l
 }
 
 std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size,
-                                                  const KdicLayout& layout) {
+                                                  const KdicLayout& layout, std::size_t limit) {
     std::vector<std::string_view> headwords;
     if (layout.offsets.size() < 2) return headwords;
     const std::uint64_t count = layout.record_count - 1;
@@ -249,7 +250,7 @@ std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std
     if (end > size) end = size;
     if (start >= end) return headwords;
     ByteCursor cursor(data + start, static_cast<std::size_t>(end - start));
-    for (std::uint64_t i = 0; i < count && i + 1 < layout.offsets.size(); ++i) {
+    for (std::uint64_t i = 0; i < count && i + 1 < layout.offsets.size() && (limit == 0 || i < limit); ++i) {
         const unsigned char* first = nullptr;
         const unsigned char* second = nullptr;
         std::size_t first_length = 0, second_length = 0;

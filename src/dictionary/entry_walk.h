@@ -47,7 +47,9 @@ struct PdicIndexEntry {
     std::uint32_t block = 0;
     std::string_view headword;
 };
-std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout);
+// At most `limit` entries (0: all).
+std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                            std::size_t limit = 0);
 
 struct KdicLayout {
     std::string database_name;
@@ -58,7 +60,7 @@ struct KdicLayout {
 bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& layout, std::string& error);
 // The first headword of every data record, as bytes, from record 0.
 std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size,
-                                                  const KdicLayout& layout);
+                                                  const KdicLayout& layout, std::size_t limit = 0);
 
 // One entry as stored: the full headword bytes and the text bytes before their
 // first zero byte. KDIC texts have their backslash-n turned into CR LF, as a

@@ -5,8 +5,9 @@
 
 namespace {
 
-// Enough text for a clear majority, few enough blocks to stay fast.
+// Enough text for a clear majority, little enough to keep a lookup fast.
 constexpr std::uint64_t SAMPLE_BLOCKS = 64;
+constexpr std::size_t SAMPLE_HEADWORDS = 4096;
 
 std::string describe(const CodingGuess& guess) {
     if (guess.high_bytes() == 0) return "all bytes ASCII";
@@ -56,13 +57,15 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size) {
             found.index_reason = found.term_reason = "version 5 is always BOCU-1";
             return found;
         }
-        for (const PdicIndexEntry& entry : read_pdic_index(data, size, layout)) index.add(entry.headword);
+        for (const PdicIndexEntry& entry : read_pdic_index(data, size, layout, SAMPLE_HEADWORDS))
+            index.add(entry.headword);
         walk_pdic_entries(data, size, layout, visitor, SAMPLE_BLOCKS);
     } else if (found.kind == FileKind::kdic) {
         KdicLayout layout;
         if (!read_kdic_layout(data, size, layout, error)) return found;
         found.known = true;
-        for (std::string_view headword : read_kdic_headwords(data, size, layout)) index.add(headword);
+        for (std::string_view headword : read_kdic_headwords(data, size, layout, SAMPLE_HEADWORDS))
+            index.add(headword);
         walk_kdic_entries(data, size, layout, visitor, SAMPLE_BLOCKS);
     } else {
         return found;
