@@ -53,14 +53,16 @@ run_dictionary() {
         # shellcheck disable=SC2206
         [ "$format" != kdic ] && options+=($pdic_options)
         start=$(seconds)
-        if ! "$tool" build --skip-bad "${options[@]}" "$list" "$output" 2>"$work/$name-$variant.build.log"; then
+        if ! /usr/bin/time -f '%M' -o "$work/$name-$variant.build.peak" \
+            "$tool" build --skip-bad "${options[@]}" "$list" "$output" 2>"$work/$name-$variant.build.log"; then
             echo "$name $variant: build FAILED: $(tail -n 1 "$work/$name-$variant.build.log")" >>"$report"
             status=1
             continue
         fi
         local size
         size=$(stat -c %s "$output")
-        echo "$name $variant: build $(elapsed "$start") s, $size bytes ($(awk -v o="$size" -v i="$input_size" 'BEGIN { printf "%.2f", o / i }')x the word list); $(grep -E 'entries written|texts with' "$work/$name-$variant.build.log" | sed 's/^kelmo-dict: [^:]*: //' | paste -sd ';' -)" >>"$report"
+        echo "$name $variant: build $(elapsed "$start") s, $size bytes ($(awk -v o="$size" -v i="$input_size" 'BEGIN { printf "%.2f", o / i }')x the word list), peak $(( $(tail -n 1 "$work/$name-$variant.build.peak") / 1024 )) MiB; $(grep -E 'entries written|texts with' "$work/$name-$variant.build.log" | sed 's/^kelmo-dict: [^:]*: //' | paste -sd ';' -)" >>"$report"
+        round_trip "$name" "$variant" "$encoding" "$list" "$output" "${options[@]}" || status=1
         if [ "$ordered" = yes ]; then
             # In text order only the Japanese index sees sorted headwords.
             indexes=(--index-encoding japanese)
@@ -77,6 +79,60 @@ run_dictionary() {
         done <<<"$result"
         [ -n "$result" ] || { echo "$name $variant: check FAILED" >>"$report"; status=1; }
     done
+    return $status
+}
+
+# The dump of a built file must give back its word list (less what build
+# left out or wrote with "?"), building the dump again must give the same
+# bytes, and info must guess the encodings the file was built with. The PDIC 5
+# file is also exported to StarDict and 1,000 sampled headwords looked up
+# with the real sdcv.
+round_trip() {
+    local name=$1 variant=$2 encoding=$3 list=$4 output=$5
+    shift 5
+    local base=$work/$name-$variant status=0 start
+    start=$(seconds)
+    if ! "$tool" dump --quiet "$output" >"$base.dump.tsv" 2>"$base.dump.log"; then
+        echo "$name $variant: dump FAILED: $(tail -n 1 "$base.dump.log")" >>"$report"
+        return 1
+    fi
+    local dump_time left_out replaced compare
+    dump_time=$(elapsed "$start")
+    left_out=$(sed -n 's/.* entries written, \([0-9]*\) left out$/\1/p' "$base.build.log")
+    replaced=$(sed -n 's/.*: \([0-9]*\) texts with "?".*/\1/p' "$base.build.log")
+    compare=$(scripts/compare_dump.py "$list" "$base.dump.tsv" "${left_out:-0}" "${replaced:-0}") || status=1
+    local again=$base.again
+    "$tool" build --skip-bad "$@" "$base.dump.tsv" "$again" 2>/dev/null || status=1
+    local rebuilt=no
+    cmp -s "$again" "$output" && rebuilt=yes || status=1
+    rm -f "$again"
+    echo "$name $variant: dump $dump_time s; $compare; build of the dump identical=$rebuilt" >>"$report"
+
+    local expected=$encoding guess
+    [ "${variant%-text}" = pdic5 ] && expected=unicode
+    start=$(seconds)
+    guess=$("$tool" info --json "$output" | python3 -c '
+import json, sys
+info, expected = json.load(sys.stdin), sys.argv[1]
+index_ok = info["index_encoding"] == expected
+ok = index_ok and info["term_encoding"] == expected
+index, term, right = info["index_encoding"], info["term_encoding"], "yes" if ok else "no"
+orders = ", ".join("%s %s %d/%d" % (o["encoding"], o["order"], o["reached"], o["entries"]) for o in info["index_order"])
+print(f"index {index}, term {term} (built {expected}) right={right}; index order: {orders}")
+sys.exit(0 if ok else 1)' "$expected") || status=1
+    echo "$name $variant: info $(elapsed "$start") s, guess $guess" >>"$report"
+
+    if [ "$variant" = pdic5 ]; then
+        local stardict=$base.stardict
+        rm -rf "$stardict" && mkdir -p "$stardict"
+        start=$(seconds)
+        "$tool" export stardict --quiet --dictzip "$output" "$stardict" || status=1
+        local export_time
+        export_time=$(elapsed "$start")
+        local looked
+        looked=$(scripts/check_stardict_export.py "$stardict" "$base.dump.tsv" 1000) || status=1
+        echo "$name $variant: export stardict --dictzip $export_time s; $looked" >>"$report"
+    fi
     return $status
 }
 

@@ -11,6 +11,7 @@ packages=(
   xdotool x11-utils dbus-daemon
   edict dict-gcide dict-freedict-eng-jpn
   hyperfine sdcv goldendict
+  appstream dpkg-dev dictzip
 )
 
 missing=()

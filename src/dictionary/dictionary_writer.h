@@ -20,6 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -66,12 +69,69 @@ struct KdicWriterOptions {
 bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
                 std::string& file_bytes, std::string& error);
 
+// The PDIC writer fed one entry at a time, for files larger than memory
+// should hold: the caller checks each entry (check_pdic_entry) and gives them
+// in the order to store; each finished data block goes to `sink` in file
+// order, and `finish` gives the header and index that precede them. The
+// file is head + the sunk blocks, byte for byte what write_pdic makes of the
+// same entries in the same order.
+using PdicDataSink = std::function<bool(std::string_view block)>;
+
+class PdicStreamWriter {
+public:
+    PdicStreamWriter(const PdicWriterOptions& options, PdicDataSink sink);
+    ~PdicStreamWriter();
+    PdicStreamWriter(const PdicStreamWriter&) = delete;
+    PdicStreamWriter& operator=(const PdicStreamWriter&) = delete;
+
+    bool check_options(std::string& error) const;
+    void add(const WriterEntry& entry);
+    // False with a reason when the whole dictionary does not fit the format
+    // or the sink failed.
+    bool finish(std::string& head, std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Whether write_pdic takes this entry alone, with its error if not.
+bool check_pdic_entry(const WriterEntry& entry, std::string& error);
+
 // Builds a whole KDIC file into file_bytes. Line breaks in a text (CR LF, or
 // a lone LF or CR) are stored as backslash-n; a TAB in a text, or a TAB, line
 // break or backslash-n in a headword, cannot be told apart from the line
 // structure and is refused.
 bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
                 std::string& file_bytes, std::string& error);
+
+// The KDIC writer fed one entry at a time, as PdicStreamWriter: entries
+// checked (check_kdic_entry) and in the order to store; each compressed data
+// record goes to `sink` in file order. When the file would need more records
+// than the format counts at this record size, `finish` says retry with a
+// larger `next_target`, and the caller gives all entries again to a new
+// writer. The file is head + the sunk records, as write_kdic makes it.
+using KdicDataSink = std::function<bool(std::string_view record)>;
+
+class KdicStreamWriter {
+public:
+    enum class Outcome { written, retry, failed };
+    KdicStreamWriter(const KdicWriterOptions& options, std::size_t target, KdicDataSink sink);
+    ~KdicStreamWriter();
+    KdicStreamWriter(const KdicStreamWriter&) = delete;
+    KdicStreamWriter& operator=(const KdicStreamWriter&) = delete;
+
+    bool check_options(std::string& error) const;
+    void add(const WriterEntry& entry);
+    Outcome finish(std::string& head, std::size_t& next_target, std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The record size the first KdicStreamWriter aims at.
+std::size_t kdic_first_target(const KdicWriterOptions& options);
 
 // Whether write_kdic takes this entry alone, with its error if not, without
 // the cost of writing the file.

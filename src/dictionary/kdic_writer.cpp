@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <cstdint>
 #include <string_view>
@@ -106,60 +107,13 @@ void append_line(Record& record, const std::string& headword, const std::string&
 }
 
 // Entries passed check_entry, so each line fits a record of its own. A
-// record closes before a line that would take it past `target` bytes, unless
-// the line continues the record's last headword. Lines with equal headwords
-// stay in one record where the hard limits allow, since a lookup shows only
-// the last record whose first headword is not greater than the word: a run
-// that would be split moves whole to the next record.
-std::vector<Record> group_records(const std::vector<WriterEntry>& entries, std::size_t max_lines,
-                                  std::size_t target) {
-    std::vector<Record> records;
-    for (const WriterEntry& entry : entries) {
-        const std::string line = make_line(entry);
-        const bool over_target = !records.empty() && records.back().text.size() + line.size() > target &&
-                                 entry.headword != records.back().last_headword;
-        if (records.empty() || over_target || !fits(records.back(), line, max_lines)) {
-            Record next;
-            if (!records.empty() && !over_target) {
-                Record& last = records.back();
-                if (entry.headword == last.last_headword && last.run_offset > 0) {
-                    Record run;
-                    run.text = last.text.substr(last.run_offset);
-                    run.first_headword = run.last_headword = entry.headword;
-                    run.lines = run.run_lines = last.run_lines;
-                    if (fits(run, line, max_lines)) {
-                        last.text.resize(last.run_offset);
-                        last.lines -= last.run_lines;
-                        last.last_headword = last.headword_before_run;
-                        next = std::move(run);
-                    }
-                }
-            }
-            records.push_back(std::move(next));
-        }
-        append_line(records.back(), entry.headword, line);
-    }
-    return records;
-}
-
-// Records of the target size, or of the smallest larger one tried where
-// the target would make more records than the record count holds: first
-// grown by the share of records too many, then by a quarter at a time.
-bool make_records(const std::vector<WriterEntry>& entries, std::size_t max_lines, std::size_t target,
-                  std::vector<Record>& records, std::string& error) {
-    constexpr std::size_t MAX_DATA_RECORDS = MAX_RECORDS - 1;
-    for (;;) {
-        records.clear();
-        records = group_records(entries, max_lines, target);
-        if (records.size() <= MAX_DATA_RECORDS) return true;
-        if (target >= MAX_RECORD_TEXT) break;
-        const std::size_t share = target / MAX_DATA_RECORDS * records.size() +
-                                  target % MAX_DATA_RECORDS * records.size() / MAX_DATA_RECORDS;
-        target = std::min(std::max(target + target / 4 + 1, share), MAX_RECORD_TEXT);
-    }
-    error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
-    return false;
-}
+// record closes before a line that would take it past its target bytes,
+// unless the line continues the record's last headword. Lines with equal
+// headwords stay in one record where the hard limits allow, since a lookup
+// shows only the last record whose first headword is not greater than the
+// word: a run that would be split moves whole to the next record. Where the
+// target makes more records than the record count holds, the file is grouped
+// again at a larger target (KdicStreamWriter::finish).
 
 // Records compress independently, each to bytes that depend on its text
 // alone, so workers share them out and the file is the same for any number
@@ -229,25 +183,128 @@ bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options
     return check_and_order(alone, options, error);
 }
 
-bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
-                std::string& file_bytes, std::string& error) {
-    if (!check_and_order(entries, options, error)) return false;
-    const auto max_lines = static_cast<std::size_t>(options.max_lines_per_record);
+// Groups records as the entries come, exactly as group_records does: only
+// the open record can still change (the next record may take its trailing
+// run), so every record before it is final and goes to compression.
+struct KdicStreamWriter::State {
+    KdicWriterOptions options;
+    std::size_t max_lines = 0;
+    std::size_t target = 0;
+    KdicDataSink sink;
+    bool sink_ok = true;
+    bool has_open = false;
+    Record open;
+    std::vector<Record> finished;  // waiting for compression
+    std::vector<std::pair<std::string, std::string>> headwords;  // first and last of each record
+    std::vector<std::size_t> sizes;                                // compressed bytes of each record
+    std::size_t records = 0;
+    std::size_t entries = 0;
+    std::uint64_t data_bytes = 0;
 
-    std::vector<Record> records;
-    if (!make_records(entries, max_lines, options.max_record_text_bytes, records, error)) return false;
-    const std::size_t index_count = records.size();
+    void close_open() {
+        if (!has_open) return;
+        ++records;
+        // Past the record count the file cannot be made at this target:
+        // records are only counted, for the next target's choice.
+        if (records <= MAX_RECORDS - 1) {
+            headwords.emplace_back(open.first_headword, open.last_headword);
+            finished.push_back(std::move(open));
+            if (finished.size() >= MAX_WORKERS * RECORDS_PER_WORKER) compress_finished();
+        }
+        open = Record{};
+        has_open = false;
+    }
+
+    void compress_finished() {
+        if (finished.empty()) return;
+        const std::vector<std::string> compressed = compress_records(finished);
+        for (const std::string& record : compressed) {
+            sizes.push_back(record.size());
+            data_bytes += record.size();
+            if (sink_ok) sink_ok = sink(record);
+        }
+        finished.clear();
+    }
+
+    void add(const WriterEntry& entry) {
+        const std::string line = make_line(entry);
+        const bool over_target = has_open && open.text.size() + line.size() > target &&
+                                 entry.headword != open.last_headword;
+        if (!has_open || over_target || !fits(open, line, max_lines)) {
+            Record next;
+            if (has_open && !over_target && entry.headword == open.last_headword && open.run_offset > 0) {
+                Record run;
+                run.text = open.text.substr(open.run_offset);
+                run.first_headword = run.last_headword = entry.headword;
+                run.lines = run.run_lines = open.run_lines;
+                if (fits(run, line, max_lines)) {
+                    open.text.resize(open.run_offset);
+                    open.lines -= open.run_lines;
+                    open.last_headword = open.headword_before_run;
+                    next = std::move(run);
+                }
+            }
+            close_open();
+            open = std::move(next);
+            has_open = true;
+        }
+        append_line(open, entry.headword, line);
+        ++entries;
+    }
+};
+
+KdicStreamWriter::KdicStreamWriter(const KdicWriterOptions& options, std::size_t target, KdicDataSink sink)
+    : state_(std::make_unique<State>()) {
+    state_->options = options;
+    state_->max_lines = static_cast<std::size_t>(std::max(options.max_lines_per_record, 1));
+    state_->target = target;
+    state_->sink = std::move(sink);
+}
+
+KdicStreamWriter::~KdicStreamWriter() = default;
+
+bool KdicStreamWriter::check_options(std::string& error) const { return ::check_options(state_->options, error); }
+
+void KdicStreamWriter::add(const WriterEntry& entry) { state_->add(entry); }
+
+KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_t& next_target, std::string& error) {
+    State& state = *state_;
+    state.close_open();
+    if (state.entries == 0) {
+        error = "there are no entries to write";
+        return Outcome::failed;
+    }
+    constexpr std::size_t MAX_DATA_RECORDS = MAX_RECORDS - 1;
+    if (state.records > MAX_DATA_RECORDS) {
+        // As make_records: grown by the share of records too many, then by a
+        // quarter at a time, up to the largest record.
+        const std::size_t target = state.target;
+        if (target < MAX_RECORD_TEXT) {
+            const std::size_t share = target / MAX_DATA_RECORDS * state.records +
+                                      target % MAX_DATA_RECORDS * state.records / MAX_DATA_RECORDS;
+            next_target = std::min(std::max(target + target / 4 + 1, share), MAX_RECORD_TEXT);
+            return Outcome::retry;
+        }
+        error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
+        return Outcome::failed;
+    }
+    state.compress_finished();
+    if (!state.sink_ok) {
+        error = "the records could not be stored";
+        return Outcome::failed;
+    }
+    const std::size_t index_count = state.records;
     const std::size_t record_count = index_count + 1;
 
     std::string headwords(HEADWORD_LEAD + 2 * index_count, '\0');
-    for (const Record& record : records) {
-        headwords += record.first_headword;
+    for (const auto& [first, last] : state.headwords) {
+        headwords += first;
         headwords += '\0';
-        headwords += record.last_headword;
+        headwords += last;
         headwords += '\0';
     }
-    const std::vector<std::string> compressed = compress_records(records);
 
+    const KdicWriterOptions& options = state.options;
     std::string header(PALM_HEADER_SIZE, '\0');
     header.replace(0, options.database_name.size(), options.database_name);
     put_u32be(header, OFFSET_CREATION_DATE, options.palm_date);
@@ -262,19 +319,45 @@ bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& optio
     for (std::size_t i = 0; i < record_count; ++i) {
         if (offset > 0xFFFFFFFFu) {
             error = "the dictionary would be larger than 4 GiB";
-            return false;
+            return Outcome::failed;
         }
         // Offset, then attributes 0 and a unique ID counting from 1.
         put_u32be(list, i * RECORD_ENTRY_SIZE, static_cast<std::uint32_t>(offset));
         put_u32be(list, i * RECORD_ENTRY_SIZE + 4, static_cast<std::uint32_t>(i + 1));
-        offset += i == 0 ? headwords.size() : compressed[i - 1].size();
+        offset += i == 0 ? headwords.size() : state.sizes[i - 1];
     }
 
-    file_bytes.clear();
-    file_bytes.reserve(static_cast<std::size_t>(offset));
-    file_bytes += header;
-    file_bytes += list;
-    file_bytes += headwords;
-    for (const std::string& record : compressed) file_bytes += record;
-    return true;
+    head.clear();
+    head.reserve(header.size() + list.size() + headwords.size());
+    head += header;
+    head += list;
+    head += headwords;
+    return Outcome::written;
+}
+
+std::size_t kdic_first_target(const KdicWriterOptions& options) { return options.max_record_text_bytes; }
+
+bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
+                std::string& file_bytes, std::string& error) {
+    if (!check_and_order(entries, options, error)) return false;
+    std::size_t target = kdic_first_target(options);
+    for (;;) {
+        std::string data;
+        KdicStreamWriter writer(options, target, [&data](std::string_view record) {
+            data += record;
+            return true;
+        });
+        for (const WriterEntry& entry : entries) writer.add(entry);
+        std::string head;
+        switch (writer.finish(head, target, error)) {
+        case KdicStreamWriter::Outcome::written:
+            file_bytes = std::move(head);
+            file_bytes += data;
+            return true;
+        case KdicStreamWriter::Outcome::retry:
+            continue;
+        case KdicStreamWriter::Outcome::failed:
+            return false;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "dictionary/dictionary.h"
 #include "dictionary/dictionary_writer.h"
@@ -56,16 +57,17 @@ std::size_t page_units_of(const WriterEntry& entry) {
 // block_size.
 class BlockBuilder {
 public:
-    explicit BlockBuilder(const PdicWriterOptions& options)
+    BlockBuilder(const PdicWriterOptions& options, PdicDataSink sink)
         : version_(options.version),
           block_size_(static_cast<std::size_t>(options.block_size)),
-          number_width_(options.wide_block_numbers ? 4 : 2) {}
+          number_width_(options.wide_block_numbers ? 4 : 2),
+          sink_(std::move(sink)) {}
 
     void add(const WriterEntry& entry) {
         if (!members_.empty() && !fits(entry)) {
-            if (members_.back()->headword == entry.headword) {
+            if (members_.back().headword == entry.headword) {
                 std::size_t run = members_.size();
-                while (run > 0 && members_[run - 1]->headword == entry.headword) --run;
+                while (run > 0 && members_[run - 1].headword == entry.headword) --run;
                 if (run > 0) close_block(run);
                 // A run may outgrow block_size, never the page.
                 if (units_ + page_units_of(entry) <= PAGE_LIMIT) return push(entry);
@@ -75,10 +77,10 @@ public:
         push(entry);
     }
 
-    // Ends the last block; returns the whole data area.
-    std::string finish() {
+    // Ends the last block; false when the sink failed on any block.
+    bool finish() {
         if (!members_.empty()) close_block(members_.size());
-        return std::move(data_);
+        return sink_ok_;
     }
 
     const std::vector<std::string>& first_headwords() const { return first_headwords_; }
@@ -93,15 +95,15 @@ private:
 
     // Within block_size with the closing zero length, and within the page.
     bool fits(const WriterEntry& entry) const {
-        return bytes_ + entry_bytes(members_.back(), entry) + 2 <= block_size_ &&
+        return bytes_ + entry_bytes(&members_.back(), entry) + 2 <= block_size_ &&
                units_ + page_units_of(entry) <= PAGE_LIMIT;
     }
 
-    void push(const WriterEntry& entry) {
+    void push(WriterEntry entry) {
         bytes_ += members_.empty() ? number_width_ + entry_bytes(nullptr, entry)
-                                   : entry_bytes(members_.back(), entry);
+                                   : entry_bytes(&members_.back(), entry);
         units_ += page_units_of(entry);
-        members_.push_back(&entry);
+        members_.push_back(std::move(entry));
     }
 
     void append_entry(std::string& block, const WriterEntry* previous, const WriterEntry& entry) const {
@@ -124,7 +126,7 @@ private:
     // field says how many.
     void close_block(std::size_t count) {
         std::string block(number_width_, '\0');
-        for (std::size_t i = 0; i < count; ++i) append_entry(block, i ? members_[i - 1] : nullptr, *members_[i]);
+        for (std::size_t i = 0; i < count; ++i) append_entry(block, i ? &members_[i - 1] : nullptr, members_[i]);
         block.append(2, '\0');
         const std::size_t span = (block.size() + block_size_ - 1) / block_size_;
         block.resize(span * block_size_, '\0');
@@ -133,25 +135,27 @@ private:
         } else {
             put_u16le(block, 0, static_cast<std::uint32_t>(std::min<std::size_t>(span, 0xFFFF)));
         }
-        first_headwords_.push_back(members_.front()->headword);
+        first_headwords_.push_back(members_.front().headword);
         block_numbers_.push_back(blocks_used_);
         blocks_used_ += span;
-        data_ += block;
+        if (sink_ok_) sink_ok_ = sink_(block);
 
-        const std::vector<const WriterEntry*> rest(members_.begin() + static_cast<std::ptrdiff_t>(count), members_.end());
+        std::vector<WriterEntry> rest(std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(count)),
+                                      std::make_move_iterator(members_.end()));
         members_.clear();
         bytes_ = 0;
         units_ = 0;
-        for (const WriterEntry* entry : rest) push(*entry);
+        for (WriterEntry& entry : rest) push(std::move(entry));
     }
 
     int version_;
     std::size_t block_size_;
     std::size_t number_width_;
-    std::vector<const WriterEntry*> members_;  // entries of the open block
-    std::size_t bytes_ = 0;                     // their block bytes, leading field included
-    std::size_t units_ = 0;                     // their page units
-    std::string data_;
+    PdicDataSink sink_;
+    bool sink_ok_ = true;
+    std::vector<WriterEntry> members_;  // entries of the open block
+    std::size_t bytes_ = 0;             // their block bytes, leading field included
+    std::size_t units_ = 0;             // their page units
     std::vector<std::string> first_headwords_;
     std::vector<std::uint64_t> block_numbers_;
     std::uint64_t blocks_used_ = 0;
@@ -189,21 +193,48 @@ std::string check_entry(const WriterEntry& entry) {
 
 }  // namespace
 
-bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
-                std::string& file_bytes, std::string& error) {
-    if (!check_options(options, error)) return false;
-    if (!check_and_order_entries(entries, options.keep_order, check_entry, error)) return false;
-
+struct PdicStreamWriter::State {
+    State(const PdicWriterOptions& writer_options, PdicDataSink sink)
+        : options(writer_options), blocks(writer_options, std::move(sink)) {}
+    PdicWriterOptions options;
+    BlockBuilder blocks;
     std::size_t longest_headword = 0;
     std::size_t longest_text = 0;
-    BlockBuilder blocks(options);
-    for (const WriterEntry& entry : entries) {
-        longest_headword = std::max(longest_headword, entry.headword.size());
-        longest_text = std::max(longest_text, entry.text.size());
-        blocks.add(entry);
-    }
-    const std::string data = blocks.finish();
+    std::uint64_t data_bytes = 0;
+    std::size_t entries = 0;
+};
 
+PdicStreamWriter::PdicStreamWriter(const PdicWriterOptions& options, PdicDataSink sink) {
+    // Count the data bytes on their way to the caller's sink.
+    auto counted = [this, sink = std::move(sink)](std::string_view block) {
+        state_->data_bytes += block.size();
+        return sink(block);
+    };
+    state_ = std::make_unique<State>(options, counted);
+}
+
+PdicStreamWriter::~PdicStreamWriter() = default;
+
+bool PdicStreamWriter::check_options(std::string& error) const { return ::check_options(state_->options, error); }
+
+void PdicStreamWriter::add(const WriterEntry& entry) {
+    state_->longest_headword = std::max(state_->longest_headword, entry.headword.size());
+    state_->longest_text = std::max(state_->longest_text, entry.text.size());
+    ++state_->entries;
+    state_->blocks.add(entry);
+}
+
+bool PdicStreamWriter::finish(std::string& head, std::string& error) {
+    const PdicWriterOptions& options = state_->options;
+    if (state_->entries == 0) {
+        error = "there are no entries to write";
+        return false;
+    }
+    if (!state_->blocks.finish()) {
+        error = "the data blocks could not be stored";
+        return false;
+    }
+    const BlockBuilder& blocks = state_->blocks;
     const std::uint64_t max_block_number = options.wide_block_numbers ? 0xFFFFFFFFu : 0xFFFFu;
     if (blocks.block_numbers().back() > max_block_number) {
         error = "the dictionary needs more data blocks than 2-byte block numbers can count; "
@@ -234,7 +265,7 @@ bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& optio
 
     // Readers place blocks with 32-bit offsets.
     const std::size_t extended = static_cast<std::size_t>(options.extended_header_length);
-    const std::uint64_t total = HEADER_SIZE + extended + index.size() + static_cast<std::uint64_t>(data.size());
+    const std::uint64_t total = HEADER_SIZE + extended + index.size() + state_->data_bytes;
     if (total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
         error = "the dictionary would be larger than 2 GiB";
         return false;
@@ -243,19 +274,42 @@ bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& optio
     std::string header(HEADER_SIZE, '\0');
     header.replace(0, sizeof TITLE - 1, TITLE);
     put_u16le(header, OFFSET_VERSION, options.version == 5 ? 0x0500 : 0x0400);
-    put_u16le(header, OFFSET_HEADWORD_LENGTH, static_cast<std::uint32_t>(longest_headword + 1));
-    put_u16le(header, OFFSET_TEXT_LENGTH, static_cast<std::uint32_t>(longest_text + 1));
+    put_u16le(header, OFFSET_HEADWORD_LENGTH, static_cast<std::uint32_t>(state_->longest_headword + 1));
+    put_u16le(header, OFFSET_TEXT_LENGTH, static_cast<std::uint32_t>(state_->longest_text + 1));
     put_u16le(header, OFFSET_BLOCK_SIZE, static_cast<std::uint32_t>(block_size));
     put_u16le(header, OFFSET_INDEX_BLOCKS, static_cast<std::uint32_t>(index_blocks));
     header[OFFSET_TYPE_FLAGS] = static_cast<char>(options.version == 5 ? TYPE_FLAG_BOCU1 : 0);
     header[OFFSET_WIDE_BLOCK_NUMBERS] = static_cast<char>(options.wide_block_numbers ? 1 : 0);
     put_u32le(header, OFFSET_EXTENDED_HEADER_LENGTH, static_cast<std::uint32_t>(extended));
 
-    file_bytes.clear();
-    file_bytes.reserve(static_cast<std::size_t>(total));
-    file_bytes += header;
-    file_bytes.append(extended, '\0');
-    file_bytes += index;
+    head.clear();
+    head.reserve(HEADER_SIZE + extended + index.size());
+    head += header;
+    head.append(extended, '\0');
+    head += index;
+    return true;
+}
+
+bool check_pdic_entry(const WriterEntry& entry, std::string& error) {
+    std::vector<WriterEntry> alone{entry};
+    return check_and_order_entries(alone, true, check_entry, error);
+}
+
+bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
+                std::string& file_bytes, std::string& error) {
+    if (!check_options(options, error)) return false;
+    if (!check_and_order_entries(entries, options.keep_order, check_entry, error)) return false;
+    std::string data;
+    PdicStreamWriter writer(options, [&data](std::string_view block) {
+        data += block;
+        return true;
+    });
+    for (const WriterEntry& entry : entries) writer.add(entry);
+    // The entries are no longer needed; the file is built from the blocks.
+    entries = std::vector<WriterEntry>();
+    std::string head;
+    if (!writer.finish(head, error)) return false;
+    file_bytes = std::move(head);
     file_bytes += data;
     return true;
 }

@@ -39,14 +39,16 @@ LineReader::LineReader(int fd, std::size_t max_bytes, LineEnds ends)
     : fd_(fd), max_bytes_(max_bytes), ends_(ends), buffer_(1 << 16) {}
 
 LineReader::LineReader(std::string_view bytes, std::size_t max_bytes, LineEnds ends)
-    : max_bytes_(max_bytes), ends_(ends), cursor_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    : max_bytes_(max_bytes), ends_(ends), begin_(bytes.data()), cursor_(bytes.data()),
+      end_(bytes.data() + bytes.size()) {}
 
 bool LineReader::refill() {
     if (fd_ < 0 || error_ != 0) return false;
     for (;;) {
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
-            cursor_ = buffer_.data();
+            begin_offset_ += static_cast<std::uint64_t>(end_ - begin_);
+            begin_ = cursor_ = buffer_.data();
             end_ = cursor_ + got;
             return true;
         }
@@ -90,6 +92,7 @@ bool LineReader::next(std::string& line) {
     if (in_cut_line_ && !skip_rest_of_line()) return false;
     if (cursor_ == end_ && !refill()) return false;
     ++number_;
+    line_offset_ = begin_offset_ + static_cast<std::uint64_t>(cursor_ - begin_);
     for (;;) {
         const char* stop = find_line_end();
         const std::size_t size = static_cast<std::size_t>(stop - cursor_);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     bool next(std::string& line);
     bool was_cut() const { return cut_; }
     long long line_number() const { return number_; }
+    // Where the last line returned starts, in bytes from where reading began.
+    std::uint64_t line_offset() const { return line_offset_; }
     // errno of the read that failed, 0 when none did.
     int error_code() const { return error_; }
 
@@ -58,8 +61,11 @@ private:
     std::size_t max_bytes_;
     LineEnds ends_;
     std::vector<char> buffer_;
+    const char* begin_ = nullptr;  // of the bytes in hand
     const char* cursor_ = nullptr;
     const char* end_ = nullptr;
+    std::uint64_t begin_offset_ = 0;
+    std::uint64_t line_offset_ = 0;
     bool cut_ = false;
     bool in_cut_line_ = false;
     long long number_ = 0;

@@ -109,7 +109,8 @@ TEST(DictdImportTest, EntriesComeFromTheIndexAndTheInflatedData) {
 
 TEST(WordListLineTest, WhatTheListCannotCarryIsMadePlain) {
     std::string out;
-    EXPECT_TRUE(append_word_list_line(out, " two\twords ", "a\\b\r\nc\rd\te"));
+    // First in the list, a leading U+FEFF would be read as its byte order mark.
+    EXPECT_TRUE(append_word_list_line(out, "\xEF\xBB\xBF two\twords ", "a\\b\r\nc\rd\te"));
     EXPECT_FALSE(append_word_list_line(out, " \t\n", "text"));
     EXPECT_TRUE(append_word_list_line(out, "bad\xC3", "\xFF"));
     const auto entries = parsed(out);

@@ -130,7 +130,7 @@ TEST_F(LookupTest, UsageErrorsAndUnreadableFilesExitTwoWithOneLine) {
     const Case cases[] = {
         {{"lookup", folder.file("missing.dic"), "apple"}, folder.file("missing.dic") + ": No such file or directory"},
         {{"lookup", not_pdic, "apple"}, not_pdic + ": This is not PDIC Format File."},
-        {{"lookup", pdic_named_pdb, "apple"}, pdic_named_pdb + ": This is not KDIC Format File."},
+        {{"lookup", "--type", "kdic", pdic_named_pdb, "apple"}, pdic_named_pdb + ": This is not KDIC Format File."},
         {{"lookup", "--type", "kdic", dictionary, "apple"}, dictionary + ": This is not KDIC Format File."},
         {{"lookup", "--type", "palm", dictionary, "apple"}, "unknown type 'palm'"},
         {{"lookup", "--term-encoding", "latin1", dictionary, "apple"}, "unknown encoding 'latin1'"},
@@ -145,8 +145,8 @@ TEST_F(LookupTest, UsageErrorsAndUnreadableFilesExitTwoWithOneLine) {
         EXPECT_NE(run.err.find("kelmo-dict: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    // The .pdb guess gives way to an explicit type.
-    EXPECT_EQ(run_tool({"lookup", "--type=pdic", pdic_named_pdb, "apple"}).status, 0);
+    // The content tells the type, whatever the name says.
+    EXPECT_EQ(run_tool({"lookup", pdic_named_pdb, "apple"}).status, 0);
 }
 
 TEST(ToolHelpTest, HelpListsCommandsAndEachCommandExplainsItself) {

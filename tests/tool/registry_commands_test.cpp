@@ -81,8 +81,9 @@ TEST_F(RegistryTest, RegisterFillsTheFirstFreeSlotAsTheAddDialogDoes) {
     EXPECT_EQ(r.current_slot, 4) << "registering never changes the current slot";
     EXPECT_EQ(std::u16string(r.slots[2].name), u"EDICT");
     EXPECT_EQ(std::u16string(r.slots[2].path), utf8_to_utf16(edict));
+    // Without options the encodings are guessed from the bytes: ASCII is Western.
     EXPECT_EQ(r.slots[2].index_encoding, 0);
-    EXPECT_EQ(r.slots[2].term_encoding, 1);
+    EXPECT_EQ(r.slots[2].term_encoding, 0);
     EXPECT_EQ(r.slots[2].type, 0);
     EXPECT_EQ(std::u16string(r.slots[4].name), std::u16string(49, u'n'));
     EXPECT_EQ(r.slots[4].index_encoding, 0);
@@ -163,8 +164,9 @@ TEST_F(RegistryTest, ListShowsEverySlotAndMarksTheCurrentOne) {
     ASSERT_EQ(run({"select", "1"}).status, 0);
     const ToolRun list = run({"list"});
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.out, "0\t-\tused\tTab here\t" + edict + "\tjapanese\tjapanese\tpdic\n" +
-                            "1\t*\tused\tPalm\t" + palm + "\twestern\tjapanese\tkdic\n" +
+    // Encodings not given are guessed from the files' ASCII bytes: Western.
+    EXPECT_EQ(list.out, "0\t-\tused\tTab here\t" + edict + "\tjapanese\twestern\tpdic\n" +
+                            "1\t*\tused\tPalm\t" + palm + "\twestern\twestern\tkdic\n" +
                             "2\t-\tfree\n3\t-\tfree\n4\t-\tfree\n");
 }
 

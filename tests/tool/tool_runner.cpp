@@ -87,3 +87,14 @@ ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& i
 }
 
 std::string source_folder() { return KELMO_SOURCE_DIR; }
+
+std::string shell_output(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
+    ::pclose(pipe);
+    return out;
+}

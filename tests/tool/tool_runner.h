@@ -28,5 +28,8 @@ struct ToolSetup {
 ToolRun run_tool(const std::vector<std::string>& arguments, const ToolSetup& setup);
 ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input = "");
 
+// Standard output of a shell command line.
+std::string shell_output(const std::string& command);
+
 // The folder holding the test data of the repository (data/demo).
 std::string source_folder();

@@ -10,10 +10,11 @@
 #include "command_table.h"
 #include "commands.h"
 #include "dictionary/dictionary_writer.h"
-#include "dictionary/word_list.h"
 #include "dictionary_build.h"
 #include "host_files.h"
 #include "option_parser.h"
+#include "progress_line.h"
+#include "streamed_build.h"
 #include "tool_messages.h"
 
 namespace {
@@ -96,7 +97,7 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
 int run_build(int argc, char** argv) {
     const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true},
                                            {"record-size", true}, {"skip-bad", false}, {"wide-block-numbers", false},
-                                           {"replace-unencodable", false}, {"order", true}};
+                                           {"replace-unencodable", false}, {"order", true}, {"quiet", false}};
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
@@ -108,19 +109,15 @@ int run_build(int argc, char** argv) {
 
     // Refused before the work, and checked again when the file is written.
     if (!check_output_file(output, {input})) return EXIT_USAGE;
-    const int fd = open_host_file(input);
-    if (fd < 0) return EXIT_USAGE;
-    std::vector<WordListEntry> entries;
-    LineReader lines(fd, WORD_LIST_LINE_BYTES, LineEnds::any);
-    const bool listed = read_word_list(lines, entries, error);
-    ::close(fd);
-    if (!listed) {
+    BuildResult result;
+    ProgressLine progress("built", parsed.has("quiet"));
+    bool input_error = false;
+    const bool built = build_streamed(input, options, result, progress, input_error, error);
+    progress.finish();
+    if (!built && input_error) {
         report_error(input, error);
         return EXIT_USAGE;
     }
-
-    BuildResult result;
-    const bool built = build_dictionary(entries, options, result, error);
     if (options.skip_bad) {
         // The first few say what is wrong; the count says how much.
         constexpr std::size_t shown = 20;

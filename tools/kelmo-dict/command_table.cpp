@@ -1,20 +1,29 @@
 #include "command_table.h"
 
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
 #include "tool_messages.h"
 
 namespace {
 
+// How to read a dictionary file, for every command that opens one.
+#define READING_OPTIONS \
+    "  --type pdic|kdic              file format (default: told from the content,\n" \
+    "                                a PDIC header or a Palm database of KDIC kind)\n" \
+    "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n" \
+    "                                from the headwords' bytes, see \"info\")\n" \
+    "  --term-encoding ENCODING      western, japanese or unicode (default: guessed\n" \
+    "                                from the texts' bytes); an option given always\n" \
+    "                                wins over the guess\n"
+
 const Command COMMANDS[] = {
     {"lookup", run_lookup, "[options] FILE WORD...", "look words up in a PDIC or KDIC dictionary",
      "Opens FILE once and, for each WORD, prints the entry that matches it, or\n"
      "\"no word\". Exit status 1 when a word has no entry.\n"
      "\n"
-     "  --type pdic|kdic              file format (default: kdic for .pdb, else pdic)\n"
-     "  --index-encoding ENCODING     western (default), japanese or unicode\n"
-     "  --term-encoding ENCODING      western, japanese (default) or unicode\n"
+     READING_OPTIONS
      "  --page                        print the whole page of the block, not the entry\n"
      "  --raw                         write the page or entry as UTF-16LE units, each\n"
      "                                result followed by one NUL unit\n"
@@ -43,22 +52,51 @@ const Command COMMANDS[] = {
      "                                headword bytes (default), or of the headwords'\n"
      "                                characters, as Kelmo compares them; only\n"
      "                                Shift-JIS files differ, and Kelmo reaches every\n"
-     "                                block of either through a Japanese index\n"},
+     "                                block of either through a Japanese index\n"
+     "  --quiet                       no progress line on a terminal\n"},
     {"import", run_import, "edict FILE | dictd INDEX DICT[.dz]", "turn a dictionary package into a word list",
      "Writes a word list for \"build\" on standard output (or to --output FILE).\n"
      "\n"
      "  edict FILE                    an EUC-JP EDICT file: KANJI [KANA] /gloss/.../\n"
      "  dictd INDEX DICT              a dictd index and its data file, plain, gzip\n"
      "                                or dictzip\n"
-     "  --output FILE                 write the word list to FILE\n"},
+     "  --output FILE                 write the word list to FILE\n"
+     "  --quiet                       no progress line on a terminal\n"},
+    {"dump", run_dump, "[options] FILE", "write every entry of a dictionary as a word list",
+     "Every entry of every block (PDIC) or record (KDIC), in file order, as the\n"
+     "word list that \"build\" reads, on standard output or to --output FILE.\n"
+     "A damaged block or record is named on standard error and skipped; the\n"
+     "rest is dumped and the exit status is 1.\n"
+     "\n"
+     READING_OPTIONS
+     "  --output FILE                 write the word list to FILE, whole or not at all\n"
+     "  --quiet                       no progress line on a terminal\n"},
+    {"info", run_info, "[--json] FILE", "show what a dictionary file is and holds",
+     "Format and version, the header fields, block size or record count, index\n"
+     "entries, entries, the encodings (declared by PDIC 5, guessed from the bytes\n"
+     "otherwise: Shift-JIS pairs against bytes no Shift-JIS reading explains),\n"
+     "and the order of the index through each index encoding: code-unit order\n"
+     "(every block reached), byte order or neither, with the blocks the lookup\n"
+     "reaches by their first headword.\n"
+     "\n"
+     "  --json                        one JSON object\n"},
+    {"export", run_export, "stardict [options] FILE DIR", "write a dictionary in another program's format",
+     "stardict: a StarDict 2.4.2 dictionary in DIR, named after FILE: NAME.ifo,\n"
+     "NAME.idx and NAME.dict (or NAME.dict.dz), which sdcv and other StarDict\n"
+     "readers take. Entries that share a headword become one article. The\n"
+     "files are written whole; a failed export leaves none of them behind.\n"
+     "Damaged blocks or records are named and skipped, with exit status 1.\n"
+     "\n"
+     READING_OPTIONS
+     "  --bookname NAME               the name readers show (default: NAME)\n"
+     "  --dictzip                     compress the articles as dictzip (.dict.dz)\n"
+     "  --quiet                       no progress line on a terminal\n"},
     {"register", run_register, "NAME FILE [options]", "register a dictionary in the first free slot",
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
      "add-dictionary dialog does. The current slot does not change. FILE must\n"
      "open as the type and encodings given.\n"
      "\n"
-     "  --type pdic|kdic              file format (default: kdic for .pdb, else pdic)\n"
-     "  --index-encoding ENCODING     western (default), japanese or unicode\n"
-     "  --term-encoding ENCODING      western, japanese (default) or unicode\n"
+     READING_OPTIONS
      "  --no-check                    register FILE without opening it\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
     {"select", run_select, "SLOT [--data-dir DIR]", "make a slot the current dictionary",
@@ -74,7 +112,8 @@ const Command COMMANDS[] = {
      "is marked.\n"
      "\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
-    {"help", run_help, "[COMMAND]", "show the commands, or one command's options", ""},
+    {"help", run_help, "[COMMAND | --man]", "show the commands, or one command's options",
+     "  --man                         this manual page, in roff\n"},
 };
 
 }  // namespace
@@ -100,9 +139,46 @@ void print_overview() {
     std::printf("\n\"kelmo-dict COMMAND --help\" shows the options of a command.\n");
 }
 
+namespace {
+
+// Text for roff: backslashes doubled, hyphens as minus signs (options must
+// copy as they are typed), a leading dot or quote kept from being a request.
+std::string roff(std::string_view text) {
+    std::string out;
+    bool line_start = true;
+    for (char c : text) {
+        if (line_start && (c == '.' || c == '\'')) out += "\\&";
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else out += c;
+        line_start = c == '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+void print_manual() {
+    std::printf(".TH KELMO-DICT 1\n.SH NAME\nkelmo\\-dict \\- look up, build, dump and convert PDIC and KDIC dictionaries\n");
+    std::printf(".SH SYNOPSIS\n.B kelmo\\-dict\n.I COMMAND\n[\\fIARGUMENTS\\fR]\n");
+    std::printf(".SH DESCRIPTION\nOne program with one command per job. \\fBkelmo\\-dict COMMAND \\-\\-help\\fR shows the\n"
+                "same text as the section of that command below.\n.SH COMMANDS\n");
+    for (const Command& command : COMMANDS) {
+        std::printf(".SS %s %s\n%s.\n", command.name, roff(command.synopsis).c_str(), roff(command.summary).c_str());
+        if (*command.details) std::printf(".PP\n.nf\n%s.fi\n", roff(command.details).c_str());
+    }
+    std::printf(".SH EXIT STATUS\n0 on success; 1 when a looked\\-up word has no entry or parts of a file were\n"
+                "skipped as damaged; 2 for bad arguments or a file that cannot be read or written.\n");
+    std::printf(".SH SEE ALSO\n.BR kelmo (1)\n");
+}
+
 int run_help(int argc, char** argv) {
     if (argc < 2) {
         print_overview();
+        return EXIT_OK;
+    }
+    if (std::string_view(argv[1]) == "--man") {
+        print_manual();
         return EXIT_OK;
     }
     const Command* command = find_command(argv[1]);

@@ -18,3 +18,5 @@ void print_command_help(const Command& command);
 void print_command_usage(const Command& command);
 // The list of commands.
 void print_overview();
+// The manual page, in roff, from the same table.
+void print_manual();

@@ -6,11 +6,15 @@
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_NOT_FOUND = 1;  // a looked-up word has no entry
 inline constexpr int EXIT_USAGE = 2;      // bad arguments or an unreadable file
+inline constexpr int EXIT_DAMAGED = 1;    // parts of a file were skipped as damaged
 
 int run_help(int argc, char** argv);
 int run_lookup(int argc, char** argv);
 int run_build(int argc, char** argv);
 int run_import(int argc, char** argv);
+int run_dump(int argc, char** argv);
+int run_info(int argc, char** argv);
+int run_export(int argc, char** argv);
 // Setting.dat: register, select, unregister, list (registry_commands.cpp).
 int run_register(int argc, char** argv);
 int run_select(int argc, char** argv);

@@ -79,9 +79,12 @@ bool read_dictd_data(std::string_view file_content, std::string& data, std::stri
     return true;
 }
 
-ImportCounts import_dictd(std::string_view index, std::string_view data, std::string& word_list) {
+ImportCounts import_dictd(std::string_view index, std::string_view data, std::string& word_list,
+                          const ImportProgress& progress) {
     ImportCounts counts;
+    const std::size_t total = index.size();
     while (!index.empty()) {
+        if (progress) progress(counts.entries, total - index.size(), total);
         const auto end = index.find('\n');
         std::string_view line = index.substr(0, end);
         index = end == std::string_view::npos ? std::string_view{} : index.substr(end + 1);

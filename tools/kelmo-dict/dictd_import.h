@@ -21,4 +21,5 @@ bool read_dictd_data(std::string_view file_content, std::string& data, std::stri
 
 // Index lines whose numbers do not decode or point outside the data are
 // skipped and counted.
-ImportCounts import_dictd(std::string_view index, std::string_view data, std::string& word_list);
+ImportCounts import_dictd(std::string_view index, std::string_view data, std::string& word_list,
+                          const ImportProgress& progress = {});

@@ -41,17 +41,21 @@ std::string line_problem(const WordListEntry& entry, const std::string& reason) 
     return "line " + std::to_string(entry.line) + ": " + reason;
 }
 
+}  // namespace
+
 // The writer's fixed database name: the file depends on its input only.
-KdicWriterOptions kdic_options(const BuildOptions& options) {
+KdicWriterOptions kdic_writer_options(const BuildOptions& options) {
     KdicWriterOptions kdic;
     kdic.keep_order = options.order_by_text;
     kdic.max_record_text_bytes = options.record_size;
     return kdic;
 }
 
+namespace {
+
 bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options, std::string& bytes,
                    std::string& error) {
-    if (options.format == BuildFormat::kdic) return write_kdic(std::move(entries), kdic_options(options), bytes, error);
+    if (options.format == BuildFormat::kdic) return write_kdic(std::move(entries), kdic_writer_options(options), bytes, error);
     PdicWriterOptions pdic;
     pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
     pdic.block_size = options.block_size;
@@ -62,16 +66,19 @@ bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options
 
 // What the writer refuses in this one entry, without the writer's naming of
 // it; empty when it takes the entry.
+}  // namespace
+
 std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options) {
-    std::string bytes, error;
-    // A KDIC check alone spares compressing the entry.
-    if (options.format == BuildFormat::kdic ? check_kdic_entry(entry, kdic_options(options), error)
-                                            : write_entries({entry}, options, bytes, error))
+    std::string error;
+    if (options.format == BuildFormat::kdic ? check_kdic_entry(entry, kdic_writer_options(options), error)
+                                            : check_pdic_entry(entry, error))
         return {};
     const std::string named = describe_entry(0, entry.headword) + " ";
     if (error.starts_with(named)) error.erase(0, named.size());
     return error;
 }
+
+namespace {
 
 // Puts the entries (and their sources, in step) in UTF-16 order of their
 // headwords; equal headwords keep the list's order.
@@ -94,6 +101,29 @@ void order_by_text(std::vector<WriterEntry>& encoded, std::vector<const WordList
 
 }  // namespace
 
+std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written,
+                         bool& replaced) {
+    replaced = false;
+    if (!encode(options, entry.headword, written.headword))
+        return "the headword \"" + shown_input(entry.headword) + "\" cannot be written in " + encoding_label(options);
+    if (encode(options, entry.text, written.text)) return {};
+    if (!options.replace_unencodable)
+        return "the text of \"" + shown_input(entry.headword) + "\" cannot be written in " + encoding_label(options);
+    encode_replacing(options, entry.text, written.text);
+    replaced = true;
+    return {};
+}
+
+std::string quoted_refusal(std::u16string_view headword, const std::string& refusal) {
+    std::string problem = "\"";
+    problem += shown_input(headword);
+    problem += "\" ";
+    problem += refusal;
+    return problem;
+}
+
+std::string describe_problem(const WordListEntry& entry, const std::string& reason) { return line_problem(entry, reason); }
+
 bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
                       std::string& error) {
     result = BuildResult{};
@@ -102,19 +132,9 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
     encoded.reserve(entries.size());
     for (WordListEntry& entry : entries) {
         WriterEntry written;
-        std::string problem;
-        if (!encode(options, entry.headword, written.headword)) {
-            problem = "the headword \"" + shown_input(entry.headword) + "\" cannot be written in " +
-                      encoding_label(options);
-        } else if (!encode(options, entry.text, written.text)) {
-            if (options.replace_unencodable) {
-                encode_replacing(options, entry.text, written.text);
-                ++result.replaced_texts;
-            } else {
-                problem = "the text of \"" + shown_input(entry.headword) + "\" cannot be written in " +
-                          encoding_label(options);
-            }
-        }
+        bool replaced = false;
+        const std::string problem = encode_entry(entry, options, written, replaced);
+        if (replaced) ++result.replaced_texts;
         entry.text = std::u16string();
         if (problem.empty()) {
             encoded.push_back(std::move(written));
@@ -142,7 +162,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
             continue;
         }
         result.problems.push_back(
-            line_problem(*sources[i], "\"" + shown_input(sources[i]->headword) + "\" " + refusal));
+            line_problem(*sources[i], quoted_refusal(sources[i]->headword, refusal)));
         if (!options.skip_bad) return false;
     }
     // Nothing to blame on one entry: the whole dictionary does not fit.

@@ -37,6 +37,20 @@ struct BuildResult {
     long replaced_texts = 0;  // texts that got a "?" for some character
 };
 
+// The KDIC writer's options for a build.
+KdicWriterOptions kdic_writer_options(const BuildOptions& options);
+// Encodes one entry for the format; the problem that stops it (empty when
+// none). `replaced` tells that "?" stands for characters of the text.
+std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written,
+                         bool& replaced);
+// "\"headword\" refusal", for a writer's refusal of one entry.
+std::string quoted_refusal(std::u16string_view headword, const std::string& refusal);
+// "line N: reason".
+std::string describe_problem(const WordListEntry& entry, const std::string& reason);
+// What the writer refuses in this one entry, without the writer's naming of
+// it; empty when it takes the entry.
+std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options);
+
 // False when the file cannot be made: then problems[0] (or `error`, for a
 // problem of the whole dictionary) says why. With skip_bad, the entries with
 // problems are left out and listed, and only a whole-dictionary problem or

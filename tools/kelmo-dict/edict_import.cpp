@@ -81,10 +81,12 @@ bool append_edict_entry(std::string_view line, std::string& word_list) {
 
 }  // namespace
 
-bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error) {
+bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error,
+                  const ImportProgress& progress, std::size_t total) {
     counts = ImportCounts{};
     std::string raw;
     while (lines.next(raw)) {
+        if (progress) progress(counts.entries, static_cast<std::size_t>(lines.line_offset()), total);
         if (lines.was_cut()) {
             error = "line " + std::to_string(lines.line_number()) + ": longer than any entry a dictionary can hold";
             return false;

@@ -12,5 +12,7 @@ class LineReader;
 
 // Converts every line; the header line of the file is left out. False with
 // "line N: reason" for a line longer than a word-list line may be, or with
-// the reason of a failed read.
-bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error);
+// the reason of a failed read. `progress` hears how far into `total` bytes
+// the reading is.
+bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error,
+                  const ImportProgress& progress = {}, std::size_t total = 0);

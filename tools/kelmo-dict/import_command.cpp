@@ -1,5 +1,6 @@
 // kelmo-dict import: word lists from the dictionaries Debian packages, so that
 // real dictionaries can be built and tested.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "edict_import.h"
 #include "host_files.h"
 #include "option_parser.h"
+#include "progress_line.h"
 #include "tool_messages.h"
 
 namespace {
@@ -24,7 +26,10 @@ int usage_error(const std::string& reason) {
 }
 
 bool import_source(const std::vector<std::string>& arguments, std::string& word_list, ImportCounts& counts,
-                   int& status) {
+                   ProgressLine& progress, int& status) {
+    const ImportProgress report = [&progress](long entries, std::size_t done, std::size_t total) {
+        progress.update(static_cast<std::uint64_t>(entries), done, total);
+    };
     const std::string& kind = arguments[0];
     if (kind == "edict") {
         if (arguments.size() != 2) {
@@ -33,9 +38,11 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
         }
         const int fd = open_host_file(arguments[1]);
         if (fd < 0) return false;
+        struct stat info {};
+        const std::size_t total = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
         LineReader lines(fd, WORD_LIST_LINE_BYTES, LineEnds::any);
         std::string error;
-        const bool imported = import_edict(lines, word_list, counts, error);
+        const bool imported = import_edict(lines, word_list, counts, error, report, total);
         ::close(fd);
         if (!imported) report_error(arguments[1], error);
         return imported;
@@ -51,7 +58,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
             report_error(arguments[2], error);
             return false;
         }
-        counts = import_dictd(index, data, word_list);
+        counts = import_dictd(index, data, word_list, report);
         return true;
     }
     status = usage_error("unknown source '" + shown_input(kind) + "' (edict or dictd)");
@@ -63,7 +70,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
 int run_import(int argc, char** argv) {
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, {{"output", true}}, parsed, error)) return usage_error(error);
+    if (!parse_options(argc, argv, 1, {{"output", true}, {"quiet", false}}, parsed, error)) return usage_error(error);
     if (parsed.positionals.empty()) return usage_error("import needs a source: edict or dictd");
 
     const auto output = parsed.value("output");
@@ -73,7 +80,10 @@ int run_import(int argc, char** argv) {
     std::string word_list;
     ImportCounts counts;
     int status = EXIT_USAGE;
-    if (!import_source(parsed.positionals, word_list, counts, status)) return status;
+    ProgressLine progress("imported", parsed.has("quiet"));
+    const bool imported = import_source(parsed.positionals, word_list, counts, progress, status);
+    progress.finish();
+    if (!imported) return status;
     // An empty list would only fail later, in build.
     if (counts.entries == 0) {
         report_error(parsed.positionals.size() > 1 ? parsed.positionals[1] : parsed.positionals[0],

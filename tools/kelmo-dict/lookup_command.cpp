@@ -11,6 +11,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "dictionary/dictionary.h"
+#include "content_detection.h"
 #include "dictionary/word_list.h"
 #include "dictionary_options.h"
 #include "lookup_printer.h"
@@ -92,7 +93,7 @@ int run_lookup(int argc, char** argv) {
     }
     const std::string& path = parsed.positionals[0];
     DictionaryChoice choice;
-    if (!read_dictionary_choice(parsed, path, choice, error)) {
+    if (!choose_from_content(parsed, path, choice, error)) {
         report_error(error);
         return EXIT_USAGE;
     }

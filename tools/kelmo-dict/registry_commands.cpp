@@ -12,6 +12,7 @@
 
 #include "command_table.h"
 #include "commands.h"
+#include "content_detection.h"
 #include "dictionary/dictionary.h"
 #include "dictionary_options.h"
 #include "host_files.h"
@@ -136,7 +137,7 @@ int run_register(int argc, char** argv) {
     const std::string& file = parsed.positionals[1];
     DictionaryChoice choice;
     std::string error;
-    if (!read_dictionary_choice(parsed, file, choice, error)) {
+    if (!choose_from_content(parsed, file, choice, error)) {
         report_error(error);
         return EXIT_USAGE;
     }

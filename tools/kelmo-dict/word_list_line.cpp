@@ -7,7 +7,9 @@ bool append_word_list_line(std::string& out, std::string_view headword, std::str
     std::u16string head = utf8_to_utf16(headword);
     for (char16_t& c : head)
         if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-    const auto first = head.find_first_not_of(u' ');
+    // A leading U+FEFF would be taken for the list's byte order mark on its
+    // first line, and is invisible anywhere: it goes with the spaces.
+    const auto first = head.find_first_not_of(u" \uFEFF");
     if (first == std::u16string::npos) return false;
     head = head.substr(first, head.find_last_not_of(u' ') + 1 - first);
 

@@ -1,0 +1,352 @@
+#include "dictionary/entry_walk.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "dictionary/byte_cursor.h"
+#include "dictionary/kdic_decompress.h"
+
+namespace {
+
+// PDIC header fields (little-endian).
+constexpr std::size_t PDIC_HEADER = 256;
+constexpr int VERSION_AT = 140;
+constexpr int HEADWORD_LENGTH_AT = 142;
+constexpr int TEXT_LENGTH_AT = 144;
+constexpr int BLOCK_SIZE_AT = 146;
+constexpr int INDEX_BLOCKS_AT = 148;
+constexpr int TYPE_FLAGS_AT = 165;
+constexpr int WIDE_BLOCK_NUMBERS_AT = 180;
+constexpr int EXTENDED_HEADER_LENGTH_AT = 184;
+constexpr std::uint8_t BOCU1_FLAG = 0x08;
+
+// Palm database header fields (big-endian).
+constexpr std::size_t PALM_HEADER = 78;
+constexpr int CREATOR_AT = 64;
+constexpr int RECORD_COUNT_AT = 76;
+constexpr std::size_t RECORD_ENTRY = 8;
+constexpr std::uint64_t HEADWORD_LEAD = 16;
+
+// A record holds at most 65,536 compressed bytes; each token of 14 bits
+// yields at most 17 bytes, so this holds any record's text.
+constexpr std::size_t KDIC_TEXT_CAPACITY = 1 << 20;
+
+std::int16_t i16(const unsigned char* p) { return static_cast<std::int16_t>(load_u16le(p)); }
+
+std::string_view text_before_zero(const unsigned char* p, std::size_t size) {
+    const void* zero = std::memchr(p, 0, size);
+    return {reinterpret_cast<const char*>(p), zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - p) : size};
+}
+
+bool has_pdic_magic(const unsigned char* data, std::size_t size) {
+    const std::string_view header = text_before_zero(data, size < PDIC_HEADER ? size : PDIC_HEADER);
+    return header.find("PDIC") != std::string_view::npos;
+}
+
+std::string entry_problem(std::size_t entry, const char* reason) {
+    return "entry " + std::to_string(entry + 1) + " " + reason;
+}
+
+// One data block from `block` (with `available` bytes to the end of the
+// file): its entries, and the bytes it took through its closing zero length.
+bool parse_pdic_block(const unsigned char* block, std::size_t available, const PdicLayout& layout, bool texts,
+                      std::vector<RawEntry>& entries, std::size_t& consumed, std::string& reason) {
+    entries.clear();
+    ByteCursor cursor(block, available);
+    const std::size_t leading = layout.wide_block_numbers == 0 ? 2 : layout.wide_block_numbers == 1 ? 4 : 0;
+    if (!cursor.skip(leading)) {
+        reason = "is cut short by the end of the file";
+        return false;
+    }
+    const bool version5 = layout.generation == 0x0500;
+    std::string headword;
+    for (;;) {
+        std::uint16_t length = 0;
+        // entry length: 2 bytes, 0 ends the block
+        if (!cursor.consume_u16le(length)) {
+            reason = "is cut short by the end of the file";
+            return false;
+        }
+        if (length == 0) break;
+        std::uint8_t prefix = 0, attribute = 0;
+        if (!cursor.consume_u8(prefix) || (version5 && !cursor.consume_u8(attribute))) {
+            reason = entry_problem(entries.size(), "is cut short by the end of the file");
+            return false;
+        }
+        // prefix count: shared with the previous headword of this block
+        if (prefix > headword.size() || (prefix > 0 && entries.empty())) {
+            reason = entry_problem(entries.size(), "shares more bytes than the previous headword has");
+            return false;
+        }
+        if (cursor.remaining() < length) {
+            reason = entry_problem(entries.size(), "runs past the end of the file");
+            return false;
+        }
+        ByteCursor fields(cursor.here(), length);
+        cursor.skip(length);
+        const unsigned char* tail = nullptr;
+        std::size_t tail_length = 0;
+        // headword tail: must end with its zero byte within the entry length
+        if (!fields.consume_cstring(tail, tail_length) || (!version5 && !fields.consume_u8(attribute))) {
+            reason = entry_problem(entries.size(), "has a headword longer than its entry");
+            return false;
+        }
+        headword.resize(prefix);
+        headword.append(reinterpret_cast<const char*>(tail), tail_length);
+        if (headword.empty()) {
+            reason = entry_problem(entries.size(), "has an empty headword");
+            return false;
+        }
+        entries.push_back({headword, texts ? std::string(text_before_zero(fields.here(), fields.remaining())) : std::string()});
+    }
+    consumed = cursor.position();
+    return true;
+}
+
+}  // namespace
+
+FileKind detect_file_kind(const unsigned char* data, std::size_t size) {
+    if (has_pdic_magic(data, size)) return FileKind::pdic;
+    if (size >= PALM_HEADER && std::memcmp(data + CREATOR_AT, "Kdic", 4) == 0) return FileKind::kdic;
+    return FileKind::unknown;
+}
+
+bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& layout, std::string& error) {
+    layout = PdicLayout{};
+    if (!has_pdic_magic(data, size)) {
+        error = "not a PDIC file";
+        return false;
+    }
+    if (size < PDIC_HEADER) {
+        error = "the PDIC header is cut short";
+        return false;
+    }
+    layout.version = load_u16le(data + VERSION_AT);
+    layout.generation = layout.version & 0x0F00;
+    layout.headword_length = i16(data + HEADWORD_LENGTH_AT);
+    layout.text_length = i16(data + TEXT_LENGTH_AT);
+    layout.block_size = i16(data + BLOCK_SIZE_AT);
+    layout.index_blocks = i16(data + INDEX_BLOCKS_AT);
+    layout.type_flags = data[TYPE_FLAGS_AT];
+    layout.wide_block_numbers = data[WIDE_BLOCK_NUMBERS_AT];
+    layout.extended_header_length = static_cast<std::int32_t>(load_u32le(data + EXTENDED_HEADER_LENGTH_AT));
+    const std::string_view title = text_before_zero(data, 100);
+    layout.title.assign(title);
+    if (layout.generation != 0x0400 && layout.generation != 0x0500) {
+        char text[64];
+        std::snprintf(text, sizeof text, "PDIC version 0x%04X is not supported", layout.version);
+        error = text;
+        return false;
+    }
+    if (layout.generation == 0x0500 && (layout.type_flags & BOCU1_FLAG) == 0) {
+        error = "a PDIC version 5 file without BOCU-1 compression";
+        return false;
+    }
+    if (layout.block_size <= 0 || layout.index_blocks < 0 || layout.headword_length < 0 || layout.text_length < 0 ||
+        layout.extended_header_length < 0) {
+        error = "the PDIC header holds a negative or zero size";
+        return false;
+    }
+    layout.index_start = PDIC_HEADER + static_cast<std::uint64_t>(layout.extended_header_length);
+    layout.data_start = layout.index_start + static_cast<std::uint64_t>(layout.index_blocks) * layout.block_size;
+    return true;
+}
+
+std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                            std::size_t limit) {
+    std::vector<PdicIndexEntry> index;
+    if (layout.index_start >= size) return index;
+    const std::uint64_t end = layout.data_start < size ? layout.data_start : size;
+    ByteCursor cursor(data + layout.index_start, static_cast<std::size_t>(end - layout.index_start));
+    const bool wide = layout.wide_block_numbers != 0;
+    while (limit == 0 || index.size() < limit) {
+        PdicIndexEntry entry;
+        std::uint16_t narrow = 0;
+        if (wide ? !cursor.consume_u32le(entry.block) : !cursor.consume_u16le(narrow)) break;
+        if (!wide) entry.block = narrow;
+        const unsigned char* headword = nullptr;
+        std::size_t length = 0;
+        if (!cursor.consume_cstring(headword, length)) break;
+        entry.headword = {reinterpret_cast<const char*>(headword), length};
+        index.push_back(entry);
+        // The index ends where four zero bytes follow an entry.
+        const std::size_t left = cursor.remaining() < 4 ? cursor.remaining() : 4;
+        bool zeros = true;
+        for (std::size_t i = 0; i < left; ++i) zeros = zeros && cursor.here()[i] == 0;
+        if (cursor.at_end() || zeros) break;
+    }
+    return index;
+}
+
+std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                const WalkVisitor& visitor, std::uint64_t limit) {
+    std::vector<RawEntry> entries;
+    const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
+    std::vector<std::uint64_t> reached;  // blocks that started a walk, in order
+    std::uint64_t walked = 0;
+    std::uint64_t number = 0;
+    if (layout.data_start > size && limit == 0 && visitor.file_problem)
+        visitor.file_problem("the file ends inside the index area");
+    // Block n starts at data_start + n * block_size; a block whose entries
+    // outgrew block_size spans whole blocks, and the next starts after them.
+    while (layout.data_start + number * block_size < size && (limit == 0 || walked < limit)) {
+        const std::uint64_t start = layout.data_start + number * block_size;
+        std::size_t consumed = 0;
+        std::string reason;
+        ++walked;
+        reached.push_back(number);
+        if (parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, visitor.texts, entries,
+                             consumed, reason)) {
+            if (!entries.empty() && visitor.entries) visitor.entries(static_cast<std::uint32_t>(number), entries);
+            number += (consumed + block_size - 1) / block_size;
+        } else {
+            if (visitor.problem) visitor.problem(static_cast<std::uint32_t>(number), reason);
+            ++number;
+        }
+        if (visitor.progress) {
+            const std::uint64_t done = layout.data_start + number * block_size;
+            visitor.progress(done < size ? done : size, size);
+        }
+    }
+    // A file cut at a block boundary loses whole blocks without a broken one:
+    // the index still names them.
+    if (limit == 0 && visitor.problem) {
+        for (const PdicIndexEntry& entry : read_pdic_index(data, size, layout)) {
+            if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block})) continue;
+            const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
+            visitor.problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
+                                                : "is named by the index but does not start a block");
+        }
+    }
+    return walked;
+}
+
+bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& layout, std::string& error) {
+    layout = KdicLayout{};
+    if (detect_file_kind(data, size) != FileKind::kdic || has_pdic_magic(data, size)) {
+        error = "not a KDIC file";
+        return false;
+    }
+    layout.database_name.assign(text_before_zero(data, 32));
+    layout.record_count = load_u16be(data + RECORD_COUNT_AT);
+    for (std::uint32_t i = 0; i < layout.record_count; ++i) {
+        const std::uint64_t at = PALM_HEADER + static_cast<std::uint64_t>(i) * RECORD_ENTRY;
+        // record list: only entries that are in the file
+        if (at + RECORD_ENTRY > size) break;
+        layout.offsets.push_back(load_u32be(data + at));
+    }
+    return true;
+}
+
+std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size,
+                                                  const KdicLayout& layout, std::size_t limit) {
+    std::vector<std::string_view> headwords;
+    if (layout.offsets.size() < 2) return headwords;
+    const std::uint64_t count = layout.record_count - 1;
+    const std::uint64_t start = layout.offsets[0] + 2 * count + HEADWORD_LEAD;
+    std::uint64_t end = layout.offsets[1];
+    if (end > size) end = size;
+    if (start >= end) return headwords;
+    ByteCursor cursor(data + start, static_cast<std::size_t>(end - start));
+    for (std::uint64_t i = 0; i < count && i + 1 < layout.offsets.size() && (limit == 0 || i < limit); ++i) {
+        const unsigned char* first = nullptr;
+        const unsigned char* second = nullptr;
+        std::size_t first_length = 0, second_length = 0;
+        if (!cursor.consume_cstring(first, first_length)) break;
+        headwords.emplace_back(reinterpret_cast<const char*>(first), first_length);
+        if (!cursor.consume_cstring(second, second_length)) break;
+    }
+    return headwords;
+}
+
+namespace {
+
+// The lines of one expanded record: headword TAB text LF each.
+bool split_kdic_lines(std::string_view text, std::vector<RawEntry>& entries, std::string& reason) {
+    entries.clear();
+    std::size_t line = 0;
+    while (!text.empty()) {
+        ++line;
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) {
+            reason = "line " + std::to_string(line) + " has no line end";
+            return false;
+        }
+        const std::string_view whole = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        const std::size_t tab = whole.find('\t');
+        if (tab == std::string_view::npos || tab == 0) {
+            reason = "line " + std::to_string(line) + (tab == 0 ? " has an empty headword" : " has no TAB");
+            return false;
+        }
+        RawEntry entry;
+        entry.headword.assign(whole.substr(0, tab));
+        const std::string_view body = whole.substr(tab + 1);
+        entry.text.reserve(body.size());
+        // As a lookup shows it: backslash-n is a line break, a TAB a line end.
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (body[i] == '\\' && i + 1 < body.size() && body[i + 1] == 'n') {
+                entry.text += "\r\n";
+                ++i;
+            } else if (body[i] == '\t') {
+                entry.text += "\r\n";
+            } else {
+                entry.text += body[i];
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
+                                const WalkVisitor& visitor, std::uint64_t limit) {
+    std::uint64_t walked = 0;
+    if (layout.offsets.size() < layout.record_count && limit == 0 && visitor.file_problem)
+        visitor.file_problem("the file ends inside the record list");
+    if (layout.offsets.size() < 2) return walked;
+    std::unique_ptr<unsigned char[]> text(new unsigned char[KDIC_TEXT_CAPACITY]);
+    std::vector<RawEntry> entries;
+    const auto report = [&](std::uint32_t number, const std::string& reason) {
+        if (visitor.problem) visitor.problem(number, reason);
+    };
+    for (std::size_t i = 1; i < layout.record_count && (limit == 0 || walked < limit); ++i) {
+        ++walked;
+        const auto number = static_cast<std::uint32_t>(i);
+        if (i >= layout.offsets.size()) {
+            report(number, "is missing from the record list");
+            continue;
+        }
+        const std::uint64_t start = layout.offsets[i];
+        const std::uint64_t end = i + 1 < layout.offsets.size() ? layout.offsets[i + 1] : size;
+        // record list: offsets only move forward and stay in the file
+        if (start > size || end > size || end < start) {
+            report(number, "lies outside the file or before the record ahead of it");
+            continue;
+        }
+        const DecompressResult result =
+            decompress_bounded(text.get(), KDIC_TEXT_CAPACITY, data + start, static_cast<std::size_t>(end - start));
+        if (result.status != DecompressStatus::finished) {
+            report(number, result.status == DecompressStatus::corrupt ? "copies from before its start"
+                                                                       : "has no end in its bytes");
+            continue;
+        }
+        const std::string_view expanded(reinterpret_cast<const char*>(text.get()), result.length);
+        if (expanded.find('\0') != std::string_view::npos) {
+            report(number, "holds a zero byte");
+            continue;
+        }
+        std::string reason;
+        if (!split_kdic_lines(expanded, entries, reason)) {
+            report(number, reason);
+            continue;
+        }
+        if (!entries.empty() && visitor.entries) visitor.entries(number, entries);
+        if (visitor.progress) visitor.progress(end, size);
+    }
+    return walked;
+}

@@ -1,0 +1,93 @@
+// Every entry of a PDIC or KDIC file, in file order, read straight from the
+// file's bytes: PDIC data blocks one after another, KDIC data records one
+// after another. Nothing goes through the block choice, so an index in any
+// order (or a damaged one) hides no entry.
+//
+// Guarantees: nothing is read outside [data, data + size); every loop moves
+// forward through the file and ends. A block or record that does not parse
+// whole is reported through `problem` with its number and yields no entry;
+// the walk goes on with the next one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class FileKind { unknown, pdic, kdic };
+
+// Told from the content: a PDIC header ("PDIC" before the header's first zero
+// byte), or a Palm database whose creator is "Kdic".
+FileKind detect_file_kind(const unsigned char* data, std::size_t size);
+
+struct PdicLayout {
+    std::uint16_t version = 0;   // the whole field; version & 0x0F00 is the generation
+    int generation = 0;          // 0x0400 or 0x0500
+    int headword_length = 0;
+    int text_length = 0;
+    int block_size = 0;
+    int index_blocks = 0;
+    std::uint8_t type_flags = 0;
+    std::uint8_t wide_block_numbers = 0;
+    std::int32_t extended_header_length = 0;
+    std::string title;           // header bytes before the first zero, at most 100
+    std::uint64_t index_start = 0;
+    std::uint64_t data_start = 0;
+};
+
+// False with a reason when the header is missing, not of generation 4 or 5,
+// or holds sizes that place nothing.
+bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& layout, std::string& error);
+
+// The index entries (block number, headword bytes) in file order, as the
+// reader walks them.
+struct PdicIndexEntry {
+    std::uint32_t block = 0;
+    std::string_view headword;
+};
+// At most `limit` entries (0: all).
+std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                            std::size_t limit = 0);
+
+struct KdicLayout {
+    std::string database_name;
+    std::uint32_t record_count = 0;           // N, record 0 included
+    std::vector<std::uint32_t> offsets;       // the entries of the record list that are in the file
+};
+
+bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& layout, std::string& error);
+// The first headword of every data record, as bytes, from record 0.
+std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size,
+                                                  const KdicLayout& layout, std::size_t limit = 0);
+
+// One entry as stored: the full headword bytes and the text bytes before their
+// first zero byte. KDIC texts have their backslash-n turned into CR LF, as a
+// lookup shows them.
+struct RawEntry {
+    std::string headword;
+    std::string text;
+};
+
+struct WalkVisitor {
+    // The entries of one block or record, which parsed whole.
+    std::function<void(std::uint32_t number, const std::vector<RawEntry>& entries)> entries;
+    // A block or record that did not parse; it yields no entry.
+    std::function<void(std::uint32_t number, const std::string& reason)> problem;
+    // Damage that belongs to no one block or record (an index or record
+    // list cut short).
+    std::function<void(const std::string& reason)> file_problem;
+    // False when only the entries' count and headwords are wanted: PDIC
+    // texts are then left empty, not copied.
+    bool texts = true;
+    // Bytes of the file walked so far, for progress; may be empty.
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+};
+
+// Walks at most `limit` blocks or records (0: all). Returns the number of
+// blocks or records walked.
+std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                const WalkVisitor& visitor, std::uint64_t limit = 0);
+std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
+                                const WalkVisitor& visitor, std::uint64_t limit = 0);

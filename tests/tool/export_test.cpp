@@ -1,0 +1,140 @@
+// kelmo-dict export stardict: the index in the order StarDict searches,
+// shared headwords merged, dictzip chunks that inflate on their own, and the
+// real sdcv finding every headword with its text.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dictzip_writer.h"
+#include "stardict_writer.h"
+#include "support/temp_folder.h"
+#include "tool_runner.h"
+
+namespace {
+
+unsigned u16le(const std::string& bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+std::string inflate_from(const std::string& bytes, std::size_t at, std::size_t size, int window_bits) {
+    z_stream stream{};
+    EXPECT_EQ(inflateInit2(&stream, window_bits), Z_OK);
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, Z_SYNC_FLUSH);
+    EXPECT_TRUE(result == Z_OK || result == Z_STREAM_END) << result;
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return out;
+}
+
+TEST(DictzipTest, WholeStreamIsGzipAndEveryChunkInflatesAlone) {
+    std::string data;
+    for (int i = 0; data.size() < 3 * DICTZIP_CHUNK + 1000; ++i) data += "line " + std::to_string(i * 7919 % 100003) + "\n";
+    std::string packed, error;
+    ASSERT_TRUE(write_dictzip(data, packed, error)) << error;
+    EXPECT_EQ(inflate_from(packed, 0, packed.size(), 16 + MAX_WBITS), data);
+
+    // The extra field: "RA", version 1, chunk length and count, then sizes.
+    ASSERT_EQ(packed[3] & 0x04, 0x04);
+    const std::size_t extra = u16le(packed, 10);
+    ASSERT_EQ(packed.substr(12, 2), "RA");
+    EXPECT_EQ(u16le(packed, 16), 1u);
+    EXPECT_EQ(u16le(packed, 18), DICTZIP_CHUNK);
+    const std::size_t chunks = u16le(packed, 20);
+    ASSERT_EQ(chunks, 4u);
+    std::size_t at = 12 + extra;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const std::size_t size = u16le(packed, 22 + 2 * i);
+        EXPECT_EQ(inflate_from(packed, at, size, -MAX_WBITS), data.substr(i * DICTZIP_CHUNK, DICTZIP_CHUNK)) << i;
+        at += size;
+    }
+    // Only the stream's closing block stands between the chunks and the trailer.
+    EXPECT_LT(at + 8, packed.size());
+    EXPECT_GE(at + 8 + 16, packed.size());
+}
+
+TEST(StardictTest, IndexOrderFoldsAsciiCaseThenComparesBytes) {
+    const std::vector<std::string> sorted = {"A", "a", "Ab", "ab", "abc", "B", "b", "z", "\xC3\xA9", "\xE3\x81\x82"};
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        EXPECT_TRUE(stardict_less(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
+        EXPECT_FALSE(stardict_less(sorted[i + 1], sorted[i])) << sorted[i + 1];
+    }
+    const StardictFiles files = make_stardict({{"b", "second"}, {"a", "first"}, {"b", "third"}}, "Name\nwith break");
+    EXPECT_EQ(files.word_count, 2u);
+    EXPECT_EQ(files.dict, "firstsecond\n\nthird");
+    EXPECT_EQ(files.idx, std::string("a\0\0\0\0\0\0\0\0\x05" "b\0\0\0\0\x05\0\0\0\x0D", 20));
+    EXPECT_NE(files.ifo.find("\nbookname=Name with break\n"), std::string::npos) << files.ifo;
+    EXPECT_NE(files.ifo.find("\nidxfilesize=20\n"), std::string::npos);
+}
+
+std::string sdcv(const std::string& folder, const std::string& word) {
+    const std::string command = "sdcv -n -x -e --data-dir '" + folder + "' '" + word + "' 2>/dev/null";
+    return shell_output(command);
+}
+
+TEST(StardictTest, SdcvFindsEveryDemoHeadwordWithItsText) {
+    if (std::system("sdcv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sdcv is not installed";
+    TempFolder folder;
+    const std::string words = TempFolder::read(source_folder() + "/data/demo/words.tsv");
+    const std::string list = folder.write("words.tsv", words + "apple\tA second sense.\n");
+    const std::string built = folder.file("demo.dic");
+    ASSERT_EQ(run_tool({"build", "--format", "pdic4", list, built}).status, 0);
+    for (const bool dictzip : {false, true}) {
+        SCOPED_TRACE(dictzip ? "dictzip" : "plain");
+        const std::string out = folder.file(dictzip ? "dz" : "plain");
+        std::filesystem::create_directory(out);
+        std::vector<std::string> arguments = {"export", "stardict", built, out, "--bookname", "Demo"};
+        if (dictzip) arguments.push_back("--dictzip");
+        const ToolRun exported = run_tool(arguments);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_TRUE(std::filesystem::exists(out + (dictzip ? "/demo.dict.dz" : "/demo.dict")));
+        const ToolRun dumped = run_tool({"dump", built});
+        std::size_t checked = 0;
+        for (std::size_t at = 0; at < dumped.out.size();) {
+            const std::size_t end = dumped.out.find('\n', at);
+            const std::string line = dumped.out.substr(at, end - at);
+            at = end + 1;
+            const std::size_t tab = line.find('\t');
+            std::string text = line.substr(tab + 1), plain;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '\\' && i + 1 < text.size()) {
+                    plain += text[i + 1] == 'n' ? '\n' : text[i + 1];
+                    ++i;
+                } else {
+                    plain += text[i];
+                }
+            }
+            const std::string found = sdcv(out, line.substr(0, tab));
+            EXPECT_NE(found.find("-->" + line.substr(0, tab) + "\n\n"), std::string::npos) << found;
+            EXPECT_NE(found.find(plain), std::string::npos) << line << "\n" << found;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 106u);
+        EXPECT_NE(sdcv(out, "apple").find("A second sense."), std::string::npos);
+    }
+}
+
+TEST(StardictTest, FailedExportLeavesNoFiles) {
+    TempFolder folder;
+    const std::string list = folder.write("w.tsv", "a\tb\n");
+    const std::string built = folder.file("w.dic");
+    ASSERT_EQ(run_tool({"build", list, built}).status, 0);
+    EXPECT_EQ(run_tool({"export", "stardict", built, folder.file("missing")}).status, 2);
+    // A folder in the place of the .ifo: the other files are taken back.
+    const std::string out = folder.file("out");
+    std::filesystem::create_directories(out + "/w.ifo");
+    const ToolRun run = run_tool({"export", "stardict", built, out});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(out + "/w.dict"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/w.idx"));
+    EXPECT_EQ(run_tool({"export", "html", built, out}).status, 2);
+}
+
+}  // namespace

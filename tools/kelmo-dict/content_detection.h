@@ -1,0 +1,38 @@
+// What a dictionary file is, told from its bytes: PDIC or KDIC, and for PDIC
+// version 4 and KDIC whether headwords and texts are Shift-JIS or Western.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "dictionary/entry_walk.h"
+
+struct DetectedCodings {
+    FileKind kind = FileKind::unknown;
+    int generation = 0;              // PDIC: 0x0400 or 0x0500
+    bool known = false;              // the layout was read
+    std::int32_t index_encoding = 0; // Encoding
+    std::int32_t term_encoding = 0;  // Encoding
+    // How the guess was made, for messages: "from 123 Shift-JIS pairs ...".
+    std::string index_reason;
+    std::string term_reason;
+};
+
+// Reads the layout and samples the headwords of the index and the texts of
+// the first blocks or records.
+DetectedCodings detect_codings(const unsigned char* data, std::size_t size);
+
+#include "dictionary_options.h"
+#include "option_parser.h"
+
+// The reading choice from --type, --index-encoding and --term-encoding, with
+// what they leave out told from the file's bytes: its type from the content
+// (the file name only when the content says nothing), its encodings from the
+// guess above. An explicit option always wins. False with a reason for a
+// name not in the lists.
+bool choose_from_content(const ParsedOptions& parsed, const std::string& path, DictionaryChoice& choice,
+                         std::string& error);
+// The same for bytes already at hand.
+void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std::size_t size,
+                     DictionaryChoice& choice);

@@ -1,0 +1,79 @@
+// kelmo-dict dump: every entry of a PDIC or KDIC file as the word list that
+// build reads, in file order.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_table.h"
+#include "commands.h"
+#include "content_detection.h"
+#include "dictionary/dictionary_writer.h"
+#include "dump_line.h"
+#include "file_entries.h"
+#include "host_files.h"
+#include "mapped_file.h"
+#include "option_parser.h"
+#include "progress_line.h"
+#include "tool_messages.h"
+
+namespace {
+
+int usage_error(const std::string& reason) {
+    report_error(reason);
+    print_command_usage(*find_command("dump"));
+    return EXIT_USAGE;
+}
+
+// Lines for standard output go out in pieces of this size.
+constexpr std::size_t FLUSH_BYTES = 1 << 20;
+
+}  // namespace
+
+int run_dump(int argc, char** argv) {
+    std::vector<OptionSpec> specs = {{"output", true}, {"quiet", false}};
+    add_dictionary_option_specs(specs);
+    ParsedOptions parsed;
+    std::string error;
+    if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
+    if (parsed.positionals.size() != 1) return usage_error("dump needs one dictionary FILE");
+    const std::string& path = parsed.positionals[0];
+    DictionaryChoice choice;
+    MappedFile file;
+    if (!map_dictionary_file(parsed, path, *find_command("dump"), file, choice)) return EXIT_USAGE;
+
+    const auto output = parsed.value("output");
+    if (output && !check_output_file(*output, {path})) return EXIT_USAGE;
+    LineBuffer lines;
+    bool written = true;
+    WalkCounts counts;
+    ProgressLine progress("dumped", parsed.has("quiet"));
+    const bool walked = walk_dictionary_file(
+        path, file.data(), file.size(), choice,
+        [&](std::u16string_view headword, std::u16string_view text) {
+            if (!append_dump_line(lines, headword, text)) {
+                ++counts.skipped_entries;
+                progress.finish();
+                report_error(path, "an entry whose headword holds a TAB or a line break (skipped)");
+                return;
+            }
+            if (!output && lines.size() >= FLUSH_BYTES && written) {
+                written = write_standard_output(lines.view());
+                lines.clear();
+            }
+        },
+        progress, counts);
+    if (!walked) return EXIT_USAGE;
+    if (output) {
+        if (!write_output_file(*output, std::string(lines.view()))) return EXIT_USAGE;
+    } else if (!written || !write_standard_output(lines.view())) {
+        return EXIT_USAGE;
+    }
+    const std::uint64_t skipped = counts.skipped_parts + counts.skipped_entries;
+    if (skipped > 0) {
+        report_error(path, std::to_string(counts.entries - counts.skipped_entries) + " entries dumped, " +
+                               std::to_string(counts.skipped_parts) + " damaged parts and " +
+                               std::to_string(counts.skipped_entries) + " entries skipped");
+        return EXIT_DAMAGED;
+    }
+    return EXIT_OK;
+}

@@ -1,0 +1,129 @@
+// kelmo-dict export stardict: a PDIC or KDIC file as a StarDict dictionary,
+// for the dictionary programs that cannot read ours.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_table.h"
+#include "commands.h"
+#include "content_detection.h"
+#include "dictionary/dictionary_writer.h"
+#include "dictzip_writer.h"
+#include "file_entries.h"
+#include "mapped_file.h"
+#include "option_parser.h"
+#include "platform/base/wide_string.h"
+#include "progress_line.h"
+#include "stardict_writer.h"
+#include "tool_messages.h"
+
+namespace {
+
+int usage_error(const std::string& reason) {
+    report_error(reason);
+    print_command_usage(*find_command("export"));
+    return EXIT_USAGE;
+}
+
+// StarDict readers take headwords of fewer bytes than this.
+constexpr std::size_t MAX_HEADWORD_BYTES = 256;
+
+// "gcide" for ".../gcide.dic": the name the files share.
+std::string base_name(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name.empty() ? "dictionary" : name;
+}
+
+std::string text_with_lf(std::u16string_view text) {
+    std::string out;
+    std::u16string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            lines += u'\n';
+        } else {
+            lines += text[i];
+        }
+    }
+    append_utf8(out, lines);
+    return out;
+}
+
+// Writes each file whole; the .ifo, by which readers find a dictionary, comes
+// last. On a failure the files this run wrote are removed again.
+bool write_dictionary(const std::string& folder, const std::string& name, const StardictFiles& files, bool dictzip,
+                      std::string& error) {
+    std::string packed;
+    if (dictzip && !write_dictzip(files.dict, packed, error)) return false;
+    const std::vector<std::pair<std::string, const std::string*>> parts = {
+        {folder + "/" + name + (dictzip ? ".dict.dz" : ".dict"), dictzip ? &packed : &files.dict},
+        {folder + "/" + name + ".idx", &files.idx},
+        {folder + "/" + name + ".ifo", &files.ifo},
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (write_file_atomically(parts[i].first, *parts[i].second, error)) continue;
+        for (std::size_t j = 0; j < i; ++j) ::unlink(parts[j].first.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_export(int argc, char** argv) {
+    std::vector<OptionSpec> specs = {{"bookname", true}, {"dictzip", false}, {"quiet", false}};
+    add_dictionary_option_specs(specs);
+    ParsedOptions parsed;
+    std::string error;
+    if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
+    if (parsed.positionals.empty() || parsed.positionals[0] != "stardict")
+        return usage_error("export needs a target format: stardict");
+    if (parsed.positionals.size() != 3) return usage_error("export stardict needs a dictionary FILE and a DIR");
+    const std::string& path = parsed.positionals[1];
+    const std::string& folder = parsed.positionals[2];
+    DictionaryChoice choice;
+    MappedFile file;
+    if (!map_dictionary_file(parsed, path, *find_command("export"), file, choice)) return EXIT_USAGE;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        report_error(folder, "not a folder");
+        return EXIT_USAGE;
+    }
+
+    std::vector<StardictArticle> articles;
+    std::uint64_t too_long = 0;
+    WalkCounts counts;
+    ProgressLine progress("read", parsed.has("quiet"));
+    const bool walked = walk_dictionary_file(
+        path, file.data(), file.size(), choice,
+        [&](std::u16string_view headword, std::u16string_view text) {
+            StardictArticle article{utf16_to_utf8(headword), text_with_lf(text)};
+            if (article.headword.size() >= MAX_HEADWORD_BYTES) {
+                ++too_long;
+                return;
+            }
+            articles.push_back(std::move(article));
+        },
+        progress, counts);
+    if (!walked) return EXIT_USAGE;
+    if (articles.empty()) {
+        report_error(path, "no entry to export");
+        return EXIT_USAGE;
+    }
+    const std::string name = base_name(path);
+    const StardictFiles files = make_stardict(std::move(articles), parsed.value("bookname").value_or(name));
+    if (!write_dictionary(folder, name, files, parsed.has("dictzip"), error)) {
+        report_error(error);
+        return EXIT_USAGE;
+    }
+    if (too_long > 0)
+        report_error(path, std::to_string(too_long) + " entries with headwords of 256 bytes or more left out");
+    if (counts.skipped_parts > 0 || too_long > 0) return EXIT_DAMAGED;
+    return EXIT_OK;
+}

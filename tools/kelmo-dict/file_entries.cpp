@@ -1,0 +1,85 @@
+#include "file_entries.h"
+
+#include "command_table.h"
+#include "content_detection.h"
+#include "dictionary/dictionary.h"
+#include "dictionary/entry_walk.h"
+#include "dictionary/stored_text.h"
+#include "mapped_file.h"
+#include "progress_line.h"
+#include "tool_messages.h"
+
+namespace {
+
+StoredCoding coding_of(std::int32_t encoding) {
+    return encoding == ENCODING_JAPANESE ? StoredCoding::shift_jis : StoredCoding::western;
+}
+
+}  // namespace
+
+bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, const Command& command,
+                         MappedFile& file, DictionaryChoice& choice) {
+    std::string error;
+    if (!read_dictionary_choice(parsed, path, choice, error)) {
+        report_error(error);
+        print_command_usage(command);
+        return false;
+    }
+    if (!file.open(path, error)) {
+        report_error(path, error);
+        return false;
+    }
+    apply_detection(parsed, file.data(), file.size(), choice);
+    return true;
+}
+
+bool walk_dictionary_file(const std::string& path, const unsigned char* data, std::size_t size,
+                          const DictionaryChoice& choice, const EntrySink& sink, ProgressLine& progress,
+                          WalkCounts& counts) {
+    counts = WalkCounts{};
+    std::string error;
+    StoredCoding headwords = coding_of(choice.index_encoding);
+    StoredCoding texts = coding_of(choice.term_encoding);
+    const char* part = "block";
+    WalkVisitor visitor;
+    std::u16string headword, text;
+    visitor.entries = [&](std::uint32_t, const std::vector<RawEntry>& entries) {
+        for (const RawEntry& entry : entries) {
+            decode_stored_text(entry.headword, headwords, headword);
+            decode_stored_text(entry.text, texts, text);
+            ++counts.entries;
+            sink(headword, text);
+        }
+    };
+    visitor.problem = [&](std::uint32_t number, const std::string& reason) {
+        ++counts.skipped_parts;
+        progress.finish();
+        report_error(path, std::string(part) + " " + std::to_string(number) + " " + reason + " (skipped)");
+    };
+    visitor.file_problem = [&](const std::string& reason) {
+        ++counts.skipped_parts;
+        progress.finish();
+        report_error(path, reason);
+    };
+    visitor.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(counts.entries, done, total); };
+
+    if (choice.type == DICTIONARY_KDIC) {
+        KdicLayout layout;
+        if (!read_kdic_layout(data, size, layout, error)) {
+            report_error(path, error);
+            return false;
+        }
+        part = "record";
+        walk_kdic_entries(data, size, layout, visitor);
+    } else {
+        PdicLayout layout;
+        if (!read_pdic_layout(data, size, layout, error)) {
+            report_error(path, error);
+            return false;
+        }
+        if (layout.generation == 0x0500) headwords = texts = StoredCoding::bocu1;
+        walk_pdic_entries(data, size, layout, visitor);
+    }
+    progress.finish();
+    return true;
+}

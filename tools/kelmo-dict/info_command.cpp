@@ -1,0 +1,209 @@
+// kelmo-dict info: what a dictionary file is and holds, and whether the
+// block choice reaches every block through each index encoding.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_table.h"
+#include "commands.h"
+#include "content_detection.h"
+#include "dictionary/dictionary.h"
+#include "dictionary/entry_walk.h"
+#include "dictionary/stored_text.h"
+#include "host_files.h"
+#include "index_order.h"
+#include "json_text.h"
+#include "mapped_file.h"
+#include "option_parser.h"
+#include "platform/base/wide_string.h"
+#include "tool_messages.h"
+
+namespace {
+
+int usage_error(const std::string& reason) {
+    report_error(reason);
+    print_command_usage(*find_command("info"));
+    return EXIT_USAGE;
+}
+
+// Fields in the order they are shown; numbers stay numbers in JSON.
+struct Field {
+    std::string key;
+    std::string value;
+    bool number;
+};
+
+struct OrderLine {
+    std::string encoding;
+    IndexOrder order;
+};
+
+struct Report {
+    std::vector<Field> fields;
+    std::vector<OrderLine> orders;
+
+    void text(const std::string& key, const std::string& value) { fields.push_back({key, value, false}); }
+    void number(const std::string& key, std::uint64_t value) { fields.push_back({key, std::to_string(value), true}); }
+};
+
+std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+// Counts entries and damaged parts without decoding any text.
+struct Tally {
+    std::uint64_t entries = 0;
+    std::uint64_t damaged = 0;
+};
+
+WalkVisitor counting(Tally& tally) {
+    WalkVisitor visitor;
+    visitor.entries = [&tally](std::uint32_t, const std::vector<RawEntry>& entries) { tally.entries += entries.size(); };
+    visitor.problem = [&tally](std::uint32_t, const std::string&) { ++tally.damaged; };
+    visitor.file_problem = [&tally](const std::string&) { ++tally.damaged; };
+    visitor.texts = false;
+    return visitor;
+}
+
+void add_orders(Report& report, const std::vector<std::string_view>& stored,
+                const std::vector<std::pair<std::string, StoredCoding>>& codings) {
+    for (const auto& [name, coding] : codings) {
+        std::vector<std::u16string> decoded;
+        decoded.reserve(stored.size());
+        for (std::string_view headword : stored) decoded.push_back(decode_stored_text(headword, coding));
+        report.orders.push_back({name, index_order(stored, decoded)});
+    }
+}
+
+void add_codings(Report& report, const DetectedCodings& found) {
+    report.text("index encoding", encoding_name(found.index_encoding));
+    report.text("index encoding from", found.index_reason);
+    report.text("term encoding", encoding_name(found.term_encoding));
+    report.text("term encoding from", found.term_reason);
+}
+
+bool describe_pdic(const unsigned char* data, std::size_t size, Report& report, std::string& error) {
+    PdicLayout layout;
+    if (!read_pdic_layout(data, size, layout, error)) return false;
+    report.text("format", layout.generation == 0x0500 ? "PDIC 5" : "PDIC 4");
+    report.text("version", hex(layout.version, 4));
+    report.text("title", utf16_to_utf8(decode_stored_text(layout.title, StoredCoding::western)));
+    report.number("headword length", static_cast<std::uint64_t>(layout.headword_length));
+    report.number("text length", static_cast<std::uint64_t>(layout.text_length));
+    report.number("block size", static_cast<std::uint64_t>(layout.block_size));
+    report.number("index blocks", static_cast<std::uint64_t>(layout.index_blocks));
+    report.text("type flags", hex(layout.type_flags, 2));
+    report.number("wide block numbers", layout.wide_block_numbers);
+    report.number("extended header length", static_cast<std::uint64_t>(layout.extended_header_length));
+    const std::vector<PdicIndexEntry> index = read_pdic_index(data, size, layout);
+    report.number("index entries", index.size());
+    Tally tally;
+    walk_pdic_entries(data, size, layout, counting(tally));
+    report.number("entries", tally.entries);
+    report.number("damaged blocks", tally.damaged);
+    add_codings(report, detect_codings(data, size));
+    std::vector<std::string_view> stored;
+    stored.reserve(index.size());
+    for (const PdicIndexEntry& entry : index) stored.push_back(entry.headword);
+    if (layout.generation == 0x0500)
+        add_orders(report, stored, {{"unicode", StoredCoding::bocu1}});
+    else
+        add_orders(report, stored, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}});
+    return true;
+}
+
+bool describe_kdic(const unsigned char* data, std::size_t size, Report& report, std::string& error) {
+    KdicLayout layout;
+    if (!read_kdic_layout(data, size, layout, error)) return false;
+    report.text("format", "KDIC");
+    report.text("database name", utf16_to_utf8(decode_stored_text(layout.database_name, StoredCoding::western)));
+    report.number("record count", layout.record_count);
+    const std::vector<std::string_view> stored = read_kdic_headwords(data, size, layout);
+    report.number("index entries", stored.size());
+    Tally tally;
+    walk_kdic_entries(data, size, layout, counting(tally));
+    report.number("entries", tally.entries);
+    report.number("damaged records", tally.damaged);
+    add_codings(report, detect_codings(data, size));
+    add_orders(report, stored, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}});
+    return true;
+}
+
+std::string as_text(const Report& report) {
+    std::string out;
+    for (const Field& field : report.fields) out += field.key + ": " + field.value + "\n";
+    for (const OrderLine& line : report.orders)
+        out += "index order, " + line.encoding + ": " + order_name(line.order) + "; " +
+               std::to_string(line.order.reached) + " of " + std::to_string(line.order.entries) +
+               " reached by their first headword\n";
+    return out;
+}
+
+std::string json_key(const std::string& key) {
+    std::string name = key;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
+}
+
+std::string as_json(const Report& report) {
+    std::string out = "{";
+    bool first = true;
+    for (const Field& field : report.fields) {
+        if (!first) out += ",";
+        first = false;
+        out += '"';
+        out += json_key(field.key);
+        out += "\":";
+        if (field.number)
+            out += field.value;
+        else
+            append_json_string(out, utf8_to_utf16(field.value));
+    }
+    out += ",\"index_order\":[";
+    for (std::size_t i = 0; i < report.orders.size(); ++i) {
+        const OrderLine& line = report.orders[i];
+        if (i) out += ",";
+        out += "{\"encoding\":\"" + line.encoding + "\",\"order\":\"" + order_name(line.order) +
+               "\",\"code_unit_order\":" + (line.order.code_unit_order ? "true" : "false") +
+               ",\"byte_order\":" + (line.order.byte_order ? "true" : "false") +
+               ",\"reached\":" + std::to_string(line.order.reached) +
+               ",\"entries\":" + std::to_string(line.order.entries) + "}";
+    }
+    return out + "]}\n";
+}
+
+}  // namespace
+
+int run_info(int argc, char** argv) {
+    ParsedOptions parsed;
+    std::string error;
+    if (!parse_options(argc, argv, 1, {{"json", false}}, parsed, error)) return usage_error(error);
+    if (parsed.positionals.size() != 1) return usage_error("info needs one dictionary FILE");
+    const std::string& path = parsed.positionals[0];
+    MappedFile file;
+    if (!file.open(path, error)) {
+        report_error(path, error);
+        return EXIT_USAGE;
+    }
+    Report report;
+    report.text("file", path);
+    report.number("file size", file.size());
+    const FileKind kind = detect_file_kind(file.data(), file.size());
+    bool described = false;
+    if (kind == FileKind::pdic) {
+        described = describe_pdic(file.data(), file.size(), report, error);
+    } else if (kind == FileKind::kdic) {
+        described = describe_kdic(file.data(), file.size(), report, error);
+    } else {
+        error = "neither a PDIC file nor a KDIC file";
+    }
+    if (!described) {
+        report_error(path, error);
+        return EXIT_USAGE;
+    }
+    const std::string out = parsed.has("json") ? as_json(report) : as_text(report);
+    return write_standard_output(out) ? EXIT_OK : EXIT_USAGE;
+}

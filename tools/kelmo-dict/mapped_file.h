@@ -1,0 +1,26 @@
+// A whole dictionary file mapped read-only, for the commands that walk it
+// (dump, info, export, the encoding guess).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // False with a reason (not naming the file) when it cannot be mapped;
+    // only regular files are taken.
+    bool open(const std::string& path, std::string& error);
+
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+};
