@@ -20,6 +20,7 @@ trap 'rm -rf "$work"' EXIT
 # A runtime folder of the run's own, so the locks are this run's alone.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# The registry races, not the dictionary: register it unchecked.
 touch "$work/words.dic"
 
 fail() { echo "settings_races: $*" >&2; exit 1; }
@@ -32,7 +33,7 @@ for ((round = 0; round < rounds; ++round)); do
   data=$work/race-$round
   pids=()
   for n in 0 1 2 3 4; do
-    "$tool" register "d$n" "$work/words.dic" --data-dir "$data" >/dev/null 2>"$work/err-$n" &
+    "$tool" register "d$n" "$work/words.dic" --no-check --data-dir "$data" >/dev/null 2>"$work/err-$n" &
     pids+=($!)
   done
   succeeded=0
@@ -56,7 +57,7 @@ done
 echo "racing registrations: $rounds rounds of 5, every success kept"
 
 data=$work/killed
-for n in 0 1 2 3 4; do "$tool" register "d$n" "$work/words.dic" --data-dir "$data" >/dev/null; done
+for n in 0 1 2 3 4; do "$tool" register "d$n" "$work/words.dic" --no-check --data-dir "$data" >/dev/null; done
 killed=0
 for ((round = 0; round < rounds; ++round)); do
   "$tool" select $((round % 5)) --data-dir "$data" >/dev/null 2>&1 &
