@@ -13,8 +13,8 @@
 
 #include "dictionary/entry_walk.h"
 #include "dictionary/stored_text.h"
-#include "dump_line.h"
-#include "mapped_file.h"
+#include "kelmo-dict/dump_line.h"
+#include "kelmo-dict/mapped_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dictd_import.h"
+#include "kelmo-dict/dictd_import.h"
 #include "dictionary/word_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

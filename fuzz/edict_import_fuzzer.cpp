@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dictionary/word_list.h"
-#include "edict_import.h"
+#include "kelmo-dict/edict_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string word_list;

@@ -14,7 +14,7 @@ build=build/release
 work=$build/dialog-bench
 rm -rf "$work" && mkdir -p "$work"
 results=$(QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$build/tests/app/kelmo_dialog_timing" "$PWD/$work" "$rounds" 2>/dev/null)
+  "$build/tools/timing/kelmo_dialog_timing" "$PWD/$work" "$rounds" 2>/dev/null)
 median() { sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; print m}'; }
 for name in font_fake font_desktop add option about; do
   values=$(awk -v key="${name}_ms" '$1 == key {print $2}' <<<"$results")

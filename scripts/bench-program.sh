@@ -49,4 +49,4 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   mapfile -t taps < <(awk "/^tap_ms/ {print \$2}" <<<"$searches")
   found=$(grep -c "^tap_ms .* found$" <<<"$searches" || true)
   echo "tap on the icon to the bubble painted, median of ${#taps[@]}: $(median "${taps[@]}") ms (max $(printf "%s\n" "${taps[@]}" | sort -g | tail -1) ms); entry shown for $found of ${#taps[@]} words"
-' _ "$PWD/$build/tests/app/kelmo_program_timing" "$PWD/$work/data" "$PWD/$work/words.txt" "$runs" "$PWD/$work"
+' _ "$PWD/$build/tools/timing/kelmo_program_timing" "$PWD/$work/data" "$PWD/$work/words.txt" "$runs" "$PWD/$work"

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != "--inside-display" ]; then
   out=$(mkdir -p "${1:-build/grabs}" && cd "${1:-build/grabs}" && pwd)
-  if [ ! -x build/dev/src/app/kelmo ] || [ ! -x build/dev/tests/app/kelmo_screen_shot ]; then
+  if [ ! -x build/dev/src/app/kelmo ] || [ ! -x build/dev/tools/grab/kelmo_screen_shot ]; then
     cmake --preset dev >/dev/null
     cmake --build --preset dev -j 8 --target kelmo kelmo_screen_shot kelmo-dict demo_dictionaries
   fi
@@ -40,7 +40,7 @@ settle() { sleep "${1:-0.8}"; }
 # A tap at device pixel (x, y) of the 240 x 320 screen.
 tap() { xdotool mousemove $((wx + $1 * scale)) $((wy + $2 * scale)) click 1; settle "${3:-0.8}"; }
 shot() {
-  QT_SCALE_FACTOR=1 build/dev/tests/app/kelmo_screen_shot "$out/$1" "$wx" "$wy" "$ww" "$wh"
+  QT_SCALE_FACTOR=1 build/dev/tools/grab/kelmo_screen_shot "$out/$1" "$wx" "$wy" "$ww" "$wh"
   echo "wrote $out/$1"
 }
 # The menu bar's buttons, left to right, in the bottom 26 rows.

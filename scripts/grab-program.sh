@@ -13,10 +13,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(mkdir -p "${1:-docs/grabs}" && cd "${1:-docs/grabs}" && pwd)
 word="${2:-apple}"
-if [ ! -x build/dev/tests/app/kelmo_grab ]; then
+if [ ! -x build/dev/tools/grab/kelmo_grab ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev -j 8 --target kelmo_grab kelmo-dict demo_dictionaries
 fi
 data=$(scripts/demo-data.sh build/dev)
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 xvfb-run -a -s "-screen 0 640x480x24" \
-  build/dev/tests/app/kelmo_grab "$data" "$out" "$word"
+  build/dev/tools/grab/kelmo_grab "$data" "$out" "$word"

@@ -9,10 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(mkdir -p "${1:-build/grabs}" && cd "${1:-build/grabs}" && pwd)
 build=$(pwd)/build/dev
-for program in src/app/kelmo tests/viewers/zentor-viewer tests/viewers/screen-grab tools/kelmo-dict/kelmo-dict; do
+for program in src/app/kelmo tests/viewers/zentor-viewer tools/grab/kelmo_screen_shot tools/kelmo-dict/kelmo-dict; do
   if [ ! -x "$build/$program" ]; then
     cmake --preset dev >/dev/null
-    cmake --build --preset dev -j 8 --target kelmo zentor-viewer screen-grab kelmo-dict demo_dictionaries
+    cmake --build --preset dev -j 8 --target kelmo zentor-viewer kelmo_screen_shot kelmo-dict demo_dictionaries
     break
   fi
 done
@@ -36,10 +36,10 @@ xdotool windowmove "$(window_of "${pids[1]}")" 500 0
 sleep 1
 # Device pixels are shown 2 x 2: the bar is the top 52 rows, the icon's
 # middle is at (135 + 8, 6 + 8) device pixels.
-"$build/tests/viewers/screen-grab" 0 0 480 52 "$out/icon.png"
+"$build/tools/grab/kelmo_screen_shot" "$out/icon.png" 0 0 480 52
 xdotool mousemove --sync 286 28 click 1
 sleep 1
-"$build/tests/viewers/screen-grab" 0 0 980 640 "$out/bubble.png"
+"$build/tools/grab/kelmo_screen_shot" "$out/bubble.png" 0 0 980 640
 INSIDE
 )
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1000x660x24" bash -c "$inside" grab-quick "$out" "$data" "$build"

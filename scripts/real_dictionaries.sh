@@ -10,6 +10,9 @@
 # order and once more with --order text, in the order of the decoded
 # headwords. Every check must reach every headword.
 #
+# Last, the word lists and dictionaries written are compared with the bytes
+# recorded in scripts/dictionary-bytes.sha256 (scripts/check-dictionary-bytes.sh).
+#
 # usage: scripts/real_dictionaries.sh [WORK_FOLDER]   (default build/release/real)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -145,4 +148,6 @@ status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 cat "$work"/edict.report "$work"/gcide.report "$work"/eng-jpn.report
 echo "all: $(elapsed "$start_all") s; $([ $status -eq 0 ] && echo PASSED || echo FAILED)"
+# The same word lists must still give the same bytes.
+scripts/check-dictionary-bytes.sh "$work" || status=1
 exit $status

@@ -25,11 +25,11 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/word_list.h"
-#include "dictionary_build.h"
-#include "dictionary_options.h"
+#include "kelmo-dict/dictionary_build.h"
+#include "kelmo-dict/dictionary_options.h"
 #include "encoding/text_encoders.h"
-#include "host_files.h"
-#include "option_parser.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/option_parser.h"
 #include "platform/base/wide_string.h"
 
 namespace {

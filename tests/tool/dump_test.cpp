@@ -83,7 +83,7 @@ TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun) {
 }  // namespace
 
 #include "dictionary/word_list.h"
-#include "dump_line.h"
+#include "kelmo-dict/dump_line.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dictzip_writer.h"
-#include "stardict_writer.h"
+#include "kelmo-dict/dictzip_writer.h"
+#include "kelmo-dict/stardict_writer.h"
 #include "support/temp_folder.h"
 #include "tool_runner.h"
 

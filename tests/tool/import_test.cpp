@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "dictd_import.h"
+#include "kelmo-dict/dictd_import.h"
 #include "dictionary/word_list.h"
-#include "edict_import.h"
+#include "kelmo-dict/edict_import.h"
 #include "platform/base/wide_string.h"
-#include "word_list_line.h"
+#include "kelmo-dict/word_list_line.h"
 
 namespace {
 

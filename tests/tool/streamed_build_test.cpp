@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dictionary/word_list.h"
-#include "progress_line.h"
-#include "streamed_build.h"
+#include "kelmo-dict/progress_line.h"
+#include "kelmo-dict/streamed_build.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The option parser and the JSON text of the lookup command.
 #include <gtest/gtest.h>
 
-#include "dictionary_options.h"
-#include "json_text.h"
-#include "option_parser.h"
+#include "kelmo-dict/dictionary_options.h"
+#include "kelmo-dict/json_text.h"
+#include "kelmo-dict/option_parser.h"
 
 namespace {
 

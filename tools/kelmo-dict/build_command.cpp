@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "commands.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
 #include "dictionary/dictionary_writer.h"
-#include "dictionary_build.h"
-#include "host_files.h"
-#include "option_parser.h"
-#include "progress_line.h"
-#include "streamed_build.h"
-#include "tool_messages.h"
+#include "dictionary/word_list.h"
+#include "kelmo-dict/dictionary_build.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/option_parser.h"
+#include "kelmo-dict/progress_line.h"
+#include "kelmo-dict/streamed_build.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "command_table.h"
+#include "kelmo-dict/command_table.h"
 
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
-#include "tool_messages.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "content_detection.h"
+#include "kelmo-dict/content_detection.h"
 
 #include "dictionary/dictionary.h"
 #include "dictionary/stored_text.h"
@@ -74,7 +74,7 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size) {
     return found;
 }
 
-#include "mapped_file.h"
+#include "kelmo-dict/mapped_file.h"
 
 void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std::size_t size,
                      DictionaryChoice& choice) {

@@ -23,8 +23,8 @@ struct DetectedCodings {
 // the first blocks or records.
 DetectedCodings detect_codings(const unsigned char* data, std::size_t size);
 
-#include "dictionary_options.h"
-#include "option_parser.h"
+#include "kelmo-dict/dictionary_options.h"
+#include "kelmo-dict/option_parser.h"
 
 // The reading choice from --type, --index-encoding and --term-encoding, with
 // what they leave out told from the file's bytes: its type from the content

@@ -1,8 +1,8 @@
-#include "dictd_import.h"
+#include "kelmo-dict/dictd_import.h"
 
 #include <zlib.h>
 
-#include "word_list_line.h"
+#include "kelmo-dict/word_list_line.h"
 
 namespace {
 

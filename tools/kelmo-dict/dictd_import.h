@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "import_counts.h"
+#include "kelmo-dict/import_counts.h"
 
 // Decodes dictd's base64 number ("A" 0 ... "/" 63, most significant digit
 // first); false on a digit outside the alphabet or a value over 2^63.

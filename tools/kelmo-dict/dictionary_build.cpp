@@ -1,4 +1,4 @@
-#include "dictionary_build.h"
+#include "kelmo-dict/dictionary_build.h"
 
 #include <algorithm>
 #include <numeric>
@@ -6,7 +6,7 @@
 #include "dictionary/writer_support.h"
 #include "encoding/text_encoders.h"
 #include "platform/base/wide_string.h"
-#include "tool_messages.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

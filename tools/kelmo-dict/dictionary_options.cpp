@@ -1,4 +1,4 @@
-#include "dictionary_options.h"
+#include "kelmo-dict/dictionary_options.h"
 
 #include <array>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "dictionary/pdic_dictionary.h"
 #include "platform/base/file_api.h"
 #include "platform/base/wide_string.h"
-#include "tool_messages.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

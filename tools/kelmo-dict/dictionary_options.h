@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "option_parser.h"
+#include "kelmo-dict/option_parser.h"
 
 class Dictionary;
 

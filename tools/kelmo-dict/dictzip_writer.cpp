@@ -1,4 +1,4 @@
-#include "dictzip_writer.h"
+#include "kelmo-dict/dictzip_writer.h"
 
 #include <pthread.h>
 #include <zlib.h>

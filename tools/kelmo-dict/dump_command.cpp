@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "commands.h"
-#include "content_detection.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/content_detection.h"
 #include "dictionary/dictionary_writer.h"
-#include "dump_line.h"
-#include "file_entries.h"
-#include "host_files.h"
-#include "mapped_file.h"
-#include "option_parser.h"
-#include "progress_line.h"
-#include "tool_messages.h"
+#include "kelmo-dict/dump_line.h"
+#include "kelmo-dict/file_entries.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/mapped_file.h"
+#include "kelmo-dict/option_parser.h"
+#include "kelmo-dict/progress_line.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dump_line.h"
+#include "kelmo-dict/dump_line.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "edict_import.h"
+#include "kelmo-dict/edict_import.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "encoding/japanese_converter.h"
 #include "platform/base/wide_string.h"
-#include "word_list_line.h"
+#include "kelmo-dict/word_list_line.h"
 
 namespace {
 

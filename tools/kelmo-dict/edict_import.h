@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "import_counts.h"
+#include "kelmo-dict/import_counts.h"
 
 class LineReader;
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "commands.h"
-#include "content_detection.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/content_detection.h"
 #include "dictionary/dictionary_writer.h"
-#include "dictzip_writer.h"
-#include "file_entries.h"
-#include "mapped_file.h"
-#include "option_parser.h"
+#include "kelmo-dict/dictzip_writer.h"
+#include "kelmo-dict/file_entries.h"
+#include "kelmo-dict/mapped_file.h"
+#include "kelmo-dict/option_parser.h"
 #include "platform/base/wide_string.h"
-#include "progress_line.h"
-#include "stardict_writer.h"
-#include "tool_messages.h"
+#include "kelmo-dict/progress_line.h"
+#include "kelmo-dict/stardict_writer.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

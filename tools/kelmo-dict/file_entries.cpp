@@ -1,13 +1,13 @@
-#include "file_entries.h"
+#include "kelmo-dict/file_entries.h"
 
-#include "command_table.h"
-#include "content_detection.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/content_detection.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/entry_walk.h"
 #include "dictionary/stored_text.h"
-#include "mapped_file.h"
-#include "progress_line.h"
-#include "tool_messages.h"
+#include "kelmo-dict/mapped_file.h"
+#include "kelmo-dict/progress_line.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

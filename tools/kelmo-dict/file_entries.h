@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary_options.h"
+#include "kelmo-dict/dictionary_options.h"
 
 class MappedFile;
 class ProgressLine;

@@ -1,4 +1,4 @@
-#include "host_files.h"
+#include "kelmo-dict/host_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "dictionary/atomic_file.h"
-#include "tool_messages.h"
+#include "kelmo-dict/tool_messages.h"
 
 bool read_host_file(const std::string& path, std::string& content) {
     std::FILE* in = std::fopen(path.c_str(), "rb");

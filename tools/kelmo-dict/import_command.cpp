@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "commands.h"
-#include "dictd_import.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/dictd_import.h"
 #include "dictionary/word_list.h"
-#include "edict_import.h"
-#include "host_files.h"
-#include "option_parser.h"
-#include "progress_line.h"
-#include "tool_messages.h"
+#include "kelmo-dict/edict_import.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/option_parser.h"
+#include "kelmo-dict/progress_line.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

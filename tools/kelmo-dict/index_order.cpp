@@ -1,4 +1,4 @@
-#include "index_order.h"
+#include "kelmo-dict/index_order.h"
 
 namespace {
 

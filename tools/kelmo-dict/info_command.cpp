@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "commands.h"
-#include "content_detection.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/content_detection.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/entry_walk.h"
 #include "dictionary/stored_text.h"
-#include "host_files.h"
-#include "index_order.h"
-#include "json_text.h"
-#include "mapped_file.h"
-#include "option_parser.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/index_order.h"
+#include "kelmo-dict/json_text.h"
+#include "kelmo-dict/mapped_file.h"
+#include "kelmo-dict/option_parser.h"
 #include "platform/base/wide_string.h"
-#include "tool_messages.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "json_text.h"
+#include "kelmo-dict/json_text.h"
 
 #include "platform/base/wide_string.h"
 

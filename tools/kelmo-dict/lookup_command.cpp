@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "commands.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
 #include "dictionary/dictionary.h"
-#include "content_detection.h"
+#include "kelmo-dict/content_detection.h"
 #include "dictionary/word_list.h"
-#include "dictionary_options.h"
-#include "lookup_printer.h"
-#include "option_parser.h"
+#include "kelmo-dict/dictionary_options.h"
+#include "kelmo-dict/lookup_printer.h"
+#include "kelmo-dict/option_parser.h"
 #include "platform/base/wide_string.h"
-#include "tool_messages.h"
+#include "kelmo-dict/tool_messages.h"
 #include "views/entry_locator.h"
 
 namespace {

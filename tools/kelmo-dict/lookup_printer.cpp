@@ -1,7 +1,7 @@
-#include "lookup_printer.h"
+#include "kelmo-dict/lookup_printer.h"
 
-#include "host_files.h"
-#include "json_text.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/json_text.h"
 #include "platform/base/wide_string.h"
 
 namespace {

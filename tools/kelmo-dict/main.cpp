@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command_table.h"
-#include "commands.h"
-#include "host_files.h"
-#include "tool_messages.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/tool_messages.h"
 
 // "--help" or "-h" before any "--" asks for the command's help, whatever else
 // is on the line.

@@ -1,5 +1,5 @@
-#include "option_parser.h"
-#include "tool_messages.h"
+#include "kelmo-dict/option_parser.h"
+#include "kelmo-dict/tool_messages.h"
 
 #include <cstring>
 

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "commands.h"
-#include "content_detection.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/content_detection.h"
 #include "dictionary/dictionary.h"
-#include "dictionary_options.h"
-#include "host_files.h"
-#include "option_parser.h"
+#include "kelmo-dict/dictionary_options.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/option_parser.h"
 #include "platform/base/file_api.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
 #include "settings/settings.h"
 #include "settings/slot_rules.h"
-#include "tool_messages.h"
+#include "kelmo-dict/tool_messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stardict_writer.h"
+#include "kelmo-dict/stardict_writer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "streamed_build.h"
+#include "kelmo-dict/streamed_build.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/word_list.h"
 #include "platform/base/wide_string.h"
-#include "progress_line.h"
+#include "kelmo-dict/progress_line.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "dictionary_build.h"
+#include "kelmo-dict/dictionary_build.h"
 
 class ProgressLine;
 

@@ -1,4 +1,4 @@
-#include "tool_messages.h"
+#include "kelmo-dict/tool_messages.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "word_list_line.h"
+#include "kelmo-dict/word_list_line.h"
 
 #include "dictionary/word_list.h"
 #include "platform/base/wide_string.h"

@@ -1,6 +1,7 @@
 // kelmo_screen_shot OUT.png X Y WIDTH HEIGHT: writes that part of the X
-// display as a PNG. scripts/grab-dialogs.sh photographs the running program
-// with it, popups included, as a person in front of the screen sees it.
+// display (device pixels) as a PNG. The grab scripts photograph the running
+// programs with it, popups included, as a person in front of the screen
+// sees them.
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kelmo_screen_shot OUT.png X Y WIDTH HEIGHT\n");
         return 2;
     }
+    setenv("QT_SCALE_FACTOR", "1", 1);
     QGuiApplication application(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
