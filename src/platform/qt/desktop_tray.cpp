@@ -8,7 +8,9 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/desktop.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
 #include "platform/testing/testing.h"
 #include "platform/user/window_api.h"

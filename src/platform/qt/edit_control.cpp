@@ -11,8 +11,10 @@
 
 #include "platform/base/wide_string.h"
 #include "platform/qt/clipboard_text.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/control_messages.h"
 #include "platform/user/crlf_text.h"
 #include "platform/user/window_api.h"

@@ -16,13 +16,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/input.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
-
-void type_character(HWND handle, char16_t unit);  // edit_control.cpp
 
 namespace {
 
@@ -61,12 +62,6 @@ Gesture& gesture()
 {
     static Gesture instance;
     return instance;
-}
-
-int& delivering_depth()
-{
-    static int depth = 0;
-    return depth;
 }
 
 bool dispatch_raw(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, bool right_button = false,
@@ -146,8 +141,6 @@ class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (delivering_depth() > 0)
-            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -362,11 +355,6 @@ bool raw_input_is_right_button()
     return !raw_stack().empty() && raw_stack().back().right_button;
 }
 
-bool delivering_raw_event()
-{
-    return delivering_depth() > 0;
-}
-
 void install_input_filter(QWidget* widget, HWND handle)
 {
     release_watcher();
@@ -406,11 +394,8 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&held] { held = true; });
     timer.start(gesture().hold_milliseconds);
-    // The nested loop of all modal UI: queued messages keep flowing.
-    while (!held && !watcher.released && !watcher.dragged && !quit_is_queued()) {
-        if (!dispatch_one_queued())
-            pump_desktop_events(true);
-    }
+    // Queued messages keep flowing while the press is followed.
+    run_modal_loop([&] { return held || watcher.released || watcher.dragged; });
     watcher.recognising = false;
     if (watcher.released || watcher.dragged)
         return 0;  // a tap or a drag: the control gets the press and what followed

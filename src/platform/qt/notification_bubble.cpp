@@ -13,8 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/desktop.h"
 #include "platform/qt/notification_markup.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
 #include "platform/testing/testing.h"
 
@@ -196,7 +198,7 @@ BOOL SHSipInfo(UINT action, UINT, void* info, UINT)
     if (action == SPI_GETSIPINFO && info != nullptr) {
         auto* sip = static_cast<SIPINFO*>(info);
         sip->fdwFlags = 0;
-        sip->rcVisibleDesktop = {0, 26, 240, 294};
+        sip->rcVisibleDesktop = {0, WORK_AREA_TOP, SCREEN_WIDTH, WORK_AREA_BOTTOM};
         sip->rcSipRect = {0, 0, 0, 0};
         return TRUE;
     }

@@ -10,15 +10,16 @@
 #include <QSignalBlocker>
 
 #include "platform/base/wide_string.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/control_messages.h"
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
-
-std::u16string edit_text(Window& window);
-void set_edit_text(Window& window, const std::u16string& text);
 
 namespace {
 

@@ -10,16 +10,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/qt/controls.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/testing/testing.h"
 #include "platform/user/window_api.h"
-
-namespace platform_qt {
-std::pair<int, int> edit_selection_of(Window& window);
-int edit_first_visible_line(Window& window);
-void set_hold_milliseconds(int milliseconds);
-}  // namespace platform_qt
 
 using namespace platform_qt;
 

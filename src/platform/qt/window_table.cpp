@@ -8,8 +8,13 @@
 #include <unordered_map>
 
 #include "platform/base/wide_string.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/remote_link.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/station/window_handle.h"
 #include "platform/user/window_api.h"
 
@@ -189,11 +194,11 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
         return nullptr;
     if (x == CW_USEDEFAULT) {
         x = 0;
-        y = child ? 0 : 26;
+        y = child ? 0 : NAVIGATION_BAR_HEIGHT;
     }
     if (width == CW_USEDEFAULT) {
-        width = child ? 0 : 240;
-        height = child ? 0 : 320 - y;
+        width = child ? 0 : SCREEN_WIDTH;
+        height = child ? 0 : SCREEN_HEIGHT - y;
     }
 
     auto window = std::make_shared<Window>();

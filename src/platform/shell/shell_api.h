@@ -1,6 +1,7 @@
 // The handheld shell: menu bar, input panel, gestures, dialog set-up and
 // notifications. The navigation bar is the top-level window of class
-// "HHTAskBar" that the platform shows across the top 26 rows of the screen.
+// "HHTAskBar" that the platform shows across the top of the screen
+// (platform/user/device_geometry.h).
 #pragma once
 
 #include "platform/user/window_types.h"
@@ -47,8 +48,8 @@ constexpr BYTE TBSTYLE_AUTOSIZE = 0x10;
 
 // Parses the RT_RCDATA resource nToolBarId of hInstRes (16-bit little
 // endian: menu id, button count, then per button image, command, state,
-// style, caption string id, 0, popup index) and shows the bar in the bottom
-// 26 rows of the screen.
+// style, caption string id, 0, popup index) and shows the bar in the menu
+// bar's rows at the bottom of the screen.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 BOOL SHInitExtraControls();
 

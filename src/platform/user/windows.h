@@ -3,6 +3,7 @@
 
 #include "platform/user/clipboard_api.h"
 #include "platform/user/control_messages.h"
+#include "platform/user/device_geometry.h"
 #include "platform/user/dialog_api.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/platform_start.h"
