@@ -317,11 +317,6 @@ LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_VSCROLL: scroll(*edit, wparam); return 0;
     case EM_GETLINECOUNT: return edit->text != nullptr ? edit->text->document()->blockCount() : 1;
     case EM_LIMITTEXT: return 0;
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wparam);
-        if (GdiObject* font = font_object(window->font))
-            window->widget->setFont(font->font);
-        return 0;
     case WM_LBUTTONDOWN:
         // The stylus starts a new selection, also inside the old one: the
         // widget would start dragging the selected text away instead.

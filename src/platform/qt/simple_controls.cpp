@@ -96,6 +96,59 @@ QComboBox* combo_of(Window* window)
     return window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr;
 }
 
+// An item index arrives as a signed 32-bit number.
+int item_index(WPARAM wparam)
+{
+    return static_cast<int>(static_cast<LONG>(wparam));
+}
+
+LRESULT insert_item(QComboBox& combo, int index, LPCWSTR text)
+{
+    if (index < 0 || index > combo.count())
+        index = combo.count();
+    QSignalBlocker blocker(&combo);
+    const int selected = combo.currentIndex();
+    combo.insertItem(index, text != nullptr ? QString::fromUtf16(text) : QString());
+    // Inserting into an empty box selects nothing, as the handheld does.
+    if (selected < 0)
+        combo.setCurrentIndex(-1);
+    return index;
+}
+
+LRESULT select_item(QComboBox& combo, int index)
+{
+    QSignalBlocker blocker(&combo);
+    if (index < 0 || index >= combo.count()) {
+        combo.setCurrentIndex(-1);
+        return CB_ERR;
+    }
+    combo.setCurrentIndex(index);
+    return index;
+}
+
+LRESULT clear_items(QComboBox& combo)
+{
+    QSignalBlocker blocker(&combo);
+    combo.clear();
+    return 0;
+}
+
+LRESULT item_length(const QComboBox& combo, int index)
+{
+    return index >= 0 && index < combo.count() ? combo.itemText(index).size() : CB_ERR;
+}
+
+LRESULT copy_item(const QComboBox& combo, int index, LPWSTR buffer)
+{
+    if (index < 0 || index >= combo.count() || buffer == nullptr)
+        return CB_ERR;
+    // The handheld's call has no capacity: the caller sized it by CB_GETLBTEXTLEN.
+    std::u16string text = combo.itemText(index).toStdU16String();
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+    return static_cast<LRESULT>(text.size());
+}
+
 }  // namespace
 
 void notify_parent(HWND control, UINT code)
@@ -263,62 +316,19 @@ LRESULT combo_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     QComboBox* combo = combo_of(window);
     if (combo == nullptr)
         return DefWindowProcW(handle, message, wparam, lparam);
-    if (message == WM_SETTEXT)
-        return CB_ERR;  // a drop-down list has no text of its own
     LRESULT result = 0;
-    if (common_message(*window, message, wparam, lparam, &result))
+    if (message != WM_SETTEXT && common_message(*window, message, wparam, lparam, &result))
         return result;
     switch (message) {
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-        auto* text = reinterpret_cast<LPCWSTR>(lparam);
-        int index = message == CB_ADDSTRING ? combo->count() : static_cast<int>(static_cast<LONG>(wparam));
-        if (index < 0 || index > combo->count())
-            index = combo->count();
-        QSignalBlocker blocker(combo);
-        const int selected = combo->currentIndex();
-        combo->insertItem(index, text != nullptr ? QString::fromUtf16(text) : QString());
-        // Inserting into an empty box selects nothing, as the handheld does.
-        if (selected < 0)
-            combo->setCurrentIndex(-1);
-        return index;
-    }
-    case CB_SETCURSEL: {
-        int index = static_cast<int>(static_cast<LONG>(wparam));
-        QSignalBlocker blocker(combo);
-        if (index < 0 || index >= combo->count()) {
-            combo->setCurrentIndex(-1);
-            return CB_ERR;
-        }
-        combo->setCurrentIndex(index);
-        return index;
-    }
+    case WM_SETTEXT: return CB_ERR;  // a drop-down list has no text of its own
+    case CB_ADDSTRING: return insert_item(*combo, combo->count(), reinterpret_cast<LPCWSTR>(lparam));
+    case CB_INSERTSTRING: return insert_item(*combo, item_index(wparam), reinterpret_cast<LPCWSTR>(lparam));
+    case CB_SETCURSEL: return select_item(*combo, item_index(wparam));
     case CB_GETCURSEL: return combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
     case CB_GETCOUNT: return combo->count();
-    case CB_RESETCONTENT: {
-        QSignalBlocker blocker(combo);
-        combo->clear();
-        return 0;
-    }
-    case CB_GETLBTEXTLEN: {
-        int index = static_cast<int>(static_cast<LONG>(wparam));
-        return index >= 0 && index < combo->count() ? combo->itemText(index).size() : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-        int index = static_cast<int>(static_cast<LONG>(wparam));
-        if (index < 0 || index >= combo->count() || lparam == 0)
-            return CB_ERR;
-        // The handheld's call has no capacity: the caller sized it by CB_GETLBTEXTLEN.
-        std::u16string text = combo->itemText(index).toStdU16String();
-        std::copy(text.begin(), text.end(), reinterpret_cast<LPWSTR>(lparam));
-        reinterpret_cast<LPWSTR>(lparam)[text.size()] = 0;
-        return static_cast<LRESULT>(text.size());
-    }
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wparam);
-        if (GdiObject* font = font_object(window->font))
-            combo->setFont(font->font);
-        return 0;
+    case CB_RESETCONTENT: return clear_items(*combo);
+    case CB_GETLBTEXTLEN: return item_length(*combo, item_index(wparam));
+    case CB_GETLBTEXT: return copy_item(*combo, item_index(wparam), reinterpret_cast<LPWSTR>(lparam));
     default: return DefWindowProcW(handle, message, wparam, lparam);
     }
 }

@@ -100,6 +100,14 @@ void doom_widget(QWidget* widget)
     table().doomed.emplace_back(widget);
 }
 
+// Every window class, the built-in controls included, takes its font here.
+void set_font(Window& window, HFONT font)
+{
+    window.font = font;
+    if (GdiObject* object = font_object(font); object != nullptr && window.widget != nullptr)
+        window.widget->setFont(object->font);
+}
+
 }  // namespace
 
 Window* find_window(HWND handle)
@@ -443,11 +451,7 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
             return 0;
         return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(lparam), wparam, window->text.c_str()));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wparam);
-        if (window->widget != nullptr && font_object(window->font) != nullptr)
-            window->widget->setFont(font_object(window->font)->font);
-        return 0;
+    case WM_SETFONT: set_font(*window, reinterpret_cast<HFONT>(wparam)); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(window->font);
     case WM_CLOSE: DestroyWindow(handle); return 0;
     default: return 0;
