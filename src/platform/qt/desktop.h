@@ -2,6 +2,7 @@
 // tray icon, its notifications and the desktop's own modal pieces.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/user/window_types.h"
@@ -22,6 +23,14 @@ bool show_tray_message(const QString& title, const QString& text);
 void show_desktop_notification(const CLSID& clsid, DWORD id, const std::u16string& title, const std::u16string& html,
                                DWORD seconds);
 void close_desktop_notification(const CLSID& clsid, DWORD id);
+
+// The press and release a tap on the navigation picture's middle would make,
+// as a click on the tray icon does.
+void tap_from_tray();
+// Each notification on the screen now, oldest first.
+using NotificationVisitor =
+    std::function<void(const std::u16string& title, const std::u16string& html, DWORD id, DWORD duration)>;
+void each_notification_shown(const NotificationVisitor& visit);
 
 // Message boxes drawn on the device screen and the desktop's file dialog
 // take over from the standard-error presenters.

@@ -18,7 +18,6 @@
 #include "platform/qt/screen.h"
 #include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
-#include "platform/testing/testing.h"
 
 namespace platform_qt {
 namespace {
@@ -205,10 +204,8 @@ BOOL SHSipInfo(UINT action, UINT, void* info, UINT)
     return FALSE;
 }
 
-std::vector<platform_testing::ShownNotification> platform_testing::shown_notifications()
+void platform_qt::each_notification_shown(const NotificationVisitor& visit)
 {
-    std::vector<ShownNotification> shown;
     for (const auto& bubble : bubbles())
-        shown.push_back({bubble->title, bubble->html, bubble->id, bubble->duration});
-    return shown;
+        visit(bubble->title, bubble->html, bubble->id, bubble->duration);
 }
