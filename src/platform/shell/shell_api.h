@@ -62,6 +62,7 @@ struct SIPINFO {
     DWORD dwImDataSize;
     void* pvImData;
 };
+constexpr DWORD SIPINFO_HANDHELD_SIZE = 48;
 constexpr UINT SPI_SETSIPINFO = 224;
 constexpr UINT SPI_GETSIPINFO = 225;
 BOOL SHSipInfo(UINT action, UINT param, void* info, UINT flags);
@@ -73,6 +74,7 @@ struct SHRGINFO {
     POINT ptDown;
     DWORD dwFlags;
 };
+constexpr DWORD SHRGINFO_HANDHELD_SIZE = 20;
 constexpr DWORD SHRG_RETURNCMD = 0x00000001;
 constexpr DWORD GN_CONTEXTMENU = 1000;
 // Follows the pressed stylus or left button: a hold, or a right click, is
