@@ -1,3 +1,4 @@
+// Implemented in qt/{popup_menu,notification_bubble,input_events,dialog_box,desktop_tray}.cpp.
 // The handheld shell: menu bar, input panel, gestures, dialog set-up and
 // notifications. The navigation bar is the top-level window of class
 // "HHTAskBar" that the platform shows across the top of the screen

@@ -1,3 +1,4 @@
+// Nothing to implement: the screen's figures only.
 // The handheld's screen in device pixels: the navigation bar across the top,
 // a program's menu bar across the bottom, and the work area between them.
 #pragma once

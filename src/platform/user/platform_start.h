@@ -1,3 +1,4 @@
+// Implemented in qt/platform_start.cpp, qt/termination_signals.cpp.
 // Start and end of the windowing platform in a process.
 //
 // start_platform makes the desktop application, shows the device screen

@@ -1,3 +1,4 @@
+// Implemented in qt/{window_table,message_queue,device_screen,input_events,cursors,gdi_objects}.cpp.
 // Windows, classes and the message queue of the handheld, on one thread.
 //
 // PostMessageW queues; SendMessageW calls the window procedure at once, or,

@@ -1,3 +1,4 @@
+// Nothing to implement: it includes the headers that name their files.
 // Everything of the handheld's user-interface services in one include.
 #pragma once
 
