@@ -25,6 +25,10 @@ QWidget* make_dialog_widget(Window& window, QWidget* parent);
 std::u16string control_text(Window& window);
 void set_control_text(Window& window, const std::u16string& text);
 
+// WM_GETTEXT's answer: `text` into the caller's buffer of `capacity` units,
+// cut to fit and terminated; the units copied.
+LRESULT copy_text(const std::u16string& text, WPARAM capacity, LPARAM buffer);
+
 // Sends WM_COMMAND (id, code) from a control to its parent.
 void notify_parent(HWND control, UINT code);
 

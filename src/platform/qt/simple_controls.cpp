@@ -32,13 +32,6 @@ struct StaticState : ControlState {
     HGDIOBJ image = nullptr;
 };
 
-LRESULT copy_text(const std::u16string& text, WPARAM capacity, LPARAM buffer)
-{
-    if (capacity == 0 || buffer == 0)
-        return 0;
-    return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(buffer), capacity, text.c_str()));
-}
-
 // The shared part of every built-in procedure: text and font.
 bool common_message(Window& window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result)
 {
@@ -150,6 +143,13 @@ LRESULT copy_item(const QComboBox& combo, int index, LPWSTR buffer)
 }
 
 }  // namespace
+
+LRESULT copy_text(const std::u16string& text, WPARAM capacity, LPARAM buffer)
+{
+    if (capacity == 0 || buffer == 0)
+        return 0;
+    return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(buffer), capacity, text.c_str()));
+}
 
 void notify_parent(HWND control, UINT code)
 {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/base/wide_string.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/desktop.h"
 #include "platform/qt/gdi_objects.h"
@@ -446,10 +445,7 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
                 remote_windows()->published_changed(handle);
         }
         return TRUE;
-    case WM_GETTEXT:
-        if (wparam == 0 || lparam == 0)
-            return 0;
-        return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(lparam), wparam, window->text.c_str()));
+    case WM_GETTEXT: return copy_text(window->text, wparam, lparam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
     case WM_SETFONT: set_font(*window, reinterpret_cast<HFONT>(wparam)); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(window->font);
