@@ -84,6 +84,24 @@ public:
     }
 };
 
+// Returns the picture shown before; a handle that is no picture clears the control.
+LRESULT set_image(HWND handle, QLabel& label, StaticState& state, HGDIOBJ picture)
+{
+    HGDIOBJ previous = state.image;
+    GdiObject* image = image_object(picture);
+    state.image = image != nullptr ? picture : nullptr;
+    if (image != nullptr) {
+        label.setPixmap(image->pixmap);
+        mirror_navigation_picture(handle, image->pixmap);
+        // SS_ICON and a zero size take the picture's own size.
+        if (label.width() == 0 || label.height() == 0)
+            label.resize(image->pixmap.size());
+    } else {
+        label.clear();
+    }
+    return reinterpret_cast<LRESULT>(previous);
+}
+
 QComboBox* combo_of(Window* window)
 {
     return window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr;
@@ -279,21 +297,7 @@ LRESULT static_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
         return result;
     auto* state = static_cast<StaticState*>(window->state.get());
     switch (message) {
-    case STM_SETIMAGE: {
-        HGDIOBJ previous = state->image;
-        GdiObject* image = image_object(reinterpret_cast<void*>(lparam));
-        state->image = image != nullptr ? reinterpret_cast<HGDIOBJ>(lparam) : nullptr;
-        if (image != nullptr) {
-            label->setPixmap(image->pixmap);
-            mirror_navigation_picture(handle, image->pixmap);
-            // SS_ICON and a zero size take the picture's own size.
-            if (label->width() == 0 || label->height() == 0)
-                label->resize(image->pixmap.size());
-        } else {
-            label->clear();
-        }
-        return reinterpret_cast<LRESULT>(previous);
-    }
+    case STM_SETIMAGE: return set_image(handle, *label, *state, reinterpret_cast<HGDIOBJ>(lparam));
     case STM_GETIMAGE: return reinterpret_cast<LRESULT>(state->image);
     default: return DefWindowProcW(handle, message, wparam, lparam);
     }

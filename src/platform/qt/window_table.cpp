@@ -99,6 +99,17 @@ void doom_widget(QWidget* widget)
     table().doomed.emplace_back(widget);
 }
 
+// A top-level window's title shows on the navigation bar and in the station's record.
+void set_title(Window& window, LPCWSTR text)
+{
+    window.text = text != nullptr ? std::u16string(text) : std::u16string();
+    if (!window.is_child()) {
+        refresh_navigation_bar();
+        if (remote_windows() != nullptr)
+            remote_windows()->published_changed(window.handle);
+    }
+}
+
 // Every window class, the built-in controls included, takes its font here.
 void set_font(Window& window, HFONT font)
 {
@@ -437,14 +448,7 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     }
     switch (message) {
-    case WM_SETTEXT:
-        window->text = lparam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : std::u16string();
-        if (!window->is_child()) {
-            refresh_navigation_bar();
-            if (remote_windows() != nullptr)
-                remote_windows()->published_changed(handle);
-        }
-        return TRUE;
+    case WM_SETTEXT: set_title(*window, reinterpret_cast<LPCWSTR>(lparam)); return TRUE;
     case WM_GETTEXT: return copy_text(window->text, wparam, lparam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
     case WM_SETFONT: set_font(*window, reinterpret_cast<HFONT>(wparam)); return 0;
