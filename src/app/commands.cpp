@@ -77,7 +77,7 @@ void search(MainFrame& frame)
 void hide_input_panel()
 {
     SIPINFO info{};
-    info.cbSize = 48;  // the shell's size of the structure
+    info.cbSize = SIPINFO_HANDHELD_SIZE;
     info.fdwFlags = 0;  // input panel off
     info.rcVisibleDesktop = RECT{0, 0, 239, 293};
     SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);

@@ -8,6 +8,7 @@
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"
+#include "views/main_layout.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void fit_above_menu_bar(HWND window)
 {
     RECT frame{};
     GetWindowRect(window, &frame);
-    MoveWindow(window, frame.left, frame.top, frame.right, frame.bottom - 52, FALSE);
+    MoveWindow(window, frame.left, frame.top, frame.right, frame.bottom - BOTH_BARS_HEIGHT, FALSE);
 }
 
 bool create_menu_bar(MainFrame& frame)
@@ -49,7 +50,8 @@ bool create_menu_bar(MainFrame& frame)
 
 HWND create_search_button(MainFrame& frame)
 {
-    return CreateWindowExW(0, u"BUTTON", u"Search", WS_CHILD | WS_VISIBLE, 170, 0, 70, 25, frame.main_window,
+    return CreateWindowExW(0, u"BUTTON", u"Search", WS_CHILD | WS_VISIBLE, SEARCH_BUTTON_LEFT, 0, SEARCH_BUTTON_WIDTH,
+                           SEARCH_ROW_HEIGHT, frame.main_window,
                            reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(CMD_SEARCH)), frame.instance,
                            nullptr);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/shell/shell_api.h"
 #include "platform/user/menu_api.h"
 #include "resources/dialog_templates.h"
 #include "resources/picture_data.h"
@@ -12,16 +13,14 @@ namespace {
 
 // The shell's menu-bar layout: 16-bit little-endian values, kept as bytes so
 // that the layout does not depend on the host's byte order.
-constexpr WORD IMAGE_NONE = 0xFFFE;
-constexpr WORD STATE_ENABLED = 0x04;
-constexpr WORD STYLE_DROPDOWN_AUTOSIZE = 0x18;
+constexpr WORD DROPDOWN_AUTOSIZE = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
 
 constexpr WORD menu_bar_values[] = {
     IDR_MENU_BAR, 4,
-    IMAGE_NONE, IDM_FILE, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_FILE, 0, 0,
-    IMAGE_NONE, IDM_DICT, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_DICT, 0, 1,
-    IMAGE_NONE, IDM_TOOL, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_TOOL, 0, 2,
-    IMAGE_NONE, IDM_HELP, STATE_ENABLED, STYLE_DROPDOWN_AUTOSIZE, IDS_HELP, 0, 3,
+    I_IMAGENONE, IDM_FILE, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_FILE, 0, 0,
+    I_IMAGENONE, IDM_DICT, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_DICT, 0, 1,
+    I_IMAGENONE, IDM_TOOL, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_TOOL, 0, 2,
+    I_IMAGENONE, IDM_HELP, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_HELP, 0, 3,
 };
 
 constexpr auto little_endian_bytes()

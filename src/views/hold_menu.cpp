@@ -6,7 +6,7 @@
 bool is_hold(HWND control, LPARAM point)
 {
     SHRGINFO info{};
-    info.cbSize = 20;  // the shell's size of the structure
+    info.cbSize = SHRGINFO_HANDHELD_SIZE;
     info.hwndClient = control;
     info.ptDown.x = LOWORD(static_cast<std::uintptr_t>(point));
     info.ptDown.y = HIWORD(static_cast<std::uintptr_t>(point));

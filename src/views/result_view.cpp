@@ -7,6 +7,7 @@
 #include "resources/resource_ids.h"
 #include "views/entry_locator.h"
 #include "views/hold_menu.h"
+#include "views/main_layout.h"
 
 namespace {
 
@@ -82,14 +83,15 @@ bool ResultView::create(HWND parent_window, HINSTANCE program_instance, int show
     window = CreateWindowExW(0, u"EDIT", u"",
                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
                                  ES_WANTRETURN,
-                             0, 25, 240, 300, parent, nullptr, instance, nullptr);
+                             0, RESULT_VIEW_MADE_TOP, SCREEN_WIDTH, RESULT_VIEW_MADE_HEIGHT, parent, nullptr,
+                             instance, nullptr);
     if (window == nullptr)
         return false;
     ShowWindow(window, show_command);
     UpdateWindow(window);
     // The main window's screen rectangle serves unchanged as the position
     // inside it: one free row under the SearchBox, down to the bottom.
-    MoveWindow(window, frame.left, frame.top, frame.right, frame.bottom - 52, FALSE);
+    MoveWindow(window, frame.left, frame.top, frame.right, frame.bottom - BOTH_BARS_HEIGHT, FALSE);
     previous_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&result_view_procedure)));
     // Allocated once; every search and quick check writes into it.

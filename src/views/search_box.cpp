@@ -3,6 +3,7 @@
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"
 #include "views/hold_menu.h"
+#include "views/main_layout.h"
 #include "views/result_view.h"
 
 namespace {
@@ -85,8 +86,8 @@ bool SearchBox::create(HWND parent_window, HINSTANCE program_instance, int show_
         return false;
     ShowWindow(window, show_command);
     UpdateWindow(window);
-    // Left of the Search button, which takes the last 70 pixels.
-    MoveWindow(window, frame.left, 0, frame.right - 70, 25, FALSE);
+    // Left of the Search button, which takes the row's last pixels.
+    MoveWindow(window, frame.left, 0, frame.right - SEARCH_BUTTON_WIDTH, SEARCH_ROW_HEIGHT, FALSE);
     previous_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&search_box_procedure)));
     return true;

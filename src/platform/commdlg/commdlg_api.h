@@ -1,3 +1,4 @@
+// Implemented in commdlg/open_file_name.cpp (the presenter: qt/desktop_presenters.cpp).
 // The common open-file dialog, on the desktop's file dialog.
 #pragma once
 

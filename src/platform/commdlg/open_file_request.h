@@ -1,3 +1,4 @@
+// Implemented in commdlg/open_file_name.cpp.
 // The open-file dialog's request as the presenter sees it. The presenter is
 // replaceable: the desktop's dialog in the program, a script in tests.
 #pragma once

@@ -23,7 +23,17 @@ constexpr UINT CMD_EXIT = 2001;
 constexpr UINT CMD_SEARCH = 2011;
 constexpr UINT MSG_FIRST_FRAME = WM_USER + 90;
 
-const WORD kBar[] = {1001, 2, 0xFFFE, 1002, 4, 0x18, 4001, 0, 0, 0xFFFE, 1003, 4, 0x18, 4003, 0, 1};
+// The program's main-window layout: a search row over a result view.
+constexpr int ROW_HEIGHT = 25;
+constexpr int BUTTON_WIDTH = 70;
+constexpr int BUTTON_LEFT = SCREEN_WIDTH - BUTTON_WIDTH;
+
+constexpr WORD DROPDOWN_AUTOSIZE = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
+const WORD kBar[] = {
+    1001, 2,
+    I_IMAGENONE, 1002, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4001, 0, 0,
+    I_IMAGENONE, 1003, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4003, 0, 1,
+};
 const MENUTEMPLATEITEM kFile[] = {{MF_STRING, CMD_EXIT, u"EXIT", nullptr, 0}};
 const MENUTEMPLATEITEM kTool[] = {{MF_STRING, CMD_SEARCH, u"SEARCH", nullptr, 0}};
 const MENUTEMPLATEITEM kPopups[] = {{MF_POPUP, 0, u"NO NAME", kFile, 1}, {MF_POPUP, 0, u"NO NAME", kTool, 1}};
@@ -140,7 +150,7 @@ bool create_windows(HINSTANCE instance)
         return false;
     RECT rect{};
     GetWindowRect(demo.main, &rect);
-    MoveWindow(demo.main, rect.left, rect.top, rect.right, rect.bottom - 52, FALSE);
+    MoveWindow(demo.main, rect.left, rect.top, rect.right, rect.bottom - (NAVIGATION_BAR_HEIGHT + MENU_BAR_HEIGHT), FALSE);
     SHMENUBARINFO bar{};
     bar.cbSize = sizeof bar;
     bar.hwndParent = demo.main;
@@ -148,16 +158,17 @@ bool create_windows(HINSTANCE instance)
     bar.hInstRes = instance;
     if (!SHCreateMenuBar(&bar))
         return false;
-    demo.search = CreateWindowExW(WS_EX_WINDOWEDGE, u"Edit", u"banana", WS_CHILD | WS_VISIBLE, 0, 0, 170, 25, demo.main,
+    demo.search = CreateWindowExW(WS_EX_WINDOWEDGE, u"Edit", u"banana", WS_CHILD | WS_VISIBLE, 0, 0, BUTTON_LEFT, ROW_HEIGHT, demo.main,
                                   nullptr, instance, nullptr);
     demo.search_previous =
         reinterpret_cast<WNDPROC>(SetWindowLongW(demo.search, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(search_box)));
-    CreateWindowExW(0, u"BUTTON", u"Search", WS_CHILD | WS_VISIBLE, 170, 0, 70, 25, demo.main,
+    CreateWindowExW(0, u"BUTTON", u"Search", WS_CHILD | WS_VISIBLE, BUTTON_LEFT, 0, BUTTON_WIDTH, ROW_HEIGHT, demo.main,
                     reinterpret_cast<HMENU>(CMD_SEARCH), instance, nullptr);
     demo.view = CreateWindowExW(0, u"EDIT", u"",
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
                                     ES_WANTRETURN,
-                                0, 26, 240, 242, demo.main, nullptr, instance, nullptr);
+                                0, ROW_HEIGHT + 1, SCREEN_WIDTH, WORK_AREA_HEIGHT - (ROW_HEIGHT + 1), demo.main,
+                                nullptr, instance, nullptr);
     LOGFONTW font{};
     font.lfHeight = 16;
     font.lfCharSet = SHIFTJIS_CHARSET;

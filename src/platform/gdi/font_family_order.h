@@ -1,3 +1,4 @@
+// Implemented in gdi/font_family_order.cpp.
 // The order in which EnumFontFamiliesW offers the desktop's families. A
 // program that keeps the first few (the Font dialog keeps 20) should find
 // what the handheld's short list gave it: first the handheld's own faces

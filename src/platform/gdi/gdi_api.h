@@ -1,3 +1,4 @@
+// Implemented in qt/gdi_objects.cpp.
 // Fonts, device contexts and bitmap/icon loading on the desktop's fonts.
 #pragma once
 

@@ -5,7 +5,6 @@
 #include <QMimeData>
 
 #include "platform/qt/clipboard_text.h"
-#include "platform/qt/window_system.h"
 #include "platform/user/clipboard_api.h"
 #include "platform/user/crlf_text.h"
 

@@ -12,12 +12,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QObject>
+#include <QWidget>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/qt/desktop.h"
 #include "platform/qt/notification_markup.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/screen.h"
 #include "platform/shell/shell_api.h"
 
 namespace platform_qt {

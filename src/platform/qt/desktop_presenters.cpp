@@ -7,12 +7,12 @@
 
 #include "platform/commdlg/commdlg_api.h"
 #include "platform/commdlg/open_file_request.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/desktop.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/screen.h"
 #include "platform/user/dialog_api.h"
 
 namespace platform_qt {
-
-int present_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);  // message_box.cpp
 
 namespace {
 
@@ -26,10 +26,7 @@ void run_modal(QDialog& dialog)
     dialog.open();
     // In front of the device window, and brought forward with it.
     hold_in_front(&dialog);
-    while (!finished && !quit_is_queued()) {
-        if (!dispatch_one_queued())
-            pump_desktop_events(true);
-    }
+    run_modal_loop([&finished] { return finished; });
     release_from_front(&dialog);
 }
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/screen.h"
 
 namespace platform_qt {
 namespace {

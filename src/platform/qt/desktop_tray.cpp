@@ -8,9 +8,10 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/desktop.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
-#include "platform/testing/testing.h"
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
@@ -26,20 +27,6 @@ Tray& tray()
 {
     static Tray instance;
     return instance;
-}
-
-// The press and release a tap on the picture's middle would make.
-void tap_from_tray()
-{
-    Tray& t = tray();
-    HWND target = t.control;
-    if (!IsWindow(target) || t.tapping)
-        return;
-    t.tapping = true;
-    SendMessageW(target, WM_LBUTTONDOWN, 1, MAKELPARAM(8, 8));
-    if (IsWindow(target))
-        SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
-    t.tapping = false;
 }
 
 // A tap on the navigation bar leaves the program in front where it is; on
@@ -65,6 +52,19 @@ protected:
 };
 
 }  // namespace
+
+void tap_from_tray()
+{
+    Tray& t = tray();
+    HWND target = t.control;
+    if (!IsWindow(target) || t.tapping)
+        return;
+    t.tapping = true;
+    SendMessageW(target, WM_LBUTTONDOWN, 1, MAKELPARAM(8, 8));
+    if (IsWindow(target))
+        SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
+    t.tapping = false;
+}
 
 void mirror_navigation_picture(HWND control, const QPixmap& picture)
 {
@@ -127,9 +127,4 @@ BOOL copy_desktop_selection()
         return FALSE;
     clipboard->setText(selection, QClipboard::Clipboard);
     return TRUE;
-}
-
-void platform_testing::click_tray_icon()
-{
-    tap_from_tray();
 }

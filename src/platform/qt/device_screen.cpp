@@ -1,6 +1,6 @@
-// The device screen: one desktop window of 240 x 320 device pixels that
-// holds every top-level window, with the shell's navigation bar (class
-// "HHTAskBar") in the top 26 rows. It also keeps which window is in front.
+// The device screen: one desktop window of the handheld's size in device
+// pixels that holds every top-level window, with the shell's navigation bar
+// (class "HHTAskBar") in its top rows. It also keeps which window is in front.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/remote_link.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/dialog_api.h"
 #include "platform/user/window_api.h"
 
@@ -28,7 +31,7 @@ class DeviceScreen : public QWidget {
 public:
     DeviceScreen()
     {
-        setFixedSize(240, 320);
+        setFixedSize(SCREEN_WIDTH, SCREEN_HEIGHT);
         setWindowTitle(QStringLiteral("Kelmo"));
         setAutoFillBackground(true);
         QPalette palette = this->palette();
@@ -50,7 +53,7 @@ public:
     {
         done = new QPushButton(QStringLiteral("ok"), this);
         done->setFocusPolicy(Qt::NoFocus);
-        done->setGeometry(240 - 34, 3, 30, 20);
+        done->setGeometry(SCREEN_WIDTH - 34, 3, 30, 20);
         done->hide();
         QObject::connect(done, &QPushButton::clicked, [] {
             HWND front = local_foreground();
@@ -175,7 +178,8 @@ void show_device_screen()
     // in front where it is, and the navigation-bar icon relies on that.
     if (screen().navigation_bar == nullptr)
         screen().navigation_bar =
-            CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 26, nullptr, nullptr, nullptr, nullptr);
+            CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, SCREEN_WIDTH, NAVIGATION_BAR_HEIGHT, nullptr,
+                            nullptr, nullptr, nullptr);
 }
 
 HWND navigation_bar()

@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 
 #include "platform/gdi/gdi_api.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/control_messages.h"
 #include "platform/user/dialog_api.h"
@@ -119,7 +122,9 @@ BaseUnits base_units(HFONT font)
         return {6, 13};
     QFontMetrics metrics(object->font);
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    // Rounded half of the advance over each pair of letters.
+    const int pairs = static_cast<int>(letters.size()) / 2;
+    const int width = (metrics.horizontalAdvance(letters) / pairs + 1) / 2;
     return {std::max(width, 1), std::max(metrics.height(), 1)};
 }
 
@@ -186,11 +191,13 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
     QRect box = to_pixels(units, layout.x, layout.y, layout.cx, layout.cy);
     // Positions count from the work area under the navigation bar; a dialog
     // never leaves the screen.
-    box.setWidth(std::min(box.width(), 240));
-    box.setHeight(std::min(box.height(), 294));
-    box.moveTo(std::clamp(box.x(), 0, 240 - box.width()), std::clamp(box.y() + 26, 26, 320 - box.height()));
+    box.setWidth(std::min(box.width(), SCREEN_WIDTH));
+    box.setHeight(std::min(box.height(), BELOW_NAVIGATION_BAR_HEIGHT));
+    box.moveTo(std::clamp(box.x(), 0, SCREEN_WIDTH - box.width()),
+               std::clamp(box.y() + NAVIGATION_BAR_HEIGHT, NAVIGATION_BAR_HEIGHT, SCREEN_HEIGHT - box.height()));
     if ((layout.style & DS_CENTER) != 0)
-        box.moveTo((240 - box.width()) / 2, 26 + (294 - box.height()) / 2);
+        box.moveTo((SCREEN_WIDTH - box.width()) / 2,
+                   NAVIGATION_BAR_HEIGHT + (BELOW_NAVIGATION_BAR_HEIGHT - box.height()) / 2);
 
     HWND top_owner = owner;
     while (Window* w = find_window(top_owner)) {
@@ -235,10 +242,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
         window->widget->show();
         bring_forward(dialog, false);
     }
-    while (find_window(dialog) != nullptr && !state->ended && !quit_is_queued()) {
-        if (!dispatch_one_queued())
-            pump_desktop_events(true);
-    }
+    run_modal_loop([dialog, state] { return find_window(dialog) == nullptr || state->ended; });
     INT_PTR result = find_window(dialog) != nullptr ? state->result : -1;
     if (owner_was_enabled)
         EnableWindow(top_owner, TRUE);
@@ -264,9 +268,9 @@ BOOL SHInitDialog(SHINITDLGINFO* info)
         return FALSE;
     const DWORD flags = info->dwFlags;
     if ((flags & SHIDIF_SIZEDLGFULLSCREEN) != 0)
-        MoveWindow(info->hDlg, 0, 26, 240, 294, TRUE);
+        MoveWindow(info->hDlg, 0, NAVIGATION_BAR_HEIGHT, SCREEN_WIDTH, BELOW_NAVIGATION_BAR_HEIGHT, TRUE);
     else if ((flags & SHIDIF_SIZEDLG) != 0)
-        MoveWindow(info->hDlg, 0, 26, 240, 268, TRUE);
+        MoveWindow(info->hDlg, 0, WORK_AREA_TOP, SCREEN_WIDTH, WORK_AREA_HEIGHT, TRUE);
     if ((flags & SHIDIF_DONEBUTTON) != 0)
         set_done_button(info->hDlg, true);
     if ((flags & SHIDIF_SIPDOWN) != 0 && QGuiApplication::inputMethod() != nullptr)

@@ -9,10 +9,11 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "platform/base/wide_string.h"
 #include "platform/qt/clipboard_text.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/control_messages.h"
 #include "platform/user/crlf_text.h"
 #include "platform/user/window_api.h"
@@ -260,6 +261,69 @@ void type_character(HWND handle, char16_t unit)
     }
 }
 
+namespace {
+
+std::u16string_view text_of(LPARAM lparam)
+{
+    auto* text = reinterpret_cast<LPCWSTR>(lparam);
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
+LRESULT copy_selection(const Window& window, EditState& edit, bool cut)
+{
+    std::u16string text = selected_text(edit);
+    if (!text.empty())
+        set_clipboard_text(text);
+    if (cut && (window.style & ES_READONLY) == 0)
+        insert_text(edit, u"");
+    return 0;
+}
+
+LRESULT paste(const Window& window, EditState& edit)
+{
+    if ((window.style & ES_READONLY) == 0 && clipboard_has_text())
+        insert_text(edit, clipboard_text());
+    return 0;
+}
+
+LRESULT report_selection(EditState& edit, WPARAM start_out, LPARAM end_out)
+{
+    auto [from, to] = crlf_selection(edit);
+    if (start_out != 0)
+        *reinterpret_cast<DWORD*>(start_out) = static_cast<DWORD>(from);
+    if (end_out != 0)
+        *reinterpret_cast<DWORD*>(end_out) = static_cast<DWORD>(to);
+    return static_cast<LRESULT>(std::min<std::size_t>(from, 0xFFFF) | (std::min<std::size_t>(to, 0xFFFF) << 16));
+}
+
+LRESULT scroll_to_caret(EditState& edit)
+{
+    if (edit.text != nullptr)
+        edit.text->ensureCursorVisible();
+    return TRUE;
+}
+
+// The stylus starts a new selection, also inside the old one: the widget
+// would start dragging the selected text away instead.
+void start_new_selection(EditState& edit)
+{
+    if (edit.text != nullptr && !raw_input_is_right_button() && GetKeyState(VK_SHIFT) >= 0) {
+        QTextCursor cursor = edit.text->textCursor();
+        cursor.clearSelection();
+        edit.text->setTextCursor(cursor);
+    }
+}
+
+// A character the widget did not get with its key event is typed here.
+LRESULT character(HWND handle, WPARAM unit)
+{
+    if (!claim_raw_input(handle, WM_CHAR, unit))
+        type_character(handle, static_cast<char16_t>(unit));
+    return 0;
+}
+
+}  // namespace
+
 LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
 {
     Window* window = find_window(handle);
@@ -267,72 +331,25 @@ LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     if (edit == nullptr)
         return DefWindowProcW(handle, message, wparam, lparam);
     switch (message) {
-    case WM_SETTEXT: {
-        auto* text = reinterpret_cast<LPCWSTR>(lparam);
-        set_text(*edit, text != nullptr ? std::u16string_view(text) : std::u16string_view());
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        if (wparam == 0 || lparam == 0)
-            return 0;
-        std::u16string text = control_text(*window);
-        return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(lparam), wparam, text.c_str()));
-    }
+    case WM_SETTEXT: set_text(*edit, text_of(lparam)); return TRUE;
+    case WM_GETTEXT: return copy_text(control_text(*window), wparam, lparam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(control_text(*window).size());
-    case WM_COPY:
-    case WM_CUT: {
-        std::u16string text = selected_text(*edit);
-        if (!text.empty())
-            set_clipboard_text(text);
-        if (message == WM_CUT && (window->style & ES_READONLY) == 0)
-            insert_text(*edit, u"");
-        return 0;
-    }
+    case WM_COPY: return copy_selection(*window, *edit, false);
+    case WM_CUT: return copy_selection(*window, *edit, true);
     case WM_CLEAR: insert_text(*edit, u""); return 0;
-    case WM_PASTE:
-        if ((window->style & ES_READONLY) == 0 && clipboard_has_text())
-            insert_text(*edit, clipboard_text());
-        return 0;
-    case EM_REPLACESEL: {
-        auto* text = reinterpret_cast<LPCWSTR>(lparam);
-        insert_text(*edit, text != nullptr ? std::u16string_view(text) : std::u16string_view());
-        return 0;
-    }
+    case WM_PASTE: return paste(*window, *edit);
+    case EM_REPLACESEL: insert_text(*edit, text_of(lparam)); return 0;
     case EM_SETSEL: select(*edit, static_cast<LONG>(wparam), static_cast<LONG>(lparam)); return 0;
-    case EM_GETSEL: {
-        auto [from, to] = crlf_selection(*edit);
-        if (wparam != 0)
-            *reinterpret_cast<DWORD*>(wparam) = static_cast<DWORD>(from);
-        if (lparam != 0)
-            *reinterpret_cast<DWORD*>(lparam) = static_cast<DWORD>(to);
-        return static_cast<LRESULT>(std::min<std::size_t>(from, 0xFFFF) | (std::min<std::size_t>(to, 0xFFFF) << 16));
-    }
-    case EM_SCROLLCARET:
-        if (edit->text != nullptr)
-            edit->text->ensureCursorVisible();
-        return TRUE;
+    case EM_GETSEL: return report_selection(*edit, wparam, lparam);
+    case EM_SCROLLCARET: return scroll_to_caret(*edit);
     case EM_LINESCROLL: scroll_lines(*edit, static_cast<LONG>(lparam)); return TRUE;
     case WM_VSCROLL: scroll(*edit, wparam); return 0;
     case EM_GETLINECOUNT: return edit->text != nullptr ? edit->text->document()->blockCount() : 1;
     case EM_LIMITTEXT: return 0;
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wparam);
-        if (GdiObject* font = font_object(window->font))
-            window->widget->setFont(font->font);
-        return 0;
     case WM_LBUTTONDOWN:
-        // The stylus starts a new selection, also inside the old one: the
-        // widget would start dragging the selected text away instead.
-        if (edit->text != nullptr && !raw_input_is_right_button() && GetKeyState(VK_SHIFT) >= 0) {
-            QTextCursor cursor = edit->text->textCursor();
-            cursor.clearSelection();
-            edit->text->setTextCursor(cursor);
-        }
+        start_new_selection(*edit);
         return DefWindowProcW(handle, message, wparam, lparam);
-    case WM_CHAR:
-        if (!claim_raw_input(handle, message, wparam))
-            type_character(handle, static_cast<char16_t>(wparam));
-        return 0;
+    case WM_CHAR: return character(handle, wparam);
     default: return DefWindowProcW(handle, message, wparam, lparam);
     }
 }

@@ -16,7 +16,6 @@
 #include "platform/gdi/font_family_order.h"
 #include "platform/gdi/gdi_api.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
 #include "platform/user/resource_api.h"
 #include "platform/user/window_api.h"
 

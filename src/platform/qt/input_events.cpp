@@ -16,13 +16,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/input.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
-
-void type_character(HWND handle, char16_t unit);  // edit_control.cpp
 
 namespace {
 
@@ -61,12 +62,6 @@ Gesture& gesture()
 {
     static Gesture instance;
     return instance;
-}
-
-int& delivering_depth()
-{
-    static int depth = 0;
-    return depth;
 }
 
 bool dispatch_raw(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, bool right_button = false,
@@ -140,106 +135,6 @@ bool dispatch_characters(HWND handle, const QString& text, bool all_reached, Qt:
     return false;
 }
 
-bool left_button_down();
-
-class InputFilter : public QObject {
-public:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (delivering_depth() > 0)
-            return false;
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu: break;
-        default: return false;
-        }
-        auto* widget = qobject_cast<QWidget*>(object);
-        HWND handle = handle_of_widget(widget);
-        if (handle == nullptr || !widget->isEnabled())
-            return false;
-        switch (event->type()) {
-        case QEvent::KeyPress: return key_press(handle, static_cast<QKeyEvent*>(event));
-        case QEvent::KeyRelease: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            return !dispatch_raw(handle, WM_KEYUP, virtual_key(key->key()), static_cast<LPARAM>(0xC0000001u), false,
-                                 key->modifiers());
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            // The stylus has no middle button: no pasting of the desktop's selection.
-            if (mouse->button() == Qt::MiddleButton)
-                return true;
-            return mouse_press(object, handle, mouse);
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::MiddleButton)
-                return true;
-            if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
-                return false;
-            return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()), false,
-                                 mouse->modifiers());
-        }
-        case QEvent::MouseMove: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if ((mouse->buttons() & Qt::LeftButton) == 0)
-                return false;
-            return !dispatch_raw(handle, WM_MOUSEMOVE, 1, point_lparam(object, handle, mouse->position()), false,
-                                 mouse->modifiers());
-        }
-        case QEvent::InputMethod: {
-            auto* method = static_cast<QInputMethodEvent*>(event);
-            if (method->commitString().isEmpty())
-                return false;
-            return !dispatch_characters(handle, method->commitString(), true);
-        }
-        case QEvent::ContextMenu: return true;  // holds and right clicks are the gesture's
-        default: return false;
-        }
-    }
-
-private:
-    static bool key_press(HWND handle, QKeyEvent* key)
-    {
-        bool reached = dispatch_raw(handle, WM_KEYDOWN, virtual_key(key->key()), 1, false, key->modifiers());
-        if (find_window(handle) == nullptr)
-            return true;
-        return !dispatch_characters(handle, key->text(), reached, key->modifiers());
-    }
-
-    static bool mouse_press(QObject* object, HWND handle, QMouseEvent* mouse)
-    {
-        const bool right = mouse->button() == Qt::RightButton;
-        if (mouse->button() != Qt::LeftButton && !right)
-            return false;
-        const UINT message = mouse->type() == QEvent::MouseButtonDblClick && !right ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-        bool reached =
-            dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right, mouse->modifiers());
-        if (message == WM_LBUTTONDBLCLK)
-            reached = true;  // a double click is the widget's own business
-        Gesture& g = gesture();
-        std::vector<HeldEvent> held = std::move(g.held);
-        g.held.clear();
-        // A tap or a drag: the widget gets its press, then what was held back.
-        if (reached)
-            for (HeldEvent& later : held)
-                if (later.target != nullptr)
-                    QCoreApplication::postEvent(later.target, later.event.release());
-        // A press the widget never saw must not end in a release it sees;
-        // the release may already have come, inside a menu the press opened.
-        if (!reached && !right && left_button_down())
-            g.swallow_next_release = true;
-        return !reached || right;
-    }
-};
-
 // Sees the left button before any widget: it follows whether the button is
 // down, holds back moves and the release while a press is recognised, and
 // swallows the release that ends a hold.
@@ -301,12 +196,6 @@ private:
     }
 };
 
-InputFilter& input_filter()
-{
-    static InputFilter* filter = new InputFilter;
-    return *filter;
-}
-
 ReleaseWatcher& release_watcher()
 {
     static ReleaseWatcher* watcher = [] {
@@ -320,6 +209,103 @@ ReleaseWatcher& release_watcher()
 bool left_button_down()
 {
     return release_watcher().left_down;
+}
+
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Input for a disabled widget, or one outside the window table, is Qt's alone.
+        auto* widget = qobject_cast<QWidget*>(object);
+        HWND handle = widget != nullptr && widget->isEnabled() ? handle_of_widget(widget) : nullptr;
+        if (handle == nullptr)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: return key_press(handle, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: return key_release(handle, static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return mouse_press(object, handle, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease: return mouse_release(object, handle, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove: return mouse_move(object, handle, static_cast<QMouseEvent*>(event));
+        case QEvent::InputMethod: return input_method(handle, static_cast<QInputMethodEvent*>(event));
+        case QEvent::ContextMenu: return true;  // holds and right clicks are the gesture's
+        default: return false;
+        }
+    }
+
+private:
+    static bool key_press(HWND handle, QKeyEvent* key)
+    {
+        bool reached = dispatch_raw(handle, WM_KEYDOWN, virtual_key(key->key()), 1, false, key->modifiers());
+        if (find_window(handle) == nullptr)
+            return true;
+        return !dispatch_characters(handle, key->text(), reached, key->modifiers());
+    }
+
+    static bool key_release(HWND handle, QKeyEvent* key)
+    {
+        return !dispatch_raw(handle, WM_KEYUP, virtual_key(key->key()), static_cast<LPARAM>(0xC0000001u), false,
+                             key->modifiers());
+    }
+
+    static bool mouse_press(QObject* object, HWND handle, QMouseEvent* mouse)
+    {
+        // The stylus has no middle button: no pasting of the desktop's selection.
+        if (mouse->button() == Qt::MiddleButton)
+            return true;
+        const bool right = mouse->button() == Qt::RightButton;
+        if (mouse->button() != Qt::LeftButton && !right)
+            return false;
+        const UINT message = mouse->type() == QEvent::MouseButtonDblClick && !right ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+        bool reached =
+            dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right, mouse->modifiers());
+        if (message == WM_LBUTTONDBLCLK)
+            reached = true;  // a double click is the widget's own business
+        Gesture& g = gesture();
+        std::vector<HeldEvent> held = std::move(g.held);
+        g.held.clear();
+        // A tap or a drag: the widget gets its press, then what was held back.
+        if (reached)
+            for (HeldEvent& later : held)
+                if (later.target != nullptr)
+                    QCoreApplication::postEvent(later.target, later.event.release());
+        // A press the widget never saw must not end in a release it sees;
+        // the release may already have come, inside a menu the press opened.
+        if (!reached && !right && left_button_down())
+            g.swallow_next_release = true;
+        return !reached || right;
+    }
+
+    static bool mouse_release(QObject* object, HWND handle, QMouseEvent* mouse)
+    {
+        if (mouse->button() == Qt::MiddleButton)
+            return true;
+        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
+            return false;
+        return !dispatch_raw(handle, WM_LBUTTONUP, 0, point_lparam(object, handle, mouse->position()), false,
+                             mouse->modifiers());
+    }
+
+    static bool mouse_move(QObject* object, HWND handle, QMouseEvent* mouse)
+    {
+        if ((mouse->buttons() & Qt::LeftButton) == 0)
+            return false;
+        return !dispatch_raw(handle, WM_MOUSEMOVE, 1, point_lparam(object, handle, mouse->position()), false,
+                             mouse->modifiers());
+    }
+
+    static bool input_method(HWND handle, QInputMethodEvent* method)
+    {
+        if (method->commitString().isEmpty())
+            return false;
+        return !dispatch_characters(handle, method->commitString(), true);
+    }
+};
+
+InputFilter& input_filter()
+{
+    static InputFilter* filter = new InputFilter;
+    return *filter;
 }
 
 Qt::KeyboardModifiers raw_input_modifiers()
@@ -362,11 +348,6 @@ bool raw_input_is_right_button()
     return !raw_stack().empty() && raw_stack().back().right_button;
 }
 
-bool delivering_raw_event()
-{
-    return delivering_depth() > 0;
-}
-
 void install_input_filter(QWidget* widget, HWND handle)
 {
     release_watcher();
@@ -406,11 +387,8 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&held] { held = true; });
     timer.start(gesture().hold_milliseconds);
-    // The nested loop of all modal UI: queued messages keep flowing.
-    while (!held && !watcher.released && !watcher.dragged && !quit_is_queued()) {
-        if (!dispatch_one_queued())
-            pump_desktop_events(true);
-    }
+    // Queued messages keep flowing while the press is followed.
+    run_modal_loop([&] { return held || watcher.released || watcher.dragged; });
     watcher.recognising = false;
     if (watcher.released || watcher.dragged)
         return 0;  // a tap or a drag: the control gets the press and what followed

@@ -14,16 +14,18 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/desktop.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/dialog_api.h"
 
 namespace platform_qt {
 namespace {
 
 constexpr int kMargin = 4;                     // between the box and the screen's edges
-constexpr int kWorkTop = 26;                   // under the navigation bar
-constexpr int kWidest = kDeviceWidth - 2 * kMargin;
-constexpr int kTallest = kDeviceHeight - kWorkTop - 2 * kMargin;
+constexpr int kWidest = SCREEN_WIDTH - 2 * kMargin;
+constexpr int kTallest = SCREEN_HEIGHT - WORK_AREA_TOP - 2 * kMargin;
 constexpr int kIconSize = 24;
 
 class MessageBoxPanel : public QFrame {
@@ -138,7 +140,7 @@ private:
         setFixedWidth(width);
         const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
         setFixedHeight(std::min(height, kTallest));
-        move((kDeviceWidth - width) / 2, kWorkTop + (kDeviceHeight - kWorkTop - this->height()) / 2);
+        move((SCREEN_WIDTH - width) / 2, WORK_AREA_TOP + (SCREEN_HEIGHT - WORK_AREA_TOP - this->height()) / 2);
     }
 
     void finish(int id)
@@ -221,10 +223,7 @@ int present_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
         box->show();
         hold_in_front(box);
         box->ok->setFocus();
-        while (alive != nullptr && !alive->answered && !quit_is_queued()) {
-            if (!dispatch_one_queued())
-                pump_desktop_events(true);
-        }
+        run_modal_loop([&alive] { return alive == nullptr || alive->answered; });
     }
     // Ended by a quit without an answer: as if cancelled.
     int answer = IDOK;

@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <deque>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/remote_link.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
@@ -79,6 +81,14 @@ bool dispatch_one_queued()
     messages.pop_front();
     DispatchMessageW(&message);
     return true;
+}
+
+void run_modal_loop(const std::function<bool()>& ended)
+{
+    while (!ended() && !quit_is_queued()) {
+        if (!dispatch_one_queued())
+            pump_desktop_events(true);
+    }
 }
 
 }  // namespace platform_qt

@@ -13,10 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/desktop.h"
 #include "platform/qt/notification_markup.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/shell_api.h"
-#include "platform/testing/testing.h"
 
 namespace platform_qt {
 namespace {
@@ -196,17 +197,15 @@ BOOL SHSipInfo(UINT action, UINT, void* info, UINT)
     if (action == SPI_GETSIPINFO && info != nullptr) {
         auto* sip = static_cast<SIPINFO*>(info);
         sip->fdwFlags = 0;
-        sip->rcVisibleDesktop = {0, 26, 240, 294};
+        sip->rcVisibleDesktop = {0, WORK_AREA_TOP, SCREEN_WIDTH, WORK_AREA_BOTTOM};
         sip->rcSipRect = {0, 0, 0, 0};
         return TRUE;
     }
     return FALSE;
 }
 
-std::vector<platform_testing::ShownNotification> platform_testing::shown_notifications()
+void platform_qt::each_notification_shown(const NotificationVisitor& visit)
 {
-    std::vector<ShownNotification> shown;
     for (const auto& bubble : bubbles())
-        shown.push_back({bubble->title, bubble->html, bubble->id, bubble->duration});
-    return shown;
+        visit(bubble->title, bubble->html, bubble->id, bubble->duration);
 }

@@ -4,15 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/desktop.h"
+#include "platform/qt/remote_link.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/platform_start.h"
 #include "platform/user/window_api.h"
-
-namespace platform_qt {
-void install_desktop_presenters();
-bool join_station();
-void leave_station();
-}  // namespace platform_qt
 
 using namespace platform_qt;
 

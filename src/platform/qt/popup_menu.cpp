@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/shell/menu_bar_layout.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/menu_api.h"
@@ -87,8 +90,8 @@ QPoint place_on_screen(QPoint point, QSize size, bool bottom_aligned)
 {
     int x = point.x();
     int y = bottom_aligned ? point.y() - size.height() : point.y();
-    x = std::max(0, std::min(x, kDeviceWidth - size.width()));
-    y = std::max(0, std::min(y, kDeviceHeight - size.height()));
+    x = std::max(0, std::min(x, SCREEN_WIDTH - size.width()));
+    y = std::max(0, std::min(y, SCREEN_HEIGHT - size.height()));
     return {x, y};
 }
 
@@ -96,7 +99,7 @@ QPoint place_on_screen(QPoint point, QSize size, bool bottom_aligned)
 // out past it; its longest texts are shortened instead, so it fits whole.
 void fit_width(QMenu& qmenu)
 {
-    const int excess = qmenu.sizeHint().width() - kDeviceWidth;
+    const int excess = qmenu.sizeHint().width() - SCREEN_WIDTH;
     if (excess <= 0)
         return;
     const QFontMetrics metrics(qmenu.font());
@@ -120,16 +123,13 @@ UINT run_popup(HMENU handle, QPoint device_point, bool bottom_aligned)
     fill(qmenu, handle, &chosen, 0);
     if (qmenu.isEmpty())
         return 0;
-    qmenu.setMaximumSize(kDeviceWidth, kDeviceHeight);
+    qmenu.setMaximumSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     qmenu.ensurePolished();
     fit_width(qmenu);
     QSize size = qmenu.sizeHint().boundedTo(qmenu.maximumSize());
     QPoint global = device_screen()->mapToGlobal(place_on_screen(device_point, size, bottom_aligned));
     qmenu.popup(global);
-    while (qmenu.isVisible() && !quit_is_queued()) {
-        if (!dispatch_one_queued())
-            pump_desktop_events(true);
-    }
+    run_modal_loop([&qmenu] { return !qmenu.isVisible(); });
     return chosen;
 }
 
@@ -215,8 +215,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
     HMENU menu = LoadMenuW(info->hInstRes, MAKEINTRESOURCEW(layout.menu_id));
     if (menu == nullptr)
         return FALSE;
-    HWND bar = CreateWindowExW(0, u"menu_worker", u"", WS_POPUP | WS_VISIBLE, 0, 294, 240, 26, info->hwndParent,
-                               nullptr, info->hInstRes, nullptr);
+    HWND bar = CreateWindowExW(0, u"menu_worker", u"", WS_POPUP | WS_VISIBLE, 0, MENU_BAR_TOP, SCREEN_WIDTH,
+                               MENU_BAR_HEIGHT, info->hwndParent, nullptr, info->hInstRes, nullptr);
     Window* window = find_window(bar);
     if (window == nullptr) {
         DestroyMenu(menu);

@@ -10,15 +10,16 @@
 #include <QSignalBlocker>
 
 #include "platform/base/wide_string.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/user/control_messages.h"
 #include "platform/user/window_api.h"
 
 namespace platform_qt {
-
-std::u16string edit_text(Window& window);
-void set_edit_text(Window& window, const std::u16string& text);
 
 namespace {
 
@@ -30,13 +31,6 @@ QString qstring(const std::u16string& text)
 struct StaticState : ControlState {
     HGDIOBJ image = nullptr;
 };
-
-LRESULT copy_text(const std::u16string& text, WPARAM capacity, LPARAM buffer)
-{
-    if (capacity == 0 || buffer == 0)
-        return 0;
-    return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(buffer), capacity, text.c_str()));
-}
 
 // The shared part of every built-in procedure: text and font.
 bool common_message(Window& window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result)
@@ -90,12 +84,90 @@ public:
     }
 };
 
+// Returns the picture shown before; a handle that is no picture clears the control.
+LRESULT set_image(HWND handle, QLabel& label, StaticState& state, HGDIOBJ picture)
+{
+    HGDIOBJ previous = state.image;
+    GdiObject* image = image_object(picture);
+    state.image = image != nullptr ? picture : nullptr;
+    if (image != nullptr) {
+        label.setPixmap(image->pixmap);
+        mirror_navigation_picture(handle, image->pixmap);
+        // SS_ICON and a zero size take the picture's own size.
+        if (label.width() == 0 || label.height() == 0)
+            label.resize(image->pixmap.size());
+    } else {
+        label.clear();
+    }
+    return reinterpret_cast<LRESULT>(previous);
+}
+
 QComboBox* combo_of(Window* window)
 {
     return window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr;
 }
 
+// An item index arrives as a signed 32-bit number.
+int item_index(WPARAM wparam)
+{
+    return static_cast<int>(static_cast<LONG>(wparam));
+}
+
+LRESULT insert_item(QComboBox& combo, int index, LPCWSTR text)
+{
+    if (index < 0 || index > combo.count())
+        index = combo.count();
+    QSignalBlocker blocker(&combo);
+    const int selected = combo.currentIndex();
+    combo.insertItem(index, text != nullptr ? QString::fromUtf16(text) : QString());
+    // Inserting into an empty box selects nothing, as the handheld does.
+    if (selected < 0)
+        combo.setCurrentIndex(-1);
+    return index;
+}
+
+LRESULT select_item(QComboBox& combo, int index)
+{
+    QSignalBlocker blocker(&combo);
+    if (index < 0 || index >= combo.count()) {
+        combo.setCurrentIndex(-1);
+        return CB_ERR;
+    }
+    combo.setCurrentIndex(index);
+    return index;
+}
+
+LRESULT clear_items(QComboBox& combo)
+{
+    QSignalBlocker blocker(&combo);
+    combo.clear();
+    return 0;
+}
+
+LRESULT item_length(const QComboBox& combo, int index)
+{
+    return index >= 0 && index < combo.count() ? combo.itemText(index).size() : CB_ERR;
+}
+
+LRESULT copy_item(const QComboBox& combo, int index, LPWSTR buffer)
+{
+    if (index < 0 || index >= combo.count() || buffer == nullptr)
+        return CB_ERR;
+    // The handheld's call has no capacity: the caller sized it by CB_GETLBTEXTLEN.
+    std::u16string text = combo.itemText(index).toStdU16String();
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+    return static_cast<LRESULT>(text.size());
+}
+
 }  // namespace
+
+LRESULT copy_text(const std::u16string& text, WPARAM capacity, LPARAM buffer)
+{
+    if (capacity == 0 || buffer == 0)
+        return 0;
+    return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(buffer), capacity, text.c_str()));
+}
 
 void notify_parent(HWND control, UINT code)
 {
@@ -225,21 +297,7 @@ LRESULT static_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
         return result;
     auto* state = static_cast<StaticState*>(window->state.get());
     switch (message) {
-    case STM_SETIMAGE: {
-        HGDIOBJ previous = state->image;
-        GdiObject* image = image_object(reinterpret_cast<void*>(lparam));
-        state->image = image != nullptr ? reinterpret_cast<HGDIOBJ>(lparam) : nullptr;
-        if (image != nullptr) {
-            label->setPixmap(image->pixmap);
-            mirror_navigation_picture(handle, image->pixmap);
-            // SS_ICON and a zero size take the picture's own size.
-            if (label->width() == 0 || label->height() == 0)
-                label->resize(image->pixmap.size());
-        } else {
-            label->clear();
-        }
-        return reinterpret_cast<LRESULT>(previous);
-    }
+    case STM_SETIMAGE: return set_image(handle, *label, *state, reinterpret_cast<HGDIOBJ>(lparam));
     case STM_GETIMAGE: return reinterpret_cast<LRESULT>(state->image);
     default: return DefWindowProcW(handle, message, wparam, lparam);
     }
@@ -262,62 +320,19 @@ LRESULT combo_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     QComboBox* combo = combo_of(window);
     if (combo == nullptr)
         return DefWindowProcW(handle, message, wparam, lparam);
-    if (message == WM_SETTEXT)
-        return CB_ERR;  // a drop-down list has no text of its own
     LRESULT result = 0;
-    if (common_message(*window, message, wparam, lparam, &result))
+    if (message != WM_SETTEXT && common_message(*window, message, wparam, lparam, &result))
         return result;
     switch (message) {
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-        auto* text = reinterpret_cast<LPCWSTR>(lparam);
-        int index = message == CB_ADDSTRING ? combo->count() : static_cast<int>(static_cast<LONG>(wparam));
-        if (index < 0 || index > combo->count())
-            index = combo->count();
-        QSignalBlocker blocker(combo);
-        const int selected = combo->currentIndex();
-        combo->insertItem(index, text != nullptr ? QString::fromUtf16(text) : QString());
-        // Inserting into an empty box selects nothing, as the handheld does.
-        if (selected < 0)
-            combo->setCurrentIndex(-1);
-        return index;
-    }
-    case CB_SETCURSEL: {
-        int index = static_cast<int>(static_cast<LONG>(wparam));
-        QSignalBlocker blocker(combo);
-        if (index < 0 || index >= combo->count()) {
-            combo->setCurrentIndex(-1);
-            return CB_ERR;
-        }
-        combo->setCurrentIndex(index);
-        return index;
-    }
+    case WM_SETTEXT: return CB_ERR;  // a drop-down list has no text of its own
+    case CB_ADDSTRING: return insert_item(*combo, combo->count(), reinterpret_cast<LPCWSTR>(lparam));
+    case CB_INSERTSTRING: return insert_item(*combo, item_index(wparam), reinterpret_cast<LPCWSTR>(lparam));
+    case CB_SETCURSEL: return select_item(*combo, item_index(wparam));
     case CB_GETCURSEL: return combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
     case CB_GETCOUNT: return combo->count();
-    case CB_RESETCONTENT: {
-        QSignalBlocker blocker(combo);
-        combo->clear();
-        return 0;
-    }
-    case CB_GETLBTEXTLEN: {
-        int index = static_cast<int>(static_cast<LONG>(wparam));
-        return index >= 0 && index < combo->count() ? combo->itemText(index).size() : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-        int index = static_cast<int>(static_cast<LONG>(wparam));
-        if (index < 0 || index >= combo->count() || lparam == 0)
-            return CB_ERR;
-        // The handheld's call has no capacity: the caller sized it by CB_GETLBTEXTLEN.
-        std::u16string text = combo->itemText(index).toStdU16String();
-        std::copy(text.begin(), text.end(), reinterpret_cast<LPWSTR>(lparam));
-        reinterpret_cast<LPWSTR>(lparam)[text.size()] = 0;
-        return static_cast<LRESULT>(text.size());
-    }
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wparam);
-        if (GdiObject* font = font_object(window->font))
-            combo->setFont(font->font);
-        return 0;
+    case CB_RESETCONTENT: return clear_items(*combo);
+    case CB_GETLBTEXTLEN: return item_length(*combo, item_index(wparam));
+    case CB_GETLBTEXT: return copy_item(*combo, item_index(wparam), reinterpret_cast<LPWSTR>(lparam));
     default: return DefWindowProcW(handle, message, wparam, lparam);
     }
 }

@@ -7,7 +7,9 @@
 #include <memory>
 #include <unistd.h>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/remote_link.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/station/station.h"
 #include "platform/user/window_api.h"
 

@@ -10,11 +10,8 @@
 
 #include <cerrno>
 
+#include "platform/qt/screen.h"
 #include "platform/user/platform_start.h"
-
-namespace platform_qt {
-void close_from_desktop();
-}  // namespace platform_qt
 
 namespace {
 

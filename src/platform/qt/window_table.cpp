@@ -7,9 +7,13 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/base/wide_string.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/remote_link.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/station/window_handle.h"
 #include "platform/user/window_api.h"
 
@@ -93,6 +97,25 @@ void doom_widget(QWidget* widget)
         return;
     widget->hide();
     table().doomed.emplace_back(widget);
+}
+
+// A top-level window's title shows on the navigation bar and in the station's record.
+void set_title(Window& window, LPCWSTR text)
+{
+    window.text = text != nullptr ? std::u16string(text) : std::u16string();
+    if (!window.is_child()) {
+        refresh_navigation_bar();
+        if (remote_windows() != nullptr)
+            remote_windows()->published_changed(window.handle);
+    }
+}
+
+// Every window class, the built-in controls included, takes its font here.
+void set_font(Window& window, HFONT font)
+{
+    window.font = font;
+    if (GdiObject* object = font_object(font); object != nullptr && window.widget != nullptr)
+        window.widget->setFont(object->font);
 }
 
 }  // namespace
@@ -189,11 +212,11 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
         return nullptr;
     if (x == CW_USEDEFAULT) {
         x = 0;
-        y = child ? 0 : 26;
+        y = child ? 0 : NAVIGATION_BAR_HEIGHT;
     }
     if (width == CW_USEDEFAULT) {
-        width = child ? 0 : 240;
-        height = child ? 0 : 320 - y;
+        width = child ? 0 : SCREEN_WIDTH;
+        height = child ? 0 : SCREEN_HEIGHT - y;
     }
 
     auto window = std::make_shared<Window>();
@@ -425,24 +448,10 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     }
     switch (message) {
-    case WM_SETTEXT:
-        window->text = lparam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : std::u16string();
-        if (!window->is_child()) {
-            refresh_navigation_bar();
-            if (remote_windows() != nullptr)
-                remote_windows()->published_changed(handle);
-        }
-        return TRUE;
-    case WM_GETTEXT:
-        if (wparam == 0 || lparam == 0)
-            return 0;
-        return static_cast<LRESULT>(wide_copy(reinterpret_cast<LPWSTR>(lparam), wparam, window->text.c_str()));
+    case WM_SETTEXT: set_title(*window, reinterpret_cast<LPCWSTR>(lparam)); return TRUE;
+    case WM_GETTEXT: return copy_text(window->text, wparam, lparam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wparam);
-        if (window->widget != nullptr && font_object(window->font) != nullptr)
-            window->widget->setFont(font_object(window->font)->font);
-        return 0;
+    case WM_SETFONT: set_font(*window, reinterpret_cast<HFONT>(wparam)); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(window->font);
     case WM_CLOSE: DestroyWindow(handle); return 0;
     default: return 0;

@@ -1,3 +1,4 @@
+// Implemented in shell/menu_bar_layout.cpp.
 // The menu-bar resource's layout: 16-bit little-endian values, the menu id,
 // the button count, then seven values per button.
 #pragma once

@@ -1,6 +1,8 @@
+// Implemented in qt/{popup_menu,notification_bubble,input_events,dialog_box,desktop_tray}.cpp.
 // The handheld shell: menu bar, input panel, gestures, dialog set-up and
 // notifications. The navigation bar is the top-level window of class
-// "HHTAskBar" that the platform shows across the top 26 rows of the screen.
+// "HHTAskBar" that the platform shows across the top of the screen
+// (platform/user/device_geometry.h).
 #pragma once
 
 #include "platform/user/window_types.h"
@@ -47,8 +49,8 @@ constexpr BYTE TBSTYLE_AUTOSIZE = 0x10;
 
 // Parses the RT_RCDATA resource nToolBarId of hInstRes (16-bit little
 // endian: menu id, button count, then per button image, command, state,
-// style, caption string id, 0, popup index) and shows the bar in the bottom
-// 26 rows of the screen.
+// style, caption string id, 0, popup index) and shows the bar in the menu
+// bar's rows at the bottom of the screen.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 BOOL SHInitExtraControls();
 
@@ -61,6 +63,7 @@ struct SIPINFO {
     DWORD dwImDataSize;
     void* pvImData;
 };
+constexpr DWORD SIPINFO_HANDHELD_SIZE = 48;
 constexpr UINT SPI_SETSIPINFO = 224;
 constexpr UINT SPI_GETSIPINFO = 225;
 BOOL SHSipInfo(UINT action, UINT param, void* info, UINT flags);
@@ -72,6 +75,7 @@ struct SHRGINFO {
     POINT ptDown;
     DWORD dwFlags;
 };
+constexpr DWORD SHRGINFO_HANDHELD_SIZE = 20;
 constexpr DWORD SHRG_RETURNCMD = 0x00000001;
 constexpr DWORD GN_CONTEXTMENU = 1000;
 // Follows the pressed stylus or left button: a hold, or a right click, is

@@ -1,3 +1,4 @@
+// Implemented in testing/{scripted_dialogs,test_hooks}.cpp.
 // Hooks for tests of programs on this platform: scripted answers for modal
 // UI with a record of what was shown, running the queue until idle, reading a
 // control's state and grabbing the device screen.

@@ -1,3 +1,4 @@
+// Implemented in qt/clipboard.cpp.
 // The desktop's clipboard, as Unicode text.
 //
 // Line breaks are CR LF in the program's view and LF on the desktop.

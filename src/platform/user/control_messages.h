@@ -1,3 +1,4 @@
+// Implemented in qt/edit_control.cpp, qt/simple_controls.cpp.
 // Styles, messages and notifications of the built-in controls: Edit, BUTTON,
 // STATIC and COMBOBOX.
 #pragma once

@@ -1,3 +1,4 @@
+// Implemented in user/crlf_text.cpp.
 // The program sees multi-line text with CR LF line breaks; a text widget
 // keeps one separator unit per break. These helpers convert text and map
 // selection indices (UTF-16 code units) between the two views.

@@ -1,3 +1,4 @@
+// Implemented in qt/dialog_box.cpp, user/dialog_items.cpp, base/message_box.cpp (the box: qt/message_box.cpp).
 // Dialogs from templates, dialog items, and MessageBoxW (platform/base).
 //
 // A template is structured data in dialog units, converted to device pixels

@@ -1,3 +1,4 @@
+// Implemented in user/dialog_template.cpp.
 // Dialog templates in the handheld's 16-bit resource layout (RT_DIALOG), read
 // into the structured form DialogBoxIndirectParamW takes.
 //

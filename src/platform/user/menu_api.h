@@ -1,3 +1,4 @@
+// Implemented in user/menu_model.cpp, qt/popup_menu.cpp.
 // Menus: popup menus built in code or loaded from a menu resource, and
 // TrackPopupMenuEx, whose chosen item is posted to the owner as WM_COMMAND.
 #pragma once

@@ -1,3 +1,4 @@
+// Implemented in user/menu_model.cpp.
 // What an HMENU stands for: its items, in order.
 #pragma once
 

@@ -1,7 +1,8 @@
+// Implemented in qt/platform_start.cpp, qt/termination_signals.cpp.
 // Start and end of the windowing platform in a process.
 //
 // start_platform makes the desktop application, shows the device screen
-// (240 x 320, scaled for the desktop) with the shell's navigation bar, joins
+// (its size in platform/user/device_geometry.h, scaled for the desktop) with the shell's navigation bar, joins
 // the user's station and installs the message-box presenter. Call it once,
 // before any window is made.
 #pragma once

@@ -1,3 +1,4 @@
+// Implemented in user/resource_module.cpp.
 // Resources compiled into the program, named by a module instance handle.
 //
 // The program describes its resources in a table and registers it once; the

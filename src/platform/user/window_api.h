@@ -1,3 +1,4 @@
+// Implemented in qt/{window_table,message_queue,device_screen,input_events,cursors,gdi_objects}.cpp.
 // Windows, classes and the message queue of the handheld, on one thread.
 //
 // PostMessageW queues; SendMessageW calls the window procedure at once, or,
@@ -19,7 +20,7 @@ BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
-// Screen coordinates, that is device pixels of the 240 x 320 screen.
+// Screen coordinates, that is device pixels of the screen (device_geometry.h).
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

@@ -1,3 +1,4 @@
+// Nothing to implement: structures, procedure types and numbers only.
 // Structures, procedure types and numbers of the handheld's window services.
 // Numbers are the handheld's public constants; structures keep the
 // handheld's field order with this host's pointer sizes. Where the program

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/qt/window_system.h"
+#include "platform/qt/window_table.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The test hooks that look into the Qt backend: running the loop, control
-// state, the device screen's picture.
+// state, the tray and the notifications, the device screen's picture.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -10,16 +10,15 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/qt/controls.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_system.h"
+#include "platform/qt/input.h"
+#include "platform/qt/queue.h"
+#include "platform/qt/screen.h"
+#include "platform/qt/window_table.h"
 #include "platform/testing/testing.h"
 #include "platform/user/window_api.h"
-
-namespace platform_qt {
-std::pair<int, int> edit_selection_of(Window& window);
-int edit_first_visible_line(Window& window);
-void set_hold_milliseconds(int milliseconds);
-}  // namespace platform_qt
 
 using namespace platform_qt;
 
@@ -137,6 +136,20 @@ std::u16string navigation_bar_title()
 void set_hold_duration(int milliseconds)
 {
     set_hold_milliseconds(milliseconds);
+}
+
+std::vector<ShownNotification> shown_notifications()
+{
+    std::vector<ShownNotification> shown;
+    each_notification_shown([&shown](const std::u16string& title, const std::u16string& html, DWORD id, DWORD duration) {
+        shown.push_back({title, html, id, duration});
+    });
+    return shown;
+}
+
+void click_tray_icon()
+{
+    tap_from_tray();
 }
 
 bool grab_device_screen(const char* png_path_utf8)

@@ -1,0 +1,39 @@
+// Inside the Qt backend: the device screen, its navigation bar and which
+// window is in front.
+#pragma once
+
+#include "platform/user/device_geometry.h"
+#include "platform/user/window_types.h"
+
+class QFont;
+class QWidget;
+
+namespace platform_qt {
+
+// The one desktop window holding every top-level window.
+QWidget* device_screen();
+// The handheld's system font: menus and message boxes are drawn in it.
+QFont device_font();
+// Modal pieces outside the window table (message boxes, the file dialog)
+// come forward whenever a window of the program does.
+void hold_in_front(QWidget* piece);
+void release_from_front(QWidget* piece);
+// Shows a desktop window (the file dialog) at the desktop's own scale,
+// centred in the desktop's available area and no larger than it.
+void fit_to_desktop(QWidget& window);
+void show_device_screen();
+// Ends the program's loop as its own exit command does: the desktop window
+// was closed, or a termination signal came.
+void close_from_desktop();
+
+void refresh_navigation_bar();
+HWND navigation_bar();
+// Raises a top-level window (and with `owned` the windows it owns) and makes
+// it the foreground window of this process.
+void bring_forward(HWND handle, bool owned);
+HWND local_foreground();
+void forget_foreground(HWND handle);
+// Moves the done button's state for the foreground window to the bar.
+void set_done_button(HWND dialog, bool shown);
+
+}  // namespace platform_qt
