@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
 #include "encoding/text_encoders.h"

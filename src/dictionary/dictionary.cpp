@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/headword_order.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/kdic_decompress.h"
 #include "encoding/japanese_converter.h"
 #include "encoding/single_byte_converter.h"

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/byte_order.h"
+
 namespace {
 
 constexpr int MIN_COPY = 2;
@@ -85,8 +87,7 @@ void LzCompressor::find_matches(std::string_view text) {
     const int bits = std::min(MAX_KEY_BITS, static_cast<int>(std::bit_width(std::max<std::size_t>(n * 2, 2) - 1)));
     head_.assign(std::size_t{1} << bits, -1);
     auto key = [&](std::size_t i) {
-        const std::uint32_t pair =
-            (static_cast<unsigned char>(text[i]) << 8) | static_cast<unsigned char>(text[i + 1]);
+        const std::uint32_t pair = load_u16be(reinterpret_cast<const unsigned char*>(text.data()) + i);
         return bits == MAX_KEY_BITS ? pair : (pair * 0x9E3779B1u) >> (32 - bits);
     };
     for (std::size_t i = 0; i + 1 < n; ++i) {

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/file_stream.h"
 #include "dictionary/page_writer.h"
 #include "encoding/bocu1_decoder.h"
