@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/kdic_format.h"
-#include "dictionary/pdic_format.h"
-#include "platform/base/byte_order.h"
 #include "dictionary/kdic_dictionary.h"
+#include "dictionary/kdic_format.h"
 #include "dictionary/pdic_dictionary.h"
+#include "dictionary/pdic_format.h"
 #include "encoding/text_encoders.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 
