@@ -18,13 +18,6 @@ namespace {
 // The kernel's own limit on links followed in one path.
 constexpr int MAX_LINKS_FOLLOWED = 40;
 
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool fail(std::string& error, const std::string& what, const std::string& path, const char* reason) {
     error = "cannot " + what + " " + path + ": " + reason;
     return false;

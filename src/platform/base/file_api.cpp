@@ -311,18 +311,7 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags)
         return FALSE;
     if ((flags & MOVEFILE_WRITE_THROUGH) == 0)
         return TRUE;
-    // The rename lives in the folder's entries: flush the folder too.
-    std::string::size_type slash = to.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-    int fd = robust_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return FALSE;
-    int rc;
-    do
-        rc = ::fsync(fd);
-    while (rc != 0 && errno == EINTR);
-    ::close(fd);
-    return rc == 0 ? TRUE : FALSE;
+    return flush_folder_of(to) == 0 ? TRUE : FALSE;
 }
 
 BOOL replace_file_through_handle(LPCWSTR path, HANDLE replacement, LPCWSTR sibling, LPCVOID bytes, DWORD count,

@@ -30,15 +30,19 @@ int flush(int fd)
     return rc == 0 ? 0 : errno;
 }
 
-// The rename lives in the folder's entries: flushing the file alone does
-// not make it durable.
-int flush_folder_of(const std::string& path)
+}  // namespace
+
+std::string folder_of(const std::string& path)
 {
     const std::string::size_type slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int flush_folder_of(const std::string& path)
+{
     int fd;
     do
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
@@ -46,8 +50,6 @@ int flush_folder_of(const std::string& path)
     ::close(fd);
     return error;
 }
-
-}  // namespace
 
 ReplaceResult replace_file_whole(const std::string& target, FileReplacement& replacement, std::string_view bytes)
 {

@@ -34,6 +34,14 @@ struct ReplaceResult {
     bool in_place() const { return failed == ReplaceStep::none || failed == ReplaceStep::flush_folder; }
 };
 
+// The folder that holds the host path `path`: "." for a bare name.
+std::string folder_of(const std::string& path);
+
+// Flushes the folder that holds `path`: a rename lives in the folder's
+// entries, so flushing the file alone does not make it durable. Returns 0 or
+// the errno.
+int flush_folder_of(const std::string& path);
+
 // Writes `bytes` to the new file and renames it over the host path `target`.
 // A failure before the rename removes the new file (closing fd unless
 // keep_open) and leaves the target as it was.
