@@ -27,10 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/byte_cursor.h"
 #include "dictionary/kdic_dictionary.h"
+#include "dictionary/kdic_format.h"
 #include "dictionary/pdic_dictionary.h"
+#include "dictionary/pdic_format.h"
 #include "encoding/text_encoders.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 
@@ -139,16 +141,17 @@ std::uint64_t index_area_bytes(const BenchFile& file)
     std::string head = read_whole(file.path, 1 << 20);
     auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
     if (file.format == Format::pdic) {
-        if (head.size() < 256)
+        if (head.size() < PDIC_HEADER_BYTES)
             return 0;
-        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(load_u16le(bytes + 146))) *
-               static_cast<std::uint16_t>(load_u16le(bytes + 148));
+        return static_cast<std::uint64_t>(load_u16le(bytes + PDIC_BLOCK_SIZE_AT)) * load_u16le(bytes + PDIC_INDEX_BLOCKS_AT);
     }
-    if (head.size() < 78 + 16)
+    if (head.size() < PALM_HEADER_BYTES + 2 * PALM_RECORD_ENTRY_BYTES)
         return 0;
-    std::uint32_t records = load_u16be(bytes + 76);
-    std::uint64_t start = load_u32be(bytes + 78) + 2 * static_cast<std::uint64_t>(records - 1) + 16;
-    std::uint64_t end = load_u32be(bytes + 86);
+    std::uint32_t records = load_u16be(bytes + PALM_RECORD_COUNT_AT);
+    std::uint64_t start = load_u32be(bytes + PALM_HEADER_BYTES) +
+                          KDIC_HEADWORD_LEAD_PER_RECORD * static_cast<std::uint64_t>(records - 1) +
+                          KDIC_HEADWORD_LEAD_BYTES;
+    std::uint64_t end = load_u32be(bytes + PALM_HEADER_BYTES + PALM_RECORD_ENTRY_BYTES);
     return end > start ? end - start : 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "encoding/bocu1_decoder.h"
 #include "encoding/text_encoders.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // of every kind for the encoder.
     std::u16string wide(size / 2, 0);
     for (std::size_t i = 0; i < wide.size(); ++i)
-        wide[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+        wide[i] = static_cast<char16_t>(load_u16le(data + 2 * i));
     decode_in_place(wide);
     if (encode_bocu1(wide, encoded) && decode(encoded) != wide)
         std::abort();

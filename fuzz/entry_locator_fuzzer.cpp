@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
 #include "views/entry_locator.h"
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // First two bytes: how many units of the rest form the word.
     if (size < 2)
         return 0;
-    std::size_t word_units = static_cast<std::size_t>(data[0] | (data[1] << 8)) % 300;
+    std::size_t word_units = static_cast<std::size_t>(load_u16le(data)) % 300;
     std::size_t units = (size - 2) / 2;
     if (word_units > units)
         word_units = units;

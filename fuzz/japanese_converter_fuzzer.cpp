@@ -8,6 +8,7 @@
 
 #include "encoding/japanese_converter.h"
 #include "encoding/text_encoders.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Units above a byte: callers never pass them, but they must stay safe.
     std::u16string wide(size / 2, 0);
     for (std::size_t i = 0; i < wide.size(); ++i)
-        wide[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+        wide[i] = static_cast<char16_t>(load_u16le(data + 2 * i));
     decode_in_place_checked(wide);
     return 0;
 }

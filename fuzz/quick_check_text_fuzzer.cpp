@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/byte_order.h"
 #include "views/quick_check_text.h"
 
 namespace {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // size number; the rest is the page.
     if (size < 8)
         return 0;
-    const std::size_t word_units = static_cast<std::size_t>(data[0] | (data[1] << 8)) % 300;
+    const std::size_t word_units = static_cast<std::size_t>(load_u16le(data)) % 300;
     const std::size_t face_units = data[2] % 40;
     int html_size = 0;
     std::memcpy(&html_size, data + 3, sizeof html_size);

@@ -1,5 +1,5 @@
-// write_file_atomically: a new file beside the target, flushed, then renamed
-// over it, so that no reader ever sees half a dictionary.
+// write_file_atomically: the target replaced whole (see file_replace.h), so
+// that no reader ever sees half a dictionary.
 
 #include "dictionary/atomic_file.h"
 
@@ -11,30 +11,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/file_replace.h"
+
 namespace {
 
 // The kernel's own limit on links followed in one path.
 constexpr int MAX_LINKS_FOLLOWED = 40;
-
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool fail(std::string& error, const std::string& what, const std::string& path, const char* reason) {
     error = "cannot " + what + " " + path + ": " + reason;
@@ -109,28 +91,17 @@ bool write_file_atomically(const std::string& path, const std::string& bytes, st
         if (fd < 0 && (errno != EEXIST || attempt >= 100)) return fail(error, "create a file beside", path, errno);
     }
     // The new file keeps who may read the old one.
-    const bool mode_kept = !replaces || ::fchmod(fd, replaced.st_mode & 0777) == 0;
-    if (!mode_kept || !write_all(fd, bytes) || ::fsync(fd) != 0) {
+    if (replaces && ::fchmod(fd, replaced.st_mode & 0777) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
         return fail(error, "write", path, code);
     }
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return fail(error, "write", path, code);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return fail(error, "replace", path, code);
-    }
-    // Make the rename itself durable; the file is in place either way.
-    const int folder = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
+    FileReplacement replacement;
+    replacement.fd = fd;
+    replacement.path = temporary;
+    const ReplaceResult result = replace_file_whole(target, replacement, bytes);
+    // A folder that could not be flushed still holds the new file.
+    if (result.in_place()) return true;
+    return fail(error, result.failed == ReplaceStep::rename ? "replace" : "write", path, result.error);
 }

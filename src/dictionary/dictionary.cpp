@@ -4,13 +4,13 @@
 #include <new>
 #include <utility>
 
-#include "dictionary/byte_cursor.h"
 #include "dictionary/headword_order.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
 #include "encoding/text_encoders.h"
+#include "platform/base/byte_cursor.h"
 #include "platform/base/file_api.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
@@ -277,6 +277,19 @@ std::uint64_t Dictionary::file_size()
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
+std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, const WCHAR* path, std::int32_t index_encoding,
+                                            std::int32_t term_encoding, DWORD share_mode)
+{
+    switch (type) {
+    case DICTIONARY_PDIC:
+        return std::make_unique<PdicDictionary>(path, index_encoding, term_encoding, share_mode);
+    case DICTIONARY_KDIC:
+        return std::make_unique<KdicDictionary>(path, index_encoding, term_encoding, share_mode);
+    default:
+        return nullptr;
+    }
+}
+
 std::unique_ptr<Dictionary> make_dictionary(const DictionarySlot& slot)
 {
     // The slot comes from a file: make sure its path ends within the field.
@@ -285,12 +298,5 @@ std::unique_ptr<Dictionary> make_dictionary(const DictionarySlot& slot)
     path[SLOT_PATH_UNITS - 1] = 0;
     if (path[0] == 0)
         return nullptr;
-    switch (slot.type) {
-    case DICTIONARY_PDIC:
-        return std::make_unique<PdicDictionary>(path, slot.index_encoding, slot.term_encoding);
-    case DICTIONARY_KDIC:
-        return std::make_unique<KdicDictionary>(path, slot.index_encoding, slot.term_encoding);
-    default:
-        return nullptr;
-    }
+    return make_dictionary(slot.type, path, slot.index_encoding, slot.term_encoding);
 }

@@ -173,7 +173,10 @@ inline bool Dictionary::set_entry(int i, std::size_t offset, std::size_t length,
 
 struct DictionarySlot;
 
-// The factory rule: a reader for the slot's type (0 PDIC, 1 KDIC) made from
-// its path and encodings, or nullptr for a free slot or an unknown type.
-// `open` is not called.
+// The factory rule: a reader of the type (a DictionaryType) for the path,
+// with the encodings and the share mode its file is opened with, or nullptr
+// for an unknown type. `open` is not called.
+std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, const WCHAR* path, std::int32_t index_encoding,
+                                            std::int32_t term_encoding, DWORD share_mode = 0);
+// The same for a slot of the settings, nullptr also for a free slot.
 std::unique_ptr<Dictionary> make_dictionary(const DictionarySlot& slot);

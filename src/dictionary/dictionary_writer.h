@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "dictionary/atomic_file.h"
+#include "dictionary/pdic_format.h"
 
 struct WriterEntry {
     std::string headword;  // encoded bytes, not empty, no zero byte
@@ -35,7 +36,7 @@ struct WriterEntry {
 
 // The block sizes the PDIC writer makes.
 inline constexpr int PDIC_MIN_BLOCK_SIZE = 64;
-inline constexpr int PDIC_MAX_BLOCK_SIZE = 32767;
+inline constexpr int PDIC_MAX_BLOCK_SIZE = PDIC_MAX_HEADER_FIELD;
 
 struct PdicWriterOptions {
     int version = 4;                  // 4: 8-bit text; 5: BOCU-1 text

@@ -5,29 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/kdic_decompress.h"
+#include "dictionary/kdic_format.h"
+#include "dictionary/pdic_format.h"
 
 namespace {
-
-// PDIC header fields (little-endian).
-constexpr std::size_t PDIC_HEADER = 256;
-constexpr int VERSION_AT = 140;
-constexpr int HEADWORD_LENGTH_AT = 142;
-constexpr int TEXT_LENGTH_AT = 144;
-constexpr int BLOCK_SIZE_AT = 146;
-constexpr int INDEX_BLOCKS_AT = 148;
-constexpr int TYPE_FLAGS_AT = 165;
-constexpr int WIDE_BLOCK_NUMBERS_AT = 180;
-constexpr int EXTENDED_HEADER_LENGTH_AT = 184;
-constexpr std::uint8_t BOCU1_FLAG = 0x08;
-
-// Palm database header fields (big-endian).
-constexpr std::size_t PALM_HEADER = 78;
-constexpr int CREATOR_AT = 64;
-constexpr int RECORD_COUNT_AT = 76;
-constexpr std::size_t RECORD_ENTRY = 8;
-constexpr std::uint64_t HEADWORD_LEAD = 16;
 
 // A record holds at most 65,536 compressed bytes; each token of 14 bits
 // yields at most 17 bytes, so this holds any record's text.
@@ -41,7 +24,7 @@ std::string_view text_before_zero(const unsigned char* p, std::size_t size) {
 }
 
 bool has_pdic_magic(const unsigned char* data, std::size_t size) {
-    const std::string_view header = text_before_zero(data, size < PDIC_HEADER ? size : PDIC_HEADER);
+    const std::string_view header = text_before_zero(data, size < PDIC_HEADER_BYTES ? size : PDIC_HEADER_BYTES);
     return header.find("PDIC") != std::string_view::npos;
 }
 
@@ -60,7 +43,7 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
         reason = "is cut short by the end of the file";
         return false;
     }
-    const bool version5 = layout.generation == 0x0500;
+    const bool version5 = layout.generation == PDIC_GENERATION_5;
     std::string headword;
     for (;;) {
         std::uint16_t length = 0;
@@ -109,7 +92,7 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
 
 FileKind detect_file_kind(const unsigned char* data, std::size_t size) {
     if (has_pdic_magic(data, size)) return FileKind::pdic;
-    if (size >= PALM_HEADER && std::memcmp(data + CREATOR_AT, "Kdic", 4) == 0) return FileKind::kdic;
+    if (size >= PALM_HEADER_BYTES && std::memcmp(data + PALM_CREATOR_AT, KDIC_CREATOR, PALM_TAG_BYTES) == 0) return FileKind::kdic;
     return FileKind::unknown;
 }
 
@@ -119,28 +102,28 @@ bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& l
         error = "not a PDIC file";
         return false;
     }
-    if (size < PDIC_HEADER) {
+    if (size < PDIC_HEADER_BYTES) {
         error = "the PDIC header is cut short";
         return false;
     }
-    layout.version = load_u16le(data + VERSION_AT);
-    layout.generation = layout.version & 0x0F00;
-    layout.headword_length = i16(data + HEADWORD_LENGTH_AT);
-    layout.text_length = i16(data + TEXT_LENGTH_AT);
-    layout.block_size = i16(data + BLOCK_SIZE_AT);
-    layout.index_blocks = i16(data + INDEX_BLOCKS_AT);
-    layout.type_flags = data[TYPE_FLAGS_AT];
-    layout.wide_block_numbers = data[WIDE_BLOCK_NUMBERS_AT];
-    layout.extended_header_length = static_cast<std::int32_t>(load_u32le(data + EXTENDED_HEADER_LENGTH_AT));
+    layout.version = load_u16le(data + PDIC_VERSION_AT);
+    layout.generation = layout.version & PDIC_GENERATION_MASK;
+    layout.headword_length = i16(data + PDIC_HEADWORD_LENGTH_AT);
+    layout.text_length = i16(data + PDIC_TEXT_LENGTH_AT);
+    layout.block_size = i16(data + PDIC_BLOCK_SIZE_AT);
+    layout.index_blocks = i16(data + PDIC_INDEX_BLOCKS_AT);
+    layout.type_flags = data[PDIC_TYPE_FLAGS_AT];
+    layout.wide_block_numbers = data[PDIC_WIDE_BLOCK_NUMBERS_AT];
+    layout.extended_header_length = static_cast<std::int32_t>(load_u32le(data + PDIC_EXTENDED_HEADER_LENGTH_AT));
     const std::string_view title = text_before_zero(data, 100);
     layout.title.assign(title);
-    if (layout.generation != 0x0400 && layout.generation != 0x0500) {
+    if (layout.generation != PDIC_GENERATION_4 && layout.generation != PDIC_GENERATION_5) {
         char text[64];
         std::snprintf(text, sizeof text, "PDIC version 0x%04X is not supported", layout.version);
         error = text;
         return false;
     }
-    if (layout.generation == 0x0500 && (layout.type_flags & BOCU1_FLAG) == 0) {
+    if (layout.generation == PDIC_GENERATION_5 && (layout.type_flags & PDIC_TYPE_FLAG_BOCU1) == 0) {
         error = "a PDIC version 5 file without BOCU-1 compression";
         return false;
     }
@@ -149,7 +132,7 @@ bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& l
         error = "the PDIC header holds a negative or zero size";
         return false;
     }
-    layout.index_start = PDIC_HEADER + static_cast<std::uint64_t>(layout.extended_header_length);
+    layout.index_start = PDIC_HEADER_BYTES + static_cast<std::uint64_t>(layout.extended_header_length);
     layout.data_start = layout.index_start + static_cast<std::uint64_t>(layout.index_blocks) * layout.block_size;
     return true;
 }
@@ -230,11 +213,11 @@ bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& l
         return false;
     }
     layout.database_name.assign(text_before_zero(data, 32));
-    layout.record_count = load_u16be(data + RECORD_COUNT_AT);
+    layout.record_count = load_u16be(data + PALM_RECORD_COUNT_AT);
     for (std::uint32_t i = 0; i < layout.record_count; ++i) {
-        const std::uint64_t at = PALM_HEADER + static_cast<std::uint64_t>(i) * RECORD_ENTRY;
+        const std::uint64_t at = PALM_HEADER_BYTES + static_cast<std::uint64_t>(i) * PALM_RECORD_ENTRY_BYTES;
         // record list: only entries that are in the file
-        if (at + RECORD_ENTRY > size) break;
+        if (at + PALM_RECORD_ENTRY_BYTES > size) break;
         layout.offsets.push_back(load_u32be(data + at));
     }
     return true;
@@ -245,7 +228,7 @@ std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std
     std::vector<std::string_view> headwords;
     if (layout.offsets.size() < 2) return headwords;
     const std::uint64_t count = layout.record_count - 1;
-    const std::uint64_t start = layout.offsets[0] + 2 * count + HEADWORD_LEAD;
+    const std::uint64_t start = layout.offsets[0] + KDIC_HEADWORD_LEAD_PER_RECORD * count + KDIC_HEADWORD_LEAD_BYTES;
     std::uint64_t end = layout.offsets[1];
     if (end > size) end = size;
     if (start >= end) return headwords;

@@ -1,5 +1,6 @@
 #include "dictionary/file_stream.h"
 
+#include "platform/base/byte_order.h"
 #include "platform/base/file_api.h"
 
 FileStream::FileStream(HANDLE file, std::uint64_t offset, unsigned char* buffer, DWORD capacity)
@@ -28,11 +29,10 @@ bool FileStream::refill()
 
 bool FileStream::read_u16le(std::uint16_t& value)
 {
-    std::uint8_t low = 0;
-    std::uint8_t high = 0;
-    if (!read_byte(low) || !read_byte(high))
+    unsigned char bytes[2];
+    if (!read_byte(bytes[0]) || !read_byte(bytes[1]))
         return false;
-    value = static_cast<std::uint16_t>(low | (high << 8));
+    value = load_u16le(bytes);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "dictionary/headword_order.h"
 
+#include "platform/base/byte_order.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -162,8 +164,9 @@ bool encode_search_shift_jis(const WCHAR* word, std::string& out)
         } else if (unit >= 0xFF61 && unit <= 0xFF9F) {
             out += static_cast<char>(unit - 0xFEC0);
         } else if (std::uint16_t code = shift_jis_cell_code(unit); code != 0) {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
+            unsigned char pair[2];
+            store_u16be(pair, code);
+            out.append(reinterpret_cast<const char*>(pair), 2);
         } else {
             return false;
         }

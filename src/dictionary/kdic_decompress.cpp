@@ -3,14 +3,7 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-constexpr std::size_t WINDOW_BLOCK = 512;
-constexpr int POSITION_BITS = 9;
-constexpr int LENGTH_BITS = 4;
-constexpr unsigned MIN_COPY = 2;
-
-}  // namespace
+#include "dictionary/kdic_format.h"
 
 unsigned read_bits(BitReader& reader, int n)
 {
@@ -59,15 +52,15 @@ inline Token next_token(BitReader& reader, const unsigned char* input, std::size
         int width = 0;
         if (word >> 63) {
             token = {TokenKind::literal, static_cast<unsigned>(word >> 55) & 0xFF, 0};
-            width = 1 + 8;
+            width = KDIC_LITERAL_BITS;
         } else {
             const auto position = static_cast<unsigned>(word >> 54) & 0x1FF;
             if (position == 0) {
                 token = {TokenKind::end, 0, 0};
-                width = 1 + POSITION_BITS;
+                width = 1 + KDIC_POSITION_BITS;
             } else {
-                token = {TokenKind::copy, position, (static_cast<unsigned>(word >> 50) & 0xF) + MIN_COPY};
-                width = 1 + POSITION_BITS + LENGTH_BITS;
+                token = {TokenKind::copy, position, (static_cast<unsigned>(word >> 50) & 0xF) + KDIC_MIN_COPY};
+                width = KDIC_COPY_BITS;
             }
         }
         reader.bits_consumed += width;
@@ -84,14 +77,14 @@ inline Token next_token(BitReader& reader, const unsigned char* input, std::size
             return {TokenKind::cut, 0, 0};
         return {TokenKind::literal, read_bits(reader, 8), 0};
     }
-    if (!has_bits(POSITION_BITS))
+    if (!has_bits(KDIC_POSITION_BITS))
         return {TokenKind::cut, 0, 0};
-    const unsigned position = read_bits(reader, POSITION_BITS);
+    const unsigned position = read_bits(reader, KDIC_POSITION_BITS);
     if (position == 0)
         return {TokenKind::end, 0, 0};
-    if (!has_bits(LENGTH_BITS))
+    if (!has_bits(KDIC_LENGTH_BITS))
         return {TokenKind::cut, 0, 0};
-    return {TokenKind::copy, position, read_bits(reader, LENGTH_BITS) + MIN_COPY};
+    return {TokenKind::copy, position, read_bits(reader, KDIC_LENGTH_BITS) + KDIC_MIN_COPY};
 }
 
 // `bounded`: the input's end and the output's capacity are real, so reads of
@@ -127,7 +120,7 @@ DecompressResult expand(unsigned char* output, std::size_t output_capacity, cons
         }
         // The position names an offset inside the current 512-byte block when
         // below the write offset in it, otherwise inside the previous block.
-        const std::size_t in_block = length % WINDOW_BLOCK;
+        const std::size_t in_block = length % KDIC_WINDOW_BLOCK;
         const std::size_t base = length - in_block;
         std::size_t source = 0;
         if (token.value < in_block) {
@@ -137,7 +130,7 @@ DecompressResult expand(unsigned char* output, std::size_t output_capacity, cons
             status = DecompressStatus::corrupt;
             break;
         } else {
-            source = base + token.value - 1 - WINDOW_BLOCK;
+            source = base + token.value - 1 - KDIC_WINDOW_BLOCK;
         }
         std::size_t count = token.count;
         if (count > max_length - length) {

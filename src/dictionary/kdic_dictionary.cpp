@@ -4,22 +4,16 @@
 #include <new>
 #include <utility>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/kdic_decompress.h"
+#include "dictionary/kdic_format.h"
 #include "encoding/japanese_converter.h"
 #include "encoding/single_byte_converter.h"
 #include "platform/base/message_box.h"
 
 namespace {
 
-// Palm database header fields (big-endian).
-constexpr int CREATOR_AT = 64;
-constexpr int RECORD_COUNT_AT = 76;
-constexpr int RECORD_ENTRY_BYTES = 8;
-// Record 0 opens with 16 bytes and two per data record before the headwords.
-constexpr std::uint64_t HEADWORD_LEAD_BYTES = 16;
-
-constexpr std::size_t RECORD_BYTES = 65536;
+constexpr std::size_t RECORD_BYTES = KDIC_MAX_COMPRESSED_RECORD;
 // Normalising never shortens text, so only the first bytes of an expanded
 // record can reach the page: the Western conversion writes one unit per
 // byte and two NULs, so at most RESULT_PAGE_UNITS - 2 normalised bytes.
@@ -65,17 +59,17 @@ int KdicDictionary::open()
     work_buffer = std::make_unique<unsigned char[]>(WORK_BYTES);
     // Bytes the read does not fill stay zero, so an empty file fails the creator test.
     read_at(0, palm_header, PALM_HEADER_BYTES);
-    if (std::memcmp(palm_header + CREATOR_AT, "Kdic", 4) != 0) {
+    if (std::memcmp(palm_header + PALM_CREATOR_AT, KDIC_CREATOR, PALM_TAG_BYTES) != 0) {
         MessageBoxW(nullptr, u"This is not KDIC Format File.", u"Error", MB_ICONERROR);
         return 0;
     }
-    const std::uint32_t record_count = load_u16be(palm_header + RECORD_COUNT_AT);
+    const std::uint32_t record_count = load_u16be(palm_header + PALM_RECORD_COUNT_AT);
     // Without a data record the index stays empty.
     if (record_count >= 2) {
-        const std::size_t list_bytes = static_cast<std::size_t>(record_count) * RECORD_ENTRY_BYTES;
+        const std::size_t list_bytes = static_cast<std::size_t>(record_count) * PALM_RECORD_ENTRY_BYTES;
         auto list = std::make_unique<unsigned char[]>(list_bytes);
         DWORD got = read_at(PALM_HEADER_BYTES, list.get(), static_cast<DWORD>(list_bytes));
-        build_index(list.get(), got / RECORD_ENTRY_BYTES, record_count);
+        build_index(list.get(), got / PALM_RECORD_ENTRY_BYTES, record_count);
     }
     return 1;
 }
@@ -89,8 +83,10 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     if (list_entries - 1 < static_cast<std::size_t>(count))
         count = static_cast<int>(list_entries - 1);
 
-    const std::uint64_t start = load_u32be(list) + 2 * static_cast<std::uint64_t>(record_count - 1) + HEADWORD_LEAD_BYTES;
-    const std::uint64_t end = load_u32be(list + RECORD_ENTRY_BYTES);
+    const std::uint64_t start = load_u32be(list) +
+                                KDIC_HEADWORD_LEAD_PER_RECORD * static_cast<std::uint64_t>(record_count - 1) +
+                                KDIC_HEADWORD_LEAD_BYTES;
+    const std::uint64_t end = load_u32be(list + PALM_RECORD_ENTRY_BYTES);
     std::uint64_t size = end > start ? end - start : 0;
     const std::uint64_t total = file_size();
     const std::uint64_t present = total > start ? total - start : 0;
@@ -114,7 +110,7 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     const int complete = walk_headwords(base, got, count, [&](int i, const unsigned char* bytes, std::size_t length) {
         if (kept)
             kept = set_entry(i, static_cast<std::size_t>(bytes - base), length,
-                             load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
+                             load_u32be(list + static_cast<std::size_t>(i + 1) * PALM_RECORD_ENTRY_BYTES));
     });
     finish_index(kept ? complete : 0);
 }

@@ -14,8 +14,7 @@
 #include <memory>
 
 #include "dictionary/dictionary.h"
-
-inline constexpr int PALM_HEADER_BYTES = 78;
+#include "dictionary/kdic_format.h"
 
 class KdicDictionary final : public Dictionary {
 public:

@@ -1,6 +1,4 @@
-// KDIC files: a Palm database with creator "Kdic". Record 0 lists the first
-// and last headword of every data record; each data record is a run of
-// "headword TAB text LF" lines, LZ-compressed on its own.
+// KDIC files (see kdic_format.h).
 
 #include <pthread.h>
 
@@ -13,29 +11,17 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/dictionary_writer.h"
+#include "dictionary/kdic_format.h"
 #include "dictionary/lz_compressor.h"
 #include "dictionary/writer_support.h"
 
 namespace {
 
-constexpr std::size_t PALM_HEADER_SIZE = 78;
-constexpr std::size_t PALM_NAME_SIZE = 32;
-constexpr std::size_t OFFSET_CREATION_DATE = 36;
-constexpr std::size_t OFFSET_MODIFICATION_DATE = 40;
-constexpr std::size_t OFFSET_TYPE = 60;
-constexpr std::size_t OFFSET_CREATOR = 64;
-constexpr std::size_t OFFSET_UNIQUE_ID_SEED = 68;
-constexpr std::size_t OFFSET_RECORD_COUNT = 76;
-constexpr std::size_t RECORD_ENTRY_SIZE = 8;
-constexpr std::size_t RECORD_LIST_GAP = 2;  // customary filler after the record list
-constexpr std::size_t HEADWORD_LEAD = 16;
-constexpr std::size_t MAX_RECORDS = 0xFFFF;
 
-// Readers take at most 65,536 compressed bytes of a record. Text of this
-// many bytes stays within that even if no byte compresses.
-constexpr std::size_t MAX_COMPRESSED = 65536;
-constexpr std::size_t MAX_RECORD_TEXT = (MAX_COMPRESSED * 8 - 10) / 9;
-static_assert(lz_compressed_bound(MAX_RECORD_TEXT) <= MAX_COMPRESSED);
+// Text of this many bytes stays within what readers take of a record even
+// if no byte compresses.
+constexpr std::size_t MAX_RECORD_TEXT = (KDIC_MAX_COMPRESSED_RECORD * 8 - 10) / 9;
+static_assert(lz_compressed_bound(MAX_RECORD_TEXT) <= KDIC_MAX_COMPRESSED_RECORD);
 // Normalised, each line's TAB grows by 1 byte and its LF by 3; the result
 // and its closing NULs must fit the result page.
 constexpr std::size_t LINE_GROWTH = 4;
@@ -152,9 +138,9 @@ std::vector<std::string> compress_records(const std::vector<Record>& records) {
 }
 
 bool check_options(const KdicWriterOptions& options, std::string& error) {
-    if (options.database_name.size() >= PALM_NAME_SIZE ||
+    if (options.database_name.size() >= PALM_NAME_BYTES ||
         options.database_name.find('\0') != std::string::npos) {
-        error = "the database name must be at most " + std::to_string(PALM_NAME_SIZE - 1) +
+        error = "the database name must be at most " + std::to_string(PALM_NAME_BYTES - 1) +
                 " bytes without zero bytes";
         return false;
     }
@@ -206,7 +192,7 @@ struct KdicStreamWriter::State {
         ++records;
         // Past the record count the file cannot be made at this target:
         // records are only counted, for the next target's choice.
-        if (records <= MAX_RECORDS - 1) {
+        if (records <= PALM_MAX_RECORDS - 1) {
             headwords.emplace_back(open.first_headword, open.last_headword);
             finished.push_back(std::move(open));
             if (finished.size() >= MAX_WORKERS * RECORDS_PER_WORKER) compress_finished();
@@ -274,7 +260,7 @@ KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_
         error = "there are no entries to write";
         return Outcome::failed;
     }
-    constexpr std::size_t MAX_DATA_RECORDS = MAX_RECORDS - 1;
+    constexpr std::size_t MAX_DATA_RECORDS = PALM_MAX_RECORDS - 1;
     if (state.records > MAX_DATA_RECORDS) {
         // As make_records: grown by the share of records too many, then by a
         // quarter at a time, up to the largest record.
@@ -285,7 +271,7 @@ KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_
             next_target = std::min(std::max(target + target / 4 + 1, share), MAX_RECORD_TEXT);
             return Outcome::retry;
         }
-        error = "the dictionary needs more than " + std::to_string(MAX_RECORDS - 1) + " KDIC records";
+        error = "the dictionary needs more than " + std::to_string(PALM_MAX_RECORDS - 1) + " KDIC records";
         return Outcome::failed;
     }
     state.compress_finished();
@@ -296,7 +282,7 @@ KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_
     const std::size_t index_count = state.records;
     const std::size_t record_count = index_count + 1;
 
-    std::string headwords(HEADWORD_LEAD + 2 * index_count, '\0');
+    std::string headwords(KDIC_HEADWORD_LEAD_BYTES + KDIC_HEADWORD_LEAD_PER_RECORD * index_count, '\0');
     for (const auto& [first, last] : state.headwords) {
         headwords += first;
         headwords += '\0';
@@ -305,25 +291,25 @@ KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_
     }
 
     const KdicWriterOptions& options = state.options;
-    std::string header(PALM_HEADER_SIZE, '\0');
+    std::string header(PALM_HEADER_BYTES, '\0');
     header.replace(0, options.database_name.size(), options.database_name);
-    put_u32be(header, OFFSET_CREATION_DATE, options.palm_date);
-    put_u32be(header, OFFSET_MODIFICATION_DATE, options.palm_date);
-    header.replace(OFFSET_TYPE, 4, "Dict");
-    header.replace(OFFSET_CREATOR, 4, "Kdic");
-    put_u32be(header, OFFSET_UNIQUE_ID_SEED, static_cast<std::uint32_t>(record_count + 1));
-    put_u16be(header, OFFSET_RECORD_COUNT, static_cast<std::uint32_t>(record_count));
+    put_u32be(header, PALM_CREATION_DATE_AT, options.palm_date);
+    put_u32be(header, PALM_MODIFICATION_DATE_AT, options.palm_date);
+    header.replace(PALM_TYPE_AT, PALM_TAG_BYTES, KDIC_TYPE);
+    header.replace(PALM_CREATOR_AT, PALM_TAG_BYTES, KDIC_CREATOR);
+    put_u32be(header, PALM_UNIQUE_ID_SEED_AT, static_cast<std::uint32_t>(record_count + 1));
+    put_u16be(header, PALM_RECORD_COUNT_AT, static_cast<std::uint32_t>(record_count));
 
-    std::string list(record_count * RECORD_ENTRY_SIZE + RECORD_LIST_GAP, '\0');
-    std::uint64_t offset = PALM_HEADER_SIZE + list.size();
+    std::string list(record_count * PALM_RECORD_ENTRY_BYTES + PALM_RECORD_LIST_GAP, '\0');
+    std::uint64_t offset = PALM_HEADER_BYTES + list.size();
     for (std::size_t i = 0; i < record_count; ++i) {
         if (offset > 0xFFFFFFFFu) {
             error = "the dictionary would be larger than 4 GiB";
             return Outcome::failed;
         }
         // Offset, then attributes 0 and a unique ID counting from 1.
-        put_u32be(list, i * RECORD_ENTRY_SIZE, static_cast<std::uint32_t>(offset));
-        put_u32be(list, i * RECORD_ENTRY_SIZE + 4, static_cast<std::uint32_t>(i + 1));
+        put_u32be(list, i * PALM_RECORD_ENTRY_BYTES, static_cast<std::uint32_t>(offset));
+        put_u32be(list, i * PALM_RECORD_ENTRY_BYTES + PALM_RECORD_ID_AT, static_cast<std::uint32_t>(i + 1));
         offset += i == 0 ? headwords.size() : state.sizes[i - 1];
     }
 

@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dictionary/kdic_format.h"
+#include "platform/base/byte_order.h"
+
 namespace {
 
-constexpr int MIN_COPY = 2;
-constexpr int MAX_COPY = 17;
-constexpr std::size_t WINDOW_BLOCK = 512;
-constexpr std::size_t MAX_DISTANCE = 513;
-constexpr int LITERAL_BITS = 1 + 8;
-constexpr int COPY_BITS = 1 + 9 + 4;
 constexpr int MAX_KEY_BITS = 16;  // two bytes
 
 class BitWriter {
@@ -56,8 +53,8 @@ int common_length(const char* a, const char* b, int longest) {
 }  // namespace
 
 int lz_window_position(std::size_t written, std::size_t source) {
-    if (source >= written || written - source < 2 || written - source > MAX_DISTANCE) return 0;
-    const std::size_t r = written % WINDOW_BLOCK;
+    if (source >= written || written - source < 2 || written - source > KDIC_MAX_COPY_DISTANCE) return 0;
+    const std::size_t r = written % KDIC_WINDOW_BLOCK;
     const std::size_t base = written - r;
     // p < r names offset p - 1 of the current block, p >= r the previous one.
     std::size_t p;
@@ -65,8 +62,8 @@ int lz_window_position(std::size_t written, std::size_t source) {
         p = source - base + 1;
         if (p >= r) return 0;
     } else {
-        p = source + WINDOW_BLOCK - base + 1;
-        if (p < r || p >= WINDOW_BLOCK) return 0;
+        p = source + KDIC_WINDOW_BLOCK - base + 1;
+        if (p < r || p >= KDIC_WINDOW_BLOCK) return 0;
     }
     return static_cast<int>(p);
 }
@@ -85,21 +82,20 @@ void LzCompressor::find_matches(std::string_view text) {
     const int bits = std::min(MAX_KEY_BITS, static_cast<int>(std::bit_width(std::max<std::size_t>(n * 2, 2) - 1)));
     head_.assign(std::size_t{1} << bits, -1);
     auto key = [&](std::size_t i) {
-        const std::uint32_t pair =
-            (static_cast<unsigned char>(text[i]) << 8) | static_cast<unsigned char>(text[i + 1]);
+        const std::uint32_t pair = load_u16be(reinterpret_cast<const unsigned char*>(text.data()) + i);
         return bits == MAX_KEY_BITS ? pair : (pair * 0x9E3779B1u) >> (32 - bits);
     };
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const int longest = static_cast<int>(std::min<std::size_t>(MAX_COPY, n - i));
-        const std::size_t block = i - i % WINDOW_BLOCK;
+        const int longest = static_cast<int>(std::min<std::size_t>(KDIC_MAX_COPY, n - i));
+        const std::size_t block = i - i % KDIC_WINDOW_BLOCK;
         const std::uint32_t k = key(i);
         const std::int32_t newest = head_[k];
         Match best;
         std::int32_t s = newest;
         for (int depth = 0; s >= 0 && depth < MAX_CHAIN; s = previous_[static_cast<std::size_t>(s)], ++depth) {
             const auto source = static_cast<std::size_t>(s);
-            if (i - source > MAX_DISTANCE) break;  // chains only get older
-            if (i - source < 2 || source + 1 == block || source + WINDOW_BLOCK < block) continue;
+            if (i - source > KDIC_MAX_COPY_DISTANCE) break;  // chains only get older
+            if (i - source < 2 || source + 1 == block || source + KDIC_WINDOW_BLOCK < block) continue;
             // Only a longer copy matters, so its last byte is tried first.
             if (best.length > 0 && text[source + best.length] != text[i + best.length]) continue;
             const int length = common_length(text.data() + source, text.data() + i, longest);
@@ -108,7 +104,7 @@ void LzCompressor::find_matches(std::string_view text) {
                 if (length == longest) break;
             }
         }
-        if (best.length >= MIN_COPY) matches_[i] = best;
+        if (best.length >= KDIC_MIN_COPY) matches_[i] = best;
         previous_[i] = newest;
         head_[k] = static_cast<std::int32_t>(i);
     }
@@ -123,10 +119,10 @@ std::string LzCompressor::compress(std::string_view text) {
     cost_.assign(n + 1, 0);
     step_.assign(n + 1, 1);  // 1: literal, 2..17: copy length
     for (std::size_t i = n; i-- > 0;) {
-        cost_[i] = LITERAL_BITS + cost_[i + 1];
+        cost_[i] = KDIC_LITERAL_BITS + cost_[i + 1];
         step_[i] = 1;
-        for (int length = MIN_COPY; length <= matches_[i].length; ++length) {
-            const std::uint32_t c = COPY_BITS + cost_[i + static_cast<std::size_t>(length)];
+        for (int length = KDIC_MIN_COPY; length <= matches_[i].length; ++length) {
+            const std::uint32_t c = KDIC_COPY_BITS + cost_[i + static_cast<std::size_t>(length)];
             if (c < cost_[i]) {
                 cost_[i] = c;
                 step_[i] = static_cast<std::uint8_t>(length);
@@ -137,11 +133,11 @@ std::string LzCompressor::compress(std::string_view text) {
     BitWriter out(lz_compressed_bound(n));
     for (std::size_t i = 0; i < n; i += step_[i]) {
         if (step_[i] == 1) {
-            out.put(0x100u | static_cast<unsigned char>(text[i]), LITERAL_BITS);
+            out.put(0x100u | static_cast<unsigned char>(text[i]), KDIC_LITERAL_BITS);
         } else {
             const auto position = static_cast<std::uint32_t>(
                 lz_window_position(i, static_cast<std::size_t>(matches_[i].source)));
-            out.put((position << 4) | static_cast<std::uint32_t>(step_[i] - MIN_COPY), COPY_BITS);
+            out.put((position << KDIC_LENGTH_BITS) | static_cast<std::uint32_t>(step_[i] - KDIC_MIN_COPY), KDIC_COPY_BITS);
         }
     }
     out.put(0, 1 + 9);

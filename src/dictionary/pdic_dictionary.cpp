@@ -4,29 +4,16 @@
 #include <new>
 #include <utility>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/file_stream.h"
 #include "dictionary/page_writer.h"
+#include "dictionary/pdic_format.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 
 namespace {
-
-// Header fields (little-endian).
-constexpr int VERSION_AT = 140;
-constexpr int HEADWORD_LENGTH_AT = 142;
-constexpr int TEXT_LENGTH_AT = 144;
-constexpr int BLOCK_SIZE_AT = 146;
-constexpr int INDEX_BLOCKS_AT = 148;
-constexpr int TYPE_FLAGS_AT = 165;
-constexpr int WIDE_BLOCK_NUMBERS_AT = 180;
-constexpr int EXTENDED_HEADER_LENGTH_AT = 184;
-
-constexpr int GENERATION_4 = 0x0400;
-constexpr int GENERATION_5 = 0x0500;
-constexpr std::uint8_t BOCU1_FLAG = 0x08;
 
 // Entries are read in chunks of at least this much, or of one block.
 constexpr DWORD MIN_READ_CHUNK = 4096;
@@ -52,7 +39,7 @@ void show_unsupported_version(std::uint16_t version)
 // Bytes past the area count as zero; no entry fits in them anyway.
 bool followed_by_four_zeros(const ByteCursor& cursor)
 {
-    if (cursor.remaining() >= 4)
+    if (cursor.remaining() >= PDIC_INDEX_END_BYTES)
         return load_u32le(cursor.here()) == 0;
     std::size_t n = cursor.remaining();
     for (std::size_t i = 0; i < n; ++i)
@@ -110,7 +97,7 @@ std::int32_t PdicDictionary::header_i32(int offset) const
 
 std::uint64_t PdicDictionary::index_start() const
 {
-    return PDIC_HEADER_BYTES + static_cast<std::uint64_t>(header_i32(EXTENDED_HEADER_LENGTH_AT));
+    return PDIC_HEADER_BYTES + static_cast<std::uint64_t>(header_i32(PDIC_EXTENDED_HEADER_LENGTH_AT));
 }
 
 bool PdicDictionary::has_magic() const
@@ -119,8 +106,8 @@ bool PdicDictionary::has_magic() const
     std::size_t length = 0;
     while (length < PDIC_HEADER_BYTES && text[length] != 0)
         ++length;
-    for (std::size_t i = 0; i + 4 <= length; ++i)
-        if (std::memcmp(text + i, "PDIC", 4) == 0)
+    for (std::size_t i = 0; i + PDIC_MAGIC_BYTES <= length; ++i)
+        if (std::memcmp(text + i, PDIC_MAGIC, PDIC_MAGIC_BYTES) == 0)
             return true;
     return false;
 }
@@ -133,23 +120,23 @@ int PdicDictionary::open()
         show_error(u"This is not PDIC Format File.");
         return 0;
     }
-    auto version = static_cast<std::uint16_t>(header_i16(VERSION_AT));
-    generation = version & 0x0F00;
-    if (generation != GENERATION_4 && generation != GENERATION_5) {
+    auto version = static_cast<std::uint16_t>(header_i16(PDIC_VERSION_AT));
+    generation = version & PDIC_GENERATION_MASK;
+    if (generation != PDIC_GENERATION_4 && generation != PDIC_GENERATION_5) {
         show_unsupported_version(version);
         return 0;
     }
-    if (generation == GENERATION_5 && (header[TYPE_FLAGS_AT] & BOCU1_FLAG) == 0) {
+    if (generation == PDIC_GENERATION_5 && (header[PDIC_TYPE_FLAGS_AT] & PDIC_TYPE_FLAG_BOCU1) == 0) {
         show_error(u"This Kelmo only support bocu-1 compression");
         return 0;
     }
-    const int headword_length = header_i16(HEADWORD_LENGTH_AT);
-    const int text_length = header_i16(TEXT_LENGTH_AT);
-    const int block_size = header_i16(BLOCK_SIZE_AT);
-    const int index_blocks = header_i16(INDEX_BLOCKS_AT);
+    const int headword_length = header_i16(PDIC_HEADWORD_LENGTH_AT);
+    const int text_length = header_i16(PDIC_TEXT_LENGTH_AT);
+    const int block_size = header_i16(PDIC_BLOCK_SIZE_AT);
+    const int index_blocks = header_i16(PDIC_INDEX_BLOCKS_AT);
     // Negative sizes leave nothing sensible to read.
     if (headword_length < 0 || text_length < 0 || block_size < 0 || index_blocks < 0 ||
-        header_i32(EXTENDED_HEADER_LENGTH_AT) < 0) {
+        header_i32(PDIC_EXTENDED_HEADER_LENGTH_AT) < 0) {
         show_error(u"This is not PDIC Format File.");
         return 0;
     }
@@ -180,17 +167,18 @@ int PdicDictionary::open()
 void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::size_t size)
 {
     // The area is kept as read; the index notes where each headword starts.
-    const bool wide_numbers = header[WIDE_BLOCK_NUMBERS_AT] != 0;
+    const bool wide_numbers = header[PDIC_WIDE_BLOCK_NUMBERS_AT] != 0;
     int count = 0;
     walk_index(area.get(), size, wide_numbers, [&](std::uint32_t, const unsigned char*, std::size_t) { ++count; });
     // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
-    if (generation == GENERATION_5)
+    if (generation == PDIC_GENERATION_5)
         coding = HeadwordCoding::bocu1;
     else if (index_encoding == ENCODING_JAPANESE)
         coding = HeadwordCoding::shift_jis_widened;
     const unsigned char* base = area.get();
-    if (!adopt_index(std::move(area), size, count, wide_numbers ? 4 : 2, coding))
+    const std::size_t number_width = wide_numbers ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES;
+    if (!adopt_index(std::move(area), size, count, static_cast<int>(number_width), coding))
         return;
     int i = 0;
     bool kept = true;
@@ -293,19 +281,20 @@ bool PdicDictionary::read_entry_v5(FileStream& stream, PageWriter& out)
 
 void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
 {
-    const bool version5 = generation == GENERATION_5;
+    const bool version5 = generation == PDIC_GENERATION_5;
     // Version 4 pages end in three NULs, version 5 pages in one.
     const std::size_t terminator = version5 ? 1 : 3;
     PageWriter out(page, RESULT_PAGE_UNITS, terminator);
     if (index_count > 0) {
         const int k = choose_entry(word);
-        const std::uint64_t block_size = static_cast<std::uint16_t>(header_i16(BLOCK_SIZE_AT));
-        const std::uint64_t index_blocks = static_cast<std::uint16_t>(header_i16(INDEX_BLOCKS_AT));
+        const std::uint64_t block_size = static_cast<std::uint16_t>(header_i16(PDIC_BLOCK_SIZE_AT));
+        const std::uint64_t index_blocks = static_cast<std::uint16_t>(header_i16(PDIC_INDEX_BLOCKS_AT));
         const std::uint64_t offset = index_start() + (position(k) + index_blocks) * block_size;
         FileStream stream(file, offset, block_buffer.get(), block_buffer_size);
         // The block's leading field is not used.
-        const std::uint8_t wide_numbers = header[WIDE_BLOCK_NUMBERS_AT];
-        const std::size_t leading = wide_numbers == 0 ? 2 : wide_numbers == 1 ? 4 : 0;
+        const std::uint8_t wide_numbers = header[PDIC_WIDE_BLOCK_NUMBERS_AT];
+        const std::size_t leading = wide_numbers == 0 ? PDIC_NARROW_BLOCK_NUMBER_BYTES
+                                    : wide_numbers == 1 ? PDIC_WIDE_BLOCK_NUMBER_BYTES : 0;
         if (stream.read(nullptr, leading)) {
             while (!out.is_full() && (version5 ? read_entry_v5(stream, out) : read_entry_v4(stream, out))) {
             }

@@ -13,11 +13,10 @@
 #include <memory>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/pdic_format.h"
 
 class FileStream;
 class PageWriter;
-
-inline constexpr int PDIC_HEADER_BYTES = 256;
 
 class PdicDictionary final : public Dictionary {
 public:
@@ -43,7 +42,7 @@ private:
     bool read_text(FileStream& stream, std::uint32_t length);
 
     unsigned char header[PDIC_HEADER_BYTES] = {};
-    int generation = 0;  // version & 0x0F00
+    int generation = 0;  // version & PDIC_GENERATION_MASK
     // Both hold one byte more than the header's maximum, always zero, so a
     // headword or text cut to the maximum stays terminated.
     std::unique_ptr<unsigned char[]> headword_buffer;

@@ -1,6 +1,4 @@
-// PDIC files: a 256-byte header, an optional extended header of zeros, the
-// index area (block number and first headword of every data block) and the
-// data blocks, each a run of prefix-compressed entries ended by length 0.
+// PDIC files (see pdic_format.h), with an extended header of zeros.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,28 +7,18 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/dictionary_writer.h"
+#include "dictionary/pdic_format.h"
 #include "dictionary/writer_support.h"
 
 namespace {
 
-constexpr std::size_t HEADER_SIZE = 256;
-constexpr std::size_t OFFSET_VERSION = 140;
-constexpr std::size_t OFFSET_HEADWORD_LENGTH = 142;
-constexpr std::size_t OFFSET_TEXT_LENGTH = 144;
-constexpr std::size_t OFFSET_BLOCK_SIZE = 146;
-constexpr std::size_t OFFSET_INDEX_BLOCKS = 148;
-constexpr std::size_t OFFSET_TYPE_FLAGS = 165;
-constexpr std::size_t OFFSET_WIDE_BLOCK_NUMBERS = 180;
-constexpr std::size_t OFFSET_EXTENDED_HEADER_LENGTH = 184;
-constexpr unsigned char TYPE_FLAG_BOCU1 = 0x08;
 constexpr char TITLE[] = "PDIC dictionary written by Kelmo";
 
 // The header's lengths are signed 16-bit and must exceed the longest field,
 // so that the readers' buffers keep a zero byte after it.
-constexpr std::size_t MAX_FIELD_BYTES = 32766;
-constexpr int MAX_INDEX_BLOCKS = 32767;
+constexpr std::size_t MAX_FIELD_BYTES = PDIC_MAX_HEADER_FIELD - 1;
+constexpr int MAX_INDEX_BLOCKS = PDIC_MAX_HEADER_FIELD;
 constexpr int MAX_EXTENDED_HEADER = 1 << 20;
-constexpr std::size_t MAX_PREFIX = 255;
 // Every block's page (headword, CR LF, text, CR LF CR LF per entry, then the
 // closing NULs) must fit the result page; decoding never makes more units
 // than bytes, so bytes bound units.
@@ -39,7 +27,7 @@ constexpr std::size_t PAGE_CLOSING_UNITS = 3;
 constexpr std::size_t PAGE_LIMIT = RESULT_PAGE_UNITS - PAGE_CLOSING_UNITS;
 
 std::size_t shared_prefix(const std::string& a, const std::string& b) {
-    const std::size_t limit = std::min({a.size(), b.size(), MAX_PREFIX});
+    const std::size_t limit = std::min({a.size(), b.size(), PDIC_MAX_PREFIX});
     std::size_t n = 0;
     while (n < limit && a[n] == b[n]) ++n;
     // Keep at least one headword byte in the tail.
@@ -60,7 +48,7 @@ public:
     BlockBuilder(const PdicWriterOptions& options, PdicDataSink sink)
         : version_(options.version),
           block_size_(static_cast<std::size_t>(options.block_size)),
-          number_width_(options.wide_block_numbers ? 4 : 2),
+          number_width_(options.wide_block_numbers ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES),
           sink_(std::move(sink)) {}
 
     void add(const WriterEntry& entry) {
@@ -90,12 +78,13 @@ private:
     // Entry bytes after `previous` in the same block (nullptr: first entry).
     std::size_t entry_bytes(const WriterEntry* previous, const WriterEntry& entry) const {
         const std::size_t prefix = previous ? shared_prefix(previous->headword, entry.headword) : 0;
-        return 2 + 1 + 1 + (entry.headword.size() - prefix) + 1 + entry.text.size();
+        return PDIC_ENTRY_LENGTH_BYTES + PDIC_PREFIX_BYTES + PDIC_ATTRIBUTE_BYTES + (entry.headword.size() - prefix) + 1 +
+               entry.text.size();
     }
 
     // Within block_size with the closing zero length, and within the page.
     bool fits(const WriterEntry& entry) const {
-        return bytes_ + entry_bytes(&members_.back(), entry) + 2 <= block_size_ &&
+        return bytes_ + entry_bytes(&members_.back(), entry) + PDIC_ENTRY_LENGTH_BYTES <= block_size_ &&
                units_ + page_units_of(entry) <= PAGE_LIMIT;
     }
 
@@ -127,10 +116,10 @@ private:
     void close_block(std::size_t count) {
         std::string block(number_width_, '\0');
         for (std::size_t i = 0; i < count; ++i) append_entry(block, i ? &members_[i - 1] : nullptr, members_[i]);
-        block.append(2, '\0');
+        block.append(PDIC_ENTRY_LENGTH_BYTES, '\0');  // the closing zero length
         const std::size_t span = (block.size() + block_size_ - 1) / block_size_;
         block.resize(span * block_size_, '\0');
-        if (number_width_ == 4) {
+        if (number_width_ == PDIC_WIDE_BLOCK_NUMBER_BYTES) {
             put_u32le(block, 0, static_cast<std::uint32_t>(span));
         } else {
             put_u16le(block, 0, static_cast<std::uint32_t>(std::min<std::size_t>(span, 0xFFFF)));
@@ -254,7 +243,7 @@ bool PdicStreamWriter::finish(std::string& head, std::string& error) {
         index += blocks.first_headwords()[i];
         index += '\0';
     }
-    index.append(4, '\0');  // the end mark
+    index.append(PDIC_INDEX_END_BYTES, '\0');
     const std::size_t index_blocks = (index.size() + block_size - 1) / block_size;
     if (index_blocks > MAX_INDEX_BLOCKS) {
         error = "the index needs more than " + std::to_string(MAX_INDEX_BLOCKS) +
@@ -265,25 +254,25 @@ bool PdicStreamWriter::finish(std::string& head, std::string& error) {
 
     // Readers place blocks with 32-bit offsets.
     const std::size_t extended = static_cast<std::size_t>(options.extended_header_length);
-    const std::uint64_t total = HEADER_SIZE + extended + index.size() + state_->data_bytes;
+    const std::uint64_t total = PDIC_HEADER_BYTES + extended + index.size() + state_->data_bytes;
     if (total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
         error = "the dictionary would be larger than 2 GiB";
         return false;
     }
 
-    std::string header(HEADER_SIZE, '\0');
+    std::string header(PDIC_HEADER_BYTES, '\0');
     header.replace(0, sizeof TITLE - 1, TITLE);
-    put_u16le(header, OFFSET_VERSION, options.version == 5 ? 0x0500 : 0x0400);
-    put_u16le(header, OFFSET_HEADWORD_LENGTH, static_cast<std::uint32_t>(state_->longest_headword + 1));
-    put_u16le(header, OFFSET_TEXT_LENGTH, static_cast<std::uint32_t>(state_->longest_text + 1));
-    put_u16le(header, OFFSET_BLOCK_SIZE, static_cast<std::uint32_t>(block_size));
-    put_u16le(header, OFFSET_INDEX_BLOCKS, static_cast<std::uint32_t>(index_blocks));
-    header[OFFSET_TYPE_FLAGS] = static_cast<char>(options.version == 5 ? TYPE_FLAG_BOCU1 : 0);
-    header[OFFSET_WIDE_BLOCK_NUMBERS] = static_cast<char>(options.wide_block_numbers ? 1 : 0);
-    put_u32le(header, OFFSET_EXTENDED_HEADER_LENGTH, static_cast<std::uint32_t>(extended));
+    put_u16le(header, PDIC_VERSION_AT, options.version == 5 ? PDIC_GENERATION_5 : PDIC_GENERATION_4);
+    put_u16le(header, PDIC_HEADWORD_LENGTH_AT, static_cast<std::uint32_t>(state_->longest_headword + 1));
+    put_u16le(header, PDIC_TEXT_LENGTH_AT, static_cast<std::uint32_t>(state_->longest_text + 1));
+    put_u16le(header, PDIC_BLOCK_SIZE_AT, static_cast<std::uint32_t>(block_size));
+    put_u16le(header, PDIC_INDEX_BLOCKS_AT, static_cast<std::uint32_t>(index_blocks));
+    header[PDIC_TYPE_FLAGS_AT] = static_cast<char>(options.version == 5 ? PDIC_TYPE_FLAG_BOCU1 : 0);
+    header[PDIC_WIDE_BLOCK_NUMBERS_AT] = static_cast<char>(options.wide_block_numbers ? 1 : 0);
+    put_u32le(header, PDIC_EXTENDED_HEADER_LENGTH_AT, static_cast<std::uint32_t>(extended));
 
     head.clear();
-    head.reserve(HEADER_SIZE + extended + index.size());
+    head.reserve(PDIC_HEADER_BYTES + extended + index.size());
     head += header;
     head.append(extended, '\0');
     head += index;

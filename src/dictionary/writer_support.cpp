@@ -3,25 +3,27 @@
 #include <algorithm>
 #include <cstdio>
 
-void put_u16le(std::string& out, std::size_t at, std::uint32_t value) {
-    out[at] = static_cast<char>(value & 0xFF);
-    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+#include "platform/base/byte_order.h"
+
+namespace {
+
+unsigned char* bytes_at(std::string& out, std::size_t at) {
+    return reinterpret_cast<unsigned char*>(out.data() + at);
 }
 
-void put_u32le(std::string& out, std::size_t at, std::uint32_t value) {
-    put_u16le(out, at, value & 0xFFFF);
-    put_u16le(out, at + 2, value >> 16);
+}  // namespace
+
+void put_u16le(std::string& out, std::size_t at, std::uint32_t value) {
+    store_u16le(bytes_at(out, at), static_cast<std::uint16_t>(value & 0xFFFF));
 }
+
+void put_u32le(std::string& out, std::size_t at, std::uint32_t value) { store_u32le(bytes_at(out, at), value); }
 
 void put_u16be(std::string& out, std::size_t at, std::uint32_t value) {
-    out[at] = static_cast<char>((value >> 8) & 0xFF);
-    out[at + 1] = static_cast<char>(value & 0xFF);
+    store_u16be(bytes_at(out, at), static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
-void put_u32be(std::string& out, std::size_t at, std::uint32_t value) {
-    put_u16be(out, at, value >> 16);
-    put_u16be(out, at + 2, value & 0xFFFF);
-}
+void put_u32be(std::string& out, std::size_t at, std::uint32_t value) { store_u32be(bytes_at(out, at), value); }
 
 void append_u16le(std::string& out, std::uint32_t value) {
     out.append(2, '\0');

@@ -1,5 +1,6 @@
-// Pieces both dictionary writers share: byte-order stores, entry naming in
-// error messages, and the common checks and ordering of entries.
+// Pieces both dictionary writers share: numbers stored into the file being
+// built, entry naming in error messages, and the common checks and ordering
+// of entries.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -79,9 +80,11 @@ const std::array<std::uint16_t, 0x10000>& jis_codes()
                 std::uint16_t unit = jis_table[(row - 1) * JIS_CELLS + (cell - 1)];
                 if (table[unit] != 0)
                     continue;
-                int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
-                int trail = row % 2 == 1 ? cell + (cell <= 63 ? 0x3F : 0x40) : cell + 0x9E;
-                table[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
+                // The code is the lead byte, then the trail byte.
+                const unsigned char code[2] = {
+                    static_cast<unsigned char>((row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0)),
+                    static_cast<unsigned char>(row % 2 == 1 ? cell + (cell <= 63 ? 0x3F : 0x40) : cell + 0x9E)};
+                table[unit] = load_u16be(code);
             }
         }
         return table;
@@ -123,8 +126,9 @@ bool encode_shift_jis(std::u16string_view text, std::string& out)
             out += static_cast<char>(unit - 0xFEC0);
         } else if (std::uint16_t code = codes[unit]; code != 0 && unit != 0xFFFF) {
             // U+FFFF marks unmapped cells: a writer must not store it.
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
+            unsigned char bytes[2];
+            store_u16be(bytes, code);
+            out.append(reinterpret_cast<const char*>(bytes), 2);
         } else {
             return false;
         }

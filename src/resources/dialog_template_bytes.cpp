@@ -1,5 +1,6 @@
 #include "resources/dialog_template_bytes.h"
 
+#include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
 #include "platform/user/dialog_template.h"
 
@@ -9,13 +10,13 @@ class TemplateWriter {
 public:
     void word(unsigned value)
     {
-        bytes.push_back(static_cast<unsigned char>(value & 0xFF));
-        bytes.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+        bytes.resize(bytes.size() + 2);
+        store_u16le(bytes.data() + bytes.size() - 2, static_cast<WORD>(value & 0xFFFF));
     }
     void dword(DWORD value)
     {
-        word(value & 0xFFFF);
-        word(value >> 16);
+        bytes.resize(bytes.size() + 4);
+        store_u32le(bytes.data() + bytes.size() - 4, value);
     }
     void string(LPCWSTR text)
     {

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/base/byte_order.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/menu_api.h"
 #include "resources/dialog_templates.h"
@@ -26,10 +27,8 @@ constexpr WORD menu_bar_values[] = {
 constexpr auto little_endian_bytes()
 {
     std::array<unsigned char, sizeof menu_bar_values / sizeof(WORD) * 2> bytes{};
-    for (std::size_t i = 0; i < sizeof menu_bar_values / sizeof(WORD); ++i) {
-        bytes[2 * i] = static_cast<unsigned char>(menu_bar_values[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<unsigned char>(menu_bar_values[i] >> 8);
-    }
+    for (std::size_t i = 0; i < sizeof menu_bar_values / sizeof(WORD); ++i)
+        store_u16le(bytes.data() + 2 * i, menu_bar_values[i]);
     return bytes;
 }
 constexpr auto menu_bar_layout = little_endian_bytes();

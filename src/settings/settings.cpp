@@ -147,10 +147,9 @@ bool Settings::keep_unreadable_file(const std::u16string& target)
 
 // The record is never rewritten in place: a crash or a full disk in the
 // middle of the write would leave a torn file, and a longer file would keep
-// its length and be ignored by every later load. Instead the record goes to
-// a sibling file, which is flushed and then renamed over Setting.dat; the
-// folder is flushed so the rename itself survives a power cut. When
-// Setting.dat is a link, the sibling and the rename go next to its target.
+// its length and be ignored by every later load. Instead the file is
+// replaced whole, through a sibling renamed over it. When Setting.dat is a
+// link, the sibling and the rename go next to its target.
 //
 // Locking: `file` holds the exclusive lock of the Setting.dat it opened. The
 // rename unlinks that file, so its lock would exclude no one from the new
@@ -169,16 +168,12 @@ bool Settings::save()
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (replacement == INVALID_HANDLE_VALUE)
         return false;
-    DWORD written = 0;
-    bool stored = WriteFile(replacement, &record, RECORD_BYTES, &written, nullptr) && written == RECORD_BYTES &&
-                  FlushFileBuffers(replacement);
-    if (stored && loaded_size_ != 0 && loaded_size_ != RECORD_BYTES)
-        stored = keep_unreadable_file(target);
-    if (!stored || !MoveFileExW(sibling.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const bool unreadable = loaded_size_ != 0 && loaded_size_ != RECORD_BYTES;
+    if (!replace_file_through_handle(target.c_str(), replacement, sibling.c_str(), &record, RECORD_BYTES,
+                                     [&] { return !unreadable || keep_unreadable_file(target); })) {
         // Either nothing moved and Setting.dat is the old file, or the folder
         // could not be flushed; in both cases the save is not known durable.
         CloseHandle(replacement);
-        DeleteFileW(sibling.c_str());
         return false;
     }
     CloseHandle(file);

@@ -340,8 +340,8 @@ TEST(DictionaryFactory, MakesTheReaderOfTheSlotType)
     DictionarySlot slot{};
     wide_copy(slot.path, SLOT_PATH_UNITS, path.c_str());
     // Index side Western, text side Shift-JIS: the order of the two codes shows.
-    slot.index_encoding = 0;
-    slot.term_encoding = 1;
+    slot.index_encoding = ENCODING_WESTERN;
+    slot.term_encoding = ENCODING_JAPANESE;
 
     slot.type = DICTIONARY_PDIC;
     {

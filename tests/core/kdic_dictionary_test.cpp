@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dictionary/byte_cursor.h"
+#include "platform/base/byte_cursor.h"
 #include "dictionary/kdic_dictionary.h"
 #include "platform/base/message_box.h"
 #include "support/dictionary_fixtures.h"

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base/file_api.h"
+#include "platform/base/file_replace.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
 #include "support/temp_folder.h"
@@ -96,6 +99,100 @@ TEST(FileApi, BadHandlesAreRefused)
     EXPECT_EQ(GetFileSize(INVALID_HANDLE_VALUE, nullptr), INVALID_FILE_SIZE);
     EXPECT_EQ(SetFilePointer(INVALID_HANDLE_VALUE, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
     EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+}
+
+TEST(FileApi, ClosedAndForgedHandlesAreRefused)
+{
+    TempFolder folder;
+    std::string host = folder.write("one.dat", "first");
+    HANDLE closed = CreateFileW(wide(host).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(closed));
+    // A file opened after the close may take the closed one's memory; the
+    // old handle must still reach nothing.
+    HANDLE open = CreateFileW(wide(folder.write("two.dat", "second")).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    int local = 0;
+    for (HANDLE bad : {closed, reinterpret_cast<HANDLE>(&local), reinterpret_cast<HANDLE>(std::uintptr_t{0x10})}) {
+        char byte = 0;
+        DWORD got = 7;
+        EXPECT_FALSE(ReadFile(bad, &byte, 1, &got, nullptr));
+        EXPECT_EQ(got, 0u);
+        EXPECT_FALSE(WriteFile(bad, "x", 1, &got, nullptr));
+        EXPECT_EQ(GetFileSize(bad, nullptr), INVALID_FILE_SIZE);
+        EXPECT_FALSE(FlushFileBuffers(bad));
+        EXPECT_FALSE(CloseHandle(bad));
+    }
+    EXPECT_EQ(GetFileSize(open, nullptr), 6u);
+    EXPECT_TRUE(CloseHandle(open));
+    EXPECT_FALSE(CloseHandle(open));
+}
+
+// The new file, created as a caller would, with `bytes` to replace target.
+FileReplacement new_file_beside(const std::string& target)
+{
+    FileReplacement replacement;
+    replacement.path = target + ".new";
+    replacement.fd = ::open(replacement.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return replacement;
+}
+
+TEST(FileReplace, FailuresBeforeTheRenameKeepTheOldFileAndLeaveNothingBehind)
+{
+    struct Case {
+        const char* name;
+        bool refuse;            // the caller's own step refuses
+        bool target_is_folder;  // the rename cannot replace it
+        ReplaceStep failed;
+    };
+    const Case cases[] = {
+        {"refused", true, false, ReplaceStep::prepare},
+        {"rename", false, true, ReplaceStep::rename},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string target = folder.write("target", "old");
+        if (c.target_is_folder) {
+            target = folder.file("folder");
+            ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+            folder.write("folder/inside", "x");
+        }
+        FileReplacement replacement = new_file_beside(target);
+        ASSERT_GE(replacement.fd, 0);
+        replacement.before_rename = [&] { return !c.refuse; };
+        const ReplaceResult result = replace_file_whole(target, replacement, "new bytes");
+        EXPECT_EQ(result.failed, c.failed);
+        EXPECT_FALSE(result.in_place());
+        EXPECT_NE(::access((target + ".new").c_str(), F_OK), 0);
+        if (!c.target_is_folder) {
+            EXPECT_EQ(TempFolder::read(target), "old");
+        }
+    }
+}
+
+TEST(FileReplace, AKeptDescriptorHoldsTheFileTheTargetNamesAfterwards)
+{
+    TempFolder folder;
+    const std::string target = folder.write("target", "old");
+    FileReplacement replacement = new_file_beside(target);
+    ASSERT_GE(replacement.fd, 0);
+    const int fd = replacement.fd;
+    replacement.keep_open = true;
+    bool prepared_with_bytes_written = false;
+    replacement.before_rename = [&] {
+        prepared_with_bytes_written = TempFolder::read(target + ".new") == "new bytes";
+        return true;
+    };
+    EXPECT_EQ(replace_file_whole(target, replacement, "new bytes").failed, ReplaceStep::none);
+    EXPECT_TRUE(prepared_with_bytes_written);
+    EXPECT_EQ(TempFolder::read(target), "new bytes");
+    struct stat held {}, named {};
+    ASSERT_EQ(::fstat(fd, &held), 0);
+    ASSERT_EQ(::stat(target.c_str(), &named), 0);
+    EXPECT_EQ(held.st_ino, named.st_ino);
+    ::close(fd);
 }
 
 TEST(InstallFolder, ProgramFolderMapsToTheInstallFolder)

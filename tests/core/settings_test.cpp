@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dictionary/dictionary.h"
 #include "platform/base/install_folder.h"
 #include "settings/settings.h"
 #include "support/scoped_install_folder.h"
@@ -45,9 +46,9 @@ SettingsRecord sample_record()
     record.reserved4 = -5;
     std::memcpy(record.slots[2].name, u"EDICT", sizeof u"EDICT");
     std::memcpy(record.slots[2].path, u"/data/edict.dic", sizeof u"/data/edict.dic");
-    record.slots[2].index_encoding = 1;
-    record.slots[2].term_encoding = 2;
-    record.slots[2].type = 1;
+    record.slots[2].index_encoding = ENCODING_JAPANESE;
+    record.slots[2].term_encoding = ENCODING_UNICODE;
+    record.slots[2].type = DICTIONARY_KDIC;
     record.current_slot = 2;
     record.nav_icon_enabled = 0;
     record.viewer_support = 1;
@@ -216,9 +217,9 @@ TEST_F(SettingsTest, SlotAndFaceNameCopies)
     DictionarySlot slot{};
     std::memcpy(slot.name, u"GCIDE", sizeof u"GCIDE");
     std::memcpy(slot.path, u"/usr/share/gcide.dic", sizeof u"/usr/share/gcide.dic");
-    slot.index_encoding = 2;
-    slot.term_encoding = 0;
-    slot.type = 0;
+    slot.index_encoding = ENCODING_UNICODE;
+    slot.term_encoding = ENCODING_WESTERN;
+    slot.type = DICTIONARY_PDIC;
     settings.set_slot(slot, 4);
     EXPECT_TRUE(settings.is_slot_used(4));
     DictionarySlot out{};

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -104,15 +105,20 @@ TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads) {
         ::close(words[1]);
     });
     ::close(words[0]);
-    // Wait until the tool has the dictionary open.
+    // Wait until the tool has read from the dictionary: a descriptor that
+    // is merely open may not hold its lock yet, one that has read does.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool reading = false;
     while (!reading && std::chrono::steady_clock::now() < deadline) {
         std::error_code ignored;
-        for (const auto& entry :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", ignored)) {
+        const std::string process = "/proc/" + std::to_string(child);
+        for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", ignored)) {
             std::error_code unreadable;
-            if (std::filesystem::read_symlink(entry.path(), unreadable) == dictionary) reading = true;
+            if (std::filesystem::read_symlink(entry.path(), unreadable) != dictionary) continue;
+            std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
+            std::string field;
+            long long position = 0;
+            if (info >> field >> position && field == "pos:" && position > 0) reading = true;
         }
         if (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

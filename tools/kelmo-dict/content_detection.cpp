@@ -1,5 +1,6 @@
 #include "kelmo-dict/content_detection.h"
 
+#include "dictionary/pdic_format.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/stored_text.h"
 
@@ -52,7 +53,7 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size) {
         if (!read_pdic_layout(data, size, layout, error)) return found;
         found.known = true;
         found.generation = layout.generation;
-        if (layout.generation == 0x0500) {
+        if (layout.generation == PDIC_GENERATION_5) {
             found.index_encoding = found.term_encoding = ENCODING_UNICODE;
             found.index_reason = found.term_reason = "version 5 is always BOCU-1";
             return found;

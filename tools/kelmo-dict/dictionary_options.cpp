@@ -3,16 +3,18 @@
 #include <array>
 #include <cctype>
 
-#include "dictionary/kdic_dictionary.h"
-#include "dictionary/pdic_dictionary.h"
+#include "dictionary/dictionary.h"
 #include "platform/base/file_api.h"
 #include "platform/base/wide_string.h"
 #include "kelmo-dict/tool_messages.h"
 
 namespace {
 
+// Indexed by the codes.
 constexpr std::array<std::string_view, 3> ENCODING_NAMES = {"western", "japanese", "unicode"};
 constexpr std::array<std::string_view, 2> TYPE_NAMES = {"pdic", "kdic"};
+static_assert(ENCODING_WESTERN == 0 && ENCODING_JAPANESE == 1 && ENCODING_UNICODE == 2);
+static_assert(DICTIONARY_PDIC == 0 && DICTIONARY_KDIC == 1);
 
 template <std::size_t N>
 std::optional<std::int32_t> find_name(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -41,9 +43,9 @@ std::int32_t default_dictionary_type(std::string_view path) {
     if (path.size() >= 4) {
         std::string suffix(path.substr(path.size() - 4));
         for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (suffix == ".pdb") return 1;
+        if (suffix == ".pdb") return DICTIONARY_KDIC;
     }
-    return 0;
+    return DICTIONARY_PDIC;
 }
 
 void add_dictionary_option_specs(std::vector<OptionSpec>& specs) {
@@ -92,14 +94,9 @@ std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const Dicti
         return nullptr;
     }
     MessageBoxesToStderr messages(path);
-    std::unique_ptr<Dictionary> dictionary;
-    if (choice.type == DICTIONARY_KDIC)
-        dictionary = std::make_unique<KdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding,
-                                                      FILE_SHARE_READ);
-    else
-        dictionary = std::make_unique<PdicDictionary>(wide_path.c_str(), choice.index_encoding, choice.term_encoding,
-                                                      FILE_SHARE_READ);
+    std::unique_ptr<Dictionary> dictionary = make_dictionary(choice.type, wide_path.c_str(), choice.index_encoding,
+                                                             choice.term_encoding, FILE_SHARE_READ);
     if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-    if (dictionary->open() != 1) return nullptr;
+    if (dictionary == nullptr || dictionary->open() != 1) return nullptr;
     return dictionary;
 }

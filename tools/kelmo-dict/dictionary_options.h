@@ -10,14 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/dictionary.h"
 #include "kelmo-dict/option_parser.h"
 
-class Dictionary;
-
 struct DictionaryChoice {
-    std::int32_t type = 0;            // DictionaryType
-    std::int32_t index_encoding = 0;  // Encoding
-    std::int32_t term_encoding = 1;   // Encoding
+    std::int32_t type = DICTIONARY_PDIC;             // DictionaryType
+    std::int32_t index_encoding = ENCODING_WESTERN;  // Encoding
+    std::int32_t term_encoding = ENCODING_JAPANESE;  // Encoding
 };
 
 // "western", "japanese", "unicode" in the order of the Encoding codes.

@@ -8,16 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/writer_support.h"
+
 namespace {
-
-void put_u16le(std::string& out, std::size_t at, std::size_t value) {
-    out[at] = static_cast<char>(value & 0xFF);
-    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void append_u32le(std::string& out, unsigned long value) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 
 // The gzip header with room for the chunk table: 10 fixed bytes, XLEN, then
 // the subfield "RA", its length, version 1, chunk length and count.

@@ -2,6 +2,7 @@
 
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/content_detection.h"
+#include "dictionary/pdic_format.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/entry_walk.h"
 #include "dictionary/stored_text.h"
@@ -77,7 +78,7 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
             report_error(path, error);
             return false;
         }
-        if (layout.generation == 0x0500) headwords = texts = StoredCoding::bocu1;
+        if (layout.generation == PDIC_GENERATION_5) headwords = texts = StoredCoding::bocu1;
         walk_pdic_entries(data, size, layout, visitor);
     }
     progress.finish();

@@ -7,6 +7,7 @@
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/content_detection.h"
+#include "dictionary/pdic_format.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/entry_walk.h"
 #include "dictionary/stored_text.h"
@@ -87,7 +88,7 @@ void add_codings(Report& report, const DetectedCodings& found) {
 bool describe_pdic(const unsigned char* data, std::size_t size, Report& report, std::string& error) {
     PdicLayout layout;
     if (!read_pdic_layout(data, size, layout, error)) return false;
-    report.text("format", layout.generation == 0x0500 ? "PDIC 5" : "PDIC 4");
+    report.text("format", layout.generation == PDIC_GENERATION_5 ? "PDIC 5" : "PDIC 4");
     report.text("version", hex(layout.version, 4));
     report.text("title", utf16_to_utf8(decode_stored_text(layout.title, StoredCoding::western)));
     report.number("headword length", static_cast<std::uint64_t>(layout.headword_length));
@@ -107,7 +108,7 @@ bool describe_pdic(const unsigned char* data, std::size_t size, Report& report, 
     std::vector<std::string_view> stored;
     stored.reserve(index.size());
     for (const PdicIndexEntry& entry : index) stored.push_back(entry.headword);
-    if (layout.generation == 0x0500)
+    if (layout.generation == PDIC_GENERATION_5)
         add_orders(report, stored, {{"unicode", StoredCoding::bocu1}});
     else
         add_orders(report, stored, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}});

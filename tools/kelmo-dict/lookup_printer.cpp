@@ -2,6 +2,7 @@
 
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/json_text.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -66,8 +67,9 @@ void LookupPrinter::print_text(std::u16string_view shown, bool found) {
 
 void LookupPrinter::print_raw(std::u16string_view shown) {
     for (char16_t unit : shown) {
-        buffer_ += static_cast<char>(unit & 0xFF);
-        buffer_ += static_cast<char>(unit >> 8);
+        unsigned char bytes[2];
+        store_u16le(bytes, unit);
+        buffer_.append(reinterpret_cast<const char*>(bytes), 2);
     }
     buffer_.append(2, '\0');
 }

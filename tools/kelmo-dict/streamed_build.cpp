@@ -14,6 +14,7 @@
 
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/word_list.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
 #include "kelmo-dict/progress_line.h"
 
@@ -39,11 +40,11 @@ struct ClosedDescriptor {
 // The code units of a UTF-16 headword as big-endian bytes: their byte order
 // is the units' order.
 std::string unit_key(const std::u16string& headword) {
-    std::string key;
-    key.reserve(2 * headword.size());
+    std::string key(2 * headword.size(), '\0');
+    auto* at = reinterpret_cast<unsigned char*>(key.data());
     for (char16_t unit : headword) {
-        key += static_cast<char>(unit >> 8);
-        key += static_cast<char>(unit & 0xFF);
+        store_u16be(at, static_cast<std::uint16_t>(unit));
+        at += 2;
     }
     return key;
 }

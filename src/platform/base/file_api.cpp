@@ -2,25 +2,75 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
+#include "platform/base/file_replace.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/share_lock.h"
 #include "platform/base/wide_string.h"
 
 namespace {
 
-// A file handle is a heap object tagged so that a stray or foreign handle is
-// recognised and refused rather than used as a descriptor.
 struct FileObject {
-    static constexpr std::uint32_t kTag = 0x46494C45;  // "FILE"
-    std::uint32_t tag = kTag;
     int fd = -1;
     ShareLock lock;
 };
+
+// The open files by handle. A handle is a number the table hands out once
+// and never again, so a closed, stray or forged handle finds nothing and is
+// refused instead of being read through; a handle closed while another file
+// took its memory cannot reach that file either.
+class FileTable {
+public:
+    HANDLE add(std::unique_ptr<FileObject> object)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        const std::uintptr_t handle = next_;
+        next_ += HANDLE_STEP;
+        files_.emplace(handle, std::move(object));
+        return reinterpret_cast<HANDLE>(handle);
+    }
+    FileObject* find(HANDLE handle)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        auto it = files_.find(reinterpret_cast<std::uintptr_t>(handle));
+        return it == files_.end() ? nullptr : it->second.get();
+    }
+    std::unique_ptr<FileObject> take(HANDLE handle)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        auto it = files_.find(reinterpret_cast<std::uintptr_t>(handle));
+        if (it == files_.end())
+            return nullptr;
+        std::unique_ptr<FileObject> object = std::move(it->second);
+        files_.erase(it);
+        return object;
+    }
+
+private:
+    // Far from null and from INVALID_HANDLE_VALUE.
+    static constexpr std::uintptr_t FIRST_HANDLE = 0x10000;
+    static constexpr std::uintptr_t HANDLE_STEP = 4;
+
+    std::mutex mutex_;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<FileObject>> files_;
+    std::uintptr_t next_ = FIRST_HANDLE;
+};
+
+// Never destroyed: objects that close their files in their destructors may
+// outlive every other static.
+FileTable& file_table()
+{
+    static FileTable* table = new FileTable;
+    return *table;
+}
 
 thread_local DWORD last_error = ERROR_SUCCESS;
 
@@ -48,10 +98,7 @@ HANDLE failed_open(DWORD error)
 
 FileObject* file_object(HANDLE handle)
 {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    auto* object = static_cast<FileObject*>(handle);
-    return object->tag == FileObject::kTag ? object : nullptr;
+    return file_table().find(handle);
 }
 
 int open_flags(DWORD access, DWORD disposition)
@@ -128,11 +175,11 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
         ::close(fd);
         return failed_open(error_of_errno(error));
     }
-    auto* object = new FileObject;
+    auto object = std::make_unique<FileObject>();
     object->fd = fd;
     object->lock = std::move(lock);
     last_error = ERROR_SUCCESS;
-    return object;
+    return file_table().add(std::move(object));
 }
 
 DWORD GetLastError()
@@ -243,13 +290,11 @@ BOOL FlushFileBuffers(HANDLE handle)
 
 BOOL CloseHandle(HANDLE handle)
 {
-    FileObject* object = file_object(handle);
+    std::unique_ptr<FileObject> object = file_table().take(handle);
     if (object == nullptr)
         return FALSE;
     release_share_lock(object->lock);
     ::close(object->fd);
-    object->tag = 0;
-    delete object;
     return TRUE;
 }
 
@@ -266,18 +311,23 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags)
         return FALSE;
     if ((flags & MOVEFILE_WRITE_THROUGH) == 0)
         return TRUE;
-    // The rename lives in the folder's entries: flush the folder too.
-    std::string::size_type slash = to.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-    int fd = robust_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    return flush_folder_of(to) == 0 ? TRUE : FALSE;
+}
+
+BOOL replace_file_through_handle(LPCWSTR path, HANDLE replacement, LPCWSTR sibling, LPCVOID bytes, DWORD count,
+                                 const std::function<bool()>& before_rename)
+{
+    FileObject* object = file_object(replacement);
+    if (object == nullptr || path == nullptr || sibling == nullptr)
         return FALSE;
-    int rc;
-    do
-        rc = ::fsync(fd);
-    while (rc != 0 && errno == EINTR);
-    ::close(fd);
-    return rc == 0 ? TRUE : FALSE;
+    FileReplacement file;
+    file.fd = object->fd;
+    file.path = host_path(std::u16string_view(sibling, wide_length(sibling)));
+    file.keep_open = true;
+    file.before_rename = before_rename;
+    const ReplaceResult result = replace_file_whole(host_path(std::u16string_view(path, wide_length(path))), file,
+                                                    std::string_view(static_cast<const char*>(bytes), count));
+    return result.failed == ReplaceStep::none ? TRUE : FALSE;
 }
 
 BOOL DeleteFileW(LPCWSTR path)

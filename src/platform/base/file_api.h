@@ -11,6 +11,8 @@
 // paths unchanged.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/windows_types.h"
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
@@ -76,6 +78,15 @@ BOOL DeleteFileW(LPCWSTR path);
 // Gives the file `existing` a second name (link(2)); FALSE when `new_name`
 // exists or the file system has no hard links.
 BOOL CreateHardLinkW(LPCWSTR new_name, LPCWSTR existing, LPSECURITY_ATTRIBUTES security);
+// Replaces the file at `path` whole (see file_replace.h) with `count` bytes
+// written through `replacement`, a handle the caller opened for writing on
+// the new file `sibling` beside it: flushed, then `before_rename` (may be
+// empty), then renamed over `path`, the folder flushed. The handle stays the
+// caller's and, after success, holds the file `path` names. FALSE when any
+// step failed, the folder's flush included; a failure before the rename
+// removes `sibling`.
+BOOL replace_file_through_handle(LPCWSTR path, HANDLE replacement, LPCWSTR sibling, LPCVOID bytes, DWORD count,
+                                 const std::function<bool()>& before_rename);
 // The host path of the file the handle holds, with every link resolved, as
 // NUL-terminated UTF-16 in `path` (`capacity` units). Returns its length, or
 // 0 when it does not fit or no name leads to that file any more.

@@ -1,10 +1,13 @@
 #include "platform/base/share_lock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "platform/base/runtime_folder.h"
 
@@ -44,6 +47,27 @@ bool names_file(const std::string& path, int fd)
            named.st_ino == held.st_ino;
 }
 
+// A last holder on its way out holds the lock file exclusively for a moment
+// (see release_share_lock) and then takes its name away. A refusal is
+// therefore tried again for a few milliseconds: it stands only while the
+// name stays and the lock stays refused. `gone` tells that the name went,
+// so the caller starts over with a new lock file.
+ShareLockResult take_unless_leaving(const std::string& path, int fd, int operation, bool& gone)
+{
+    constexpr int PAUSES = 5;
+    gone = false;
+    ShareLockResult result = flock_result(fd, operation);
+    for (int pause = 0; result == ShareLockResult::refused && pause < PAUSES; ++pause) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!names_file(path, fd)) {
+            gone = true;
+            return result;
+        }
+        result = flock_result(fd, operation);
+    }
+    return result;
+}
+
 }  // namespace
 
 ShareLockResult take_share_lock(int file_fd, bool exclusive, ShareLock& lock)
@@ -67,9 +91,12 @@ ShareLockResult take_share_lock(int file_fd, bool exclusive, ShareLock& lock)
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return flock_result(file_fd, operation);  // the folder is full or gone: lock the file
-        ShareLockResult result = flock_result(fd, operation);
+        bool gone = false;
+        ShareLockResult result = take_unless_leaving(path, fd, operation, gone);
         if (result != ShareLockResult::held) {
             ::close(fd);
+            if (gone)
+                continue;
             return result;
         }
         if (names_file(path, fd)) {

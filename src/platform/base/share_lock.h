@@ -20,7 +20,9 @@
 // A lock file is removed by the last holder on release: it takes the lock
 // exclusively once more, and only if that succeeds (nobody else holds it)
 // unlinks the name. A taker that locked a lock file which was unlinked
-// meanwhile sees that the name no longer leads to it and starts over.
+// meanwhile sees that the name no longer leads to it and starts over; one
+// refused in that moment tries again for a few milliseconds, so a closing
+// reader never makes another reader look like an exclusive holder.
 //
 // Without a private runtime folder the lock falls back to the file itself,
 // which still keeps the user's own programs apart.

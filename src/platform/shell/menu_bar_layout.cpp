@@ -1,10 +1,12 @@
 #include "platform/shell/menu_bar_layout.h"
 
+#include "platform/base/byte_order.h"
+
 namespace {
 
 WORD word_at(const BYTE* bytes, std::size_t index)
 {
-    return static_cast<WORD>(bytes[2 * index] | (bytes[2 * index + 1] << 8));
+    return load_u16le(bytes + 2 * index);
 }
 
 }  // namespace

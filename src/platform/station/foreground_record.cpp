@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/base/byte_order.h"
 #include "platform/station/station_files.h"
 #include "platform/station/window_handle.h"
 
@@ -20,10 +21,9 @@ std::string record_path(const std::string& folder)
 
 bool write_foreground_record(const std::string& folder, HWND window)
 {
-    std::string bytes(kRecordSize, '\0');
-    std::uint64_t value = window_handle_value(window);
-    for (std::size_t i = 0; i < kRecordSize; ++i)
-        bytes[i] = static_cast<char>(value >> (8 * i));
+    unsigned char record[kRecordSize];
+    store_u64le(record, window_handle_value(window));
+    const std::string bytes(reinterpret_cast<const char*>(record), kRecordSize);
     // Written under a name of this process, so two writers never share a file.
     return replace_station_file(record_path(folder), folder + "/.foreground." + std::to_string(::getpid()), bytes);
 }
@@ -33,10 +33,7 @@ HWND read_foreground_record(const std::string& folder)
     std::optional<std::string> bytes = read_station_file(record_path(folder), kRecordSize);
     if (!bytes || bytes->size() != kRecordSize)
         return nullptr;
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < kRecordSize; ++i)
-        value |= static_cast<std::uint64_t>(static_cast<std::uint8_t>((*bytes)[i])) << (8 * i);
-    return window_handle_from_value(value);
+    return window_handle_from_value(load_u64le(reinterpret_cast<const unsigned char*>(bytes->data())));
 }
 
 void clear_foreground_record(const std::string& folder, HWND window)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/base/file_replace.h"
+
 namespace {
 
 // Takes away what is not a regular file: a link itself, never its target.
@@ -62,19 +64,11 @@ bool replace_station_file(const std::string& path, const std::string& aside, con
     int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            break;
-        written += static_cast<std::size_t>(done);
-    }
-    bool complete = ::close(fd) == 0 && written == bytes.size();
-    if (!complete || ::rename(aside.c_str(), path.c_str()) != 0) {
-        ::unlink(aside.c_str());
-        return false;
-    }
-    return true;
+    // The records name live windows; after a power cut there are none left
+    // to find, so nothing is flushed.
+    FileReplacement replacement;
+    replacement.fd = fd;
+    replacement.path = aside;
+    replacement.durable = false;
+    return replace_file_whole(path, replacement, bytes).in_place();
 }

@@ -24,8 +24,8 @@ bool parse_find(const std::uint8_t* body, std::size_t size, StationFrame& frame)
     // find: two length fields, then exactly that many units.
     if (size < 4)
         return false;
-    std::uint16_t class_length = read_u16(body);
-    std::uint16_t title_length = read_u16(body + 2);
+    std::uint16_t class_length = load_u16le(body);
+    std::uint16_t title_length = load_u16le(body + 2);
     long class_units = text_units(class_length, kStationClassNameLimit);
     long title_units = text_units(title_length, kStationTitleLimit);
     if (class_units < 0 || title_units < 0)
@@ -46,33 +46,33 @@ bool parse_body(const std::uint8_t* body, std::size_t size, StationFrame& frame)
     case StationFrameKind::send:
     case StationFrameKind::post:
         // window, message, padding 0, wparam, lparam
-        if (size != kMessageBodySize || read_u32(body + 12) != 0)
+        if (size != kMessageBodySize || load_u32le(body + 12) != 0)
             return false;
-        frame.window = read_u64(body);
-        frame.message = read_u32(body + 8);
-        frame.wparam = read_u64(body + 16);
-        frame.lparam = read_u64(body + 24);
+        frame.window = load_u64le(body);
+        frame.message = load_u32le(body + 8);
+        frame.wparam = load_u64le(body + 16);
+        frame.lparam = load_u64le(body + 24);
         return true;
     case StationFrameKind::first_child:
         if (size != kWindowBodySize)
             return false;
-        frame.window = read_u64(body);
+        frame.window = load_u64le(body);
         return true;
     case StationFrameKind::foreground: {
         // window, bring_owned 0 or 1, padding 0
         if (size != kForegroundBodySize)
             return false;
-        std::uint32_t bring_owned = read_u32(body + 8);
-        if (bring_owned > 1 || read_u32(body + 12) != 0)
+        std::uint32_t bring_owned = load_u32le(body + 8);
+        if (bring_owned > 1 || load_u32le(body + 12) != 0)
             return false;
-        frame.window = read_u64(body);
+        frame.window = load_u64le(body);
         frame.bring_owned = bring_owned == 1;
         return true;
     }
     case StationFrameKind::reply:
         if (size != kReplyBodySize)
             return false;
-        frame.value = read_u64(body);
+        frame.value = load_u64le(body);
         return true;
     }
     return false;
@@ -105,20 +105,20 @@ StationParse parse_station_frame(const std::uint8_t* data, std::size_t size, Sta
     consumed = 0;
     // Judge each header field as soon as its bytes are there, so that a bad
     // frame is refused without waiting for a body that may never come.
-    if (size >= 2 && !is_known_kind(read_u16(data)))
+    if (size >= 2 && !is_known_kind(load_u16le(data)))
         return StationParse::malformed;
-    if (size >= 4 && read_u16(data + 2) != kStationProtocolVersion)
+    if (size >= 4 && load_u16le(data + 2) != kStationProtocolVersion)
         return StationParse::malformed;
     if (size < kStationHeaderSize)
         return StationParse::incomplete;
-    std::uint32_t body_size = read_u32(data + 4);
+    std::uint32_t body_size = load_u32le(data + 4);
     if (body_size > kStationMaxBodySize)
         return StationParse::malformed;
     if (size - kStationHeaderSize < body_size)
         return StationParse::incomplete;
 
     frame = StationFrame{};
-    frame.kind = static_cast<StationFrameKind>(read_u16(data));
+    frame.kind = static_cast<StationFrameKind>(load_u16le(data));
     if (!parse_body(data + kStationHeaderSize, body_size, frame))
         return StationParse::malformed;
     consumed = kStationHeaderSize + body_size;
@@ -156,15 +156,15 @@ std::size_t encode_station_frame(const StationFrame& frame, std::uint8_t* out, s
     if (size > capacity)
         return 0;
 
-    write_u16(out, static_cast<std::uint16_t>(frame.kind));
-    write_u16(out + 2, kStationProtocolVersion);
-    write_u32(out + 4, static_cast<std::uint32_t>(body_size));
+    store_u16le(out, static_cast<std::uint16_t>(frame.kind));
+    store_u16le(out + 2, kStationProtocolVersion);
+    store_u32le(out + 4, static_cast<std::uint32_t>(body_size));
     std::uint8_t* body = out + kStationHeaderSize;
     switch (frame.kind) {
     case StationFrameKind::find: {
         std::size_t class_units = frame.has_class_name ? frame.class_name.size() : 0;
-        write_u16(body, frame.has_class_name ? static_cast<std::uint16_t>(class_units) : kStationTextAny);
-        write_u16(body + 2, frame.has_title ? static_cast<std::uint16_t>(frame.title.size()) : kStationTextAny);
+        store_u16le(body, frame.has_class_name ? static_cast<std::uint16_t>(class_units) : kStationTextAny);
+        store_u16le(body + 2, frame.has_title ? static_cast<std::uint16_t>(frame.title.size()) : kStationTextAny);
         if (frame.has_class_name && !write_station_text(body + 4, frame.class_name))
             return 0;
         if (frame.has_title && !write_station_text(body + 4 + 2 * class_units, frame.title))
@@ -173,22 +173,22 @@ std::size_t encode_station_frame(const StationFrame& frame, std::uint8_t* out, s
     }
     case StationFrameKind::send:
     case StationFrameKind::post:
-        write_u64(body, frame.window);
-        write_u32(body + 8, frame.message);
-        write_u32(body + 12, 0);
-        write_u64(body + 16, frame.wparam);
-        write_u64(body + 24, frame.lparam);
+        store_u64le(body, frame.window);
+        store_u32le(body + 8, frame.message);
+        store_u32le(body + 12, 0);
+        store_u64le(body + 16, frame.wparam);
+        store_u64le(body + 24, frame.lparam);
         break;
     case StationFrameKind::first_child:
-        write_u64(body, frame.window);
+        store_u64le(body, frame.window);
         break;
     case StationFrameKind::foreground:
-        write_u64(body, frame.window);
-        write_u32(body + 8, frame.bring_owned ? 1 : 0);
-        write_u32(body + 12, 0);
+        store_u64le(body, frame.window);
+        store_u32le(body + 8, frame.bring_owned ? 1 : 0);
+        store_u32le(body + 12, 0);
         break;
     case StationFrameKind::reply:
-        write_u64(body, frame.value);
+        store_u64le(body, frame.value);
         break;
     }
     return size;

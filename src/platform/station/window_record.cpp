@@ -26,10 +26,10 @@ void append_entry(std::string& out, const PublishedWindow& entry)
     std::size_t class_units = class_length == kStationTextAny ? 0 : class_length;
     std::size_t title_units = title_length == kStationTextAny ? 0 : title_length;
     std::uint8_t bytes[kWindowRecordMaxEntrySize];
-    write_u64(bytes, window_handle_value(entry.window));
-    write_u64(bytes + 8, window_handle_value(entry.first_child));
-    write_u16(bytes + 16, class_length);
-    write_u16(bytes + 18, title_length);
+    store_u64le(bytes, window_handle_value(entry.window));
+    store_u64le(bytes + 8, window_handle_value(entry.first_child));
+    store_u16le(bytes + 16, class_length);
+    store_u16le(bytes + 18, title_length);
     if (class_units > 0)
         write_station_text(bytes + kEntryFixedSize, entry.class_name);
     if (title_units > 0)
@@ -67,9 +67,9 @@ std::string encode_window_record(const std::vector<PublishedWindow>& windows)
     std::size_t count = std::min(windows.size(), kWindowRecordEntryLimit);
     std::string out(kWindowRecordHeaderSize, '\0');
     auto* header = reinterpret_cast<std::uint8_t*>(out.data());
-    write_u32(header, kWindowRecordMagic);
-    write_u16(header + 4, kStationProtocolVersion);
-    write_u16(header + 6, static_cast<std::uint16_t>(count));
+    store_u32le(header, kWindowRecordMagic);
+    store_u16le(header + 4, kStationProtocolVersion);
+    store_u16le(header + 6, static_cast<std::uint16_t>(count));
     for (std::size_t i = 0; i < count; ++i)
         append_entry(out, windows[windows.size() - 1 - i]);
     return out;
@@ -77,10 +77,10 @@ std::string encode_window_record(const std::vector<PublishedWindow>& windows)
 
 std::optional<std::vector<RecordedWindow>> parse_window_record(const std::uint8_t* data, std::size_t size)
 {
-    if (size < kWindowRecordHeaderSize || size > kWindowRecordMaxSize || read_u32(data) != kWindowRecordMagic ||
-        read_u16(data + 4) != kStationProtocolVersion)
+    if (size < kWindowRecordHeaderSize || size > kWindowRecordMaxSize || load_u32le(data) != kWindowRecordMagic ||
+        load_u16le(data + 4) != kStationProtocolVersion)
         return std::nullopt;
-    std::size_t count = read_u16(data + 6);
+    std::size_t count = load_u16le(data + 6);
     if (count > kWindowRecordEntryLimit)
         return std::nullopt;
     std::vector<RecordedWindow> windows(count);
@@ -88,10 +88,10 @@ std::optional<std::vector<RecordedWindow>> parse_window_record(const std::uint8_
     for (RecordedWindow& entry : windows) {
         if (size - at < kEntryFixedSize)
             return std::nullopt;
-        entry.window = window_handle_from_value(read_u64(data + at));
-        entry.first_child = window_handle_from_value(read_u64(data + at + 8));
-        std::uint16_t class_length = read_u16(data + at + 16);
-        std::uint16_t title_length = read_u16(data + at + 18);
+        entry.window = window_handle_from_value(load_u64le(data + at));
+        entry.first_child = window_handle_from_value(load_u64le(data + at + 8));
+        std::uint16_t class_length = load_u16le(data + at + 16);
+        std::uint16_t title_length = load_u16le(data + at + 18);
         at += kEntryFixedSize;
         if (!take_text(data, size, at, class_length, kStationClassNameLimit, entry.class_name) ||
             !take_text(data, size, at, title_length, kStationTitleLimit, entry.title))

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/byte_order.h"
+
 namespace {
 
 // A cursor over the template's bytes that refuses to read past them.
@@ -13,16 +15,16 @@ public:
     {
         if (size_ - at_ < 2)
             return false;
-        value = static_cast<WORD>(bytes_[at_] | (bytes_[at_ + 1] << 8));
+        value = load_u16le(bytes_ + at_);
         at_ += 2;
         return true;
     }
     bool dword(DWORD& value)
     {
-        WORD low = 0, high = 0;
-        if (size_ - at_ < 4 || !word(low) || !word(high))
+        if (size_ - at_ < 4)
             return false;
-        value = static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16);
+        value = load_u32le(bytes_ + at_);
+        at_ += 4;
         return true;
     }
     bool signed_word(short& value)

@@ -1,5 +1,4 @@
-// Byte-order readers, checked "offset + length", and a cursor over bytes that
-// came from a file.
+// Checked "offset + length" and a cursor over bytes that came from a file.
 //
 // Guarantees: nothing here reads outside the range it was given. A failed
 // consume_* returns false and leaves the cursor where it was, so a caller can
@@ -10,31 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/byte_order.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-inline std::uint16_t load_u16le(const unsigned char* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-inline std::uint32_t load_u32le(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-inline std::uint16_t load_u16be(const unsigned char* p)
-{
-    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-
-inline std::uint32_t load_u32be(const unsigned char* p)
-{
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
-}
 
 // True when [offset, offset + length) lies within [0, limit), without
 // wrapping; `end` then receives offset + length.
