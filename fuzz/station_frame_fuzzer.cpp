@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t consumed = 0;
         if (parse_station_frame(data, size, frame, consumed) != StationParse::complete)
             break;
-        if (consumed == 0 || consumed > size || consumed > kStationMaxFrameSize)
+        if (consumed == 0 || consumed > size || consumed > STATION_MAX_FRAME_SIZE)
             std::abort();
-        std::uint8_t again[kStationMaxFrameSize];
+        std::uint8_t again[STATION_MAX_FRAME_SIZE];
         std::size_t written = encode_station_frame(frame, again, sizeof again);
         if (written != consumed || std::memcmp(again, data, consumed) != 0)
             std::abort();

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // record could not hold made too long again.
     std::vector<PublishedWindow> windows;
     for (auto entry = record->rbegin(); entry != record->rend(); ++entry) {
-        std::u16string too_long(kStationTitleLimit + 1, u'x');
+        std::u16string too_long(STATION_TITLE_LIMIT + 1, u'x');
         windows.push_back(PublishedWindow{entry->window, entry->class_name.value_or(too_long),
                                           entry->title.value_or(too_long), entry->first_child});
         match_recorded_window(*record, entry->class_name, entry->title);

@@ -142,10 +142,10 @@ std::vector<std::string> operator+(std::vector<std::string> first, const std::ve
 }
 
 // The selection's colour in the result view.
-constexpr std::uint32_t kHighlight = 0x308CC6;
+constexpr std::uint32_t HIGHLIGHT = 0x308CC6;
 
 // The navigation bar's blue, which a message box's title strip shares.
-constexpr std::uint32_t kTitleBlue = 0x103C8C;
+constexpr std::uint32_t TITLE_BLUE = 0x103C8C;
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -250,11 +250,11 @@ TEST_F(ProcessTest, ATerminationSignalEndsTheProgramWhileAMessageBoxIsOpen)
     pid_t pid = start_in(first_run.path());
     ASSERT_GT(pid, 0);
     // Two runs of blue rows: the navigation bar, and below it the box's title.
-    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kTitleBlue, 40).size() >= 2; }, 15000));
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(TITLE_BLUE, 40).size() >= 2; }, 15000));
     ::kill(pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
     EXPECT_EQ(station_traces(pid), std::vector<std::string>{});
-    EXPECT_TRUE(wait_until([&display] { return display.rows_showing(kTitleBlue, 40).empty(); }, 5000))
+    EXPECT_TRUE(wait_until([&display] { return display.rows_showing(TITLE_BLUE, 40).empty(); }, 5000))
         << "the box outlived its program";
 }
 
@@ -312,12 +312,12 @@ TEST_F(ProcessTest, ASecondStartBringsTheFirstsMessageBoxForwardWithIt)
     HWND window = wait_for_main_window(15000);
     ASSERT_NE(window, nullptr);
     // Two runs of blue rows: the navigation bar, and below it the box's title.
-    auto box_in_front = [&display] { return display.rows_showing(kTitleBlue, 40).size() >= 2; };
+    auto box_in_front = [&display] { return display.rows_showing(TITLE_BLUE, 40).size() >= 2; };
     ASSERT_TRUE(wait_until(box_in_front, 15000));
 
     // Another program's window goes over it.
     display.cover();
-    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kTitleBlue, 40).empty(); }, 5000));
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(TITLE_BLUE, 40).empty(); }, 5000));
 
     pid_t second = start_in(fresh.path());
     ASSERT_GT(second, 0);
@@ -379,10 +379,10 @@ TEST_F(ProcessTest, WithARealStylusTheTapAfterAHoldMenuSearchesAndADragSelects)
     ASSERT_TRUE(xdotool(at_device(screen, 60, 38) +
                         std::vector<std::string>{"sleep", "0.6", "mousedown", "1", "sleep", "0.8", "mouseup", "1", "sleep", "0.2",
                                                  "key", "Escape"}));
-    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(kHighlight, 20).empty(); }, 5000));
+    ASSERT_TRUE(wait_until([&display] { return display.rows_showing(HIGHLIGHT, 20).empty(); }, 5000));
     // One tap on Search.
     ASSERT_TRUE(xdotool(at_device(screen, 205, 38) + std::vector<std::string>{"click", "1"}));
-    EXPECT_TRUE(wait_until([&display] { return !display.rows_showing(kHighlight, 20).empty(); }, 5000))
+    EXPECT_TRUE(wait_until([&display] { return !display.rows_showing(HIGHLIGHT, 20).empty(); }, 5000))
         << "the tap on Search did not search";
 
     // A drag from the top of the result view selects from where it began.
@@ -391,7 +391,7 @@ TEST_F(ProcessTest, WithARealStylusTheTapAfterAHoldMenuSearchesAndADragSelects)
                         at_device(screen, 40, 62) + at_device(screen, 120, 90) + at_device(screen, 160, 96) +
                         std::vector<std::string>{"mouseup", "1"}));
     auto selection_starts_at_the_press = [&] {
-        auto runs = display.rows_showing(kHighlight, 20);
+        auto runs = display.rows_showing(HIGHLIGHT, 20);
         return !runs.empty() && std::abs(runs.front().first - (screen.y + 58 * scale)) <= 10 * scale;
     };
     EXPECT_TRUE(wait_until(selection_starts_at_the_press, 5000)) << "the drag selected nothing";

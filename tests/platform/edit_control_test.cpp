@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr UINT kSearchCommand = 2011;
-constexpr DWORD kResultStyle =
+constexpr UINT SEARCH_COMMAND = 2011;
+constexpr DWORD RESULT_STYLE =
     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN;
 
 WNDPROC search_previous = nullptr;
@@ -25,7 +25,7 @@ HWND search_parent = nullptr;
 LRESULT search_box(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_CHAR && wparam == 13) {
-        PostMessageW(search_parent, WM_COMMAND, kSearchCommand, 0);
+        PostMessageW(search_parent, WM_COMMAND, SEARCH_COMMAND, 0);
         return 0;
     }
     return CallWindowProcW(search_previous, window, message, wparam, lparam);
@@ -66,7 +66,7 @@ TEST_F(EditControl, SubclassSwallowsEnterAndPostsCommandWhileOtherKeysType)
     EXPECT_EQ(platform_testing::control_text(edit), u"word");
     int searches = 0;
     for (const ReceivedMessage& command : received_of(WM_COMMAND))
-        searches += LOWORD(command.wparam) == kSearchCommand ? 1 : 0;
+        searches += LOWORD(command.wparam) == SEARCH_COMMAND ? 1 : 0;
     EXPECT_EQ(searches, 1);
 
     // Backspace reaches the control like any other key.
@@ -97,7 +97,7 @@ TEST_F(EditControl, CommittedInputMethodTextArrivesAsCharacters)
 
 TEST_F(EditControl, CrLfTextAndSelectionsInCodeUnits)
 {
-    HWND view = make_edit(kResultStyle, 200);
+    HWND view = make_edit(RESULT_STYLE, 200);
     const std::u16string page = u"apple\r\nfruit\r\n\r\nbanana\r\nyellow\r\n\r\n";
     SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(page.c_str()));
     EXPECT_EQ(platform_testing::control_text(view), page);
@@ -128,7 +128,7 @@ TEST_F(EditControl, CrLfTextAndSelectionsInCodeUnits)
 
 TEST_F(EditControl, FullPageIsSetSelectedAndScrolledIntoView)
 {
-    HWND view = make_edit(kResultStyle, 200);
+    HWND view = make_edit(RESULT_STYLE, 200);
     std::u16string page;
     while (page.size() < 65535)
         page += u"headword\r\nsome entry text that wraps\r\n\r\n";
@@ -176,7 +176,7 @@ LRESULT result_view(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 TEST_F(EditControl, SubclassDiscardsTypingAndTurnsKeysIntoScrolling)
 {
-    HWND view = make_edit(kResultStyle, 100);
+    HWND view = make_edit(RESULT_STYLE, 100);
     std::u16string page;
     for (int i = 0; i < 40; ++i)
         page += u"line\r\n";
@@ -210,7 +210,7 @@ TEST_F(EditControl, PasteInsertsClipboardTextAtTheCaret)
     // One line takes the text up to its first break.
     EXPECT_EQ(platform_testing::control_text(edit), u"abXYcd");
 
-    HWND view = make_edit(kResultStyle, 100);
+    HWND view = make_edit(RESULT_STYLE, 100);
     SendMessageW(view, WM_PASTE, 0, 0);
     EXPECT_EQ(platform_testing::control_text(view), u"XY\r\nsecond line");
 }

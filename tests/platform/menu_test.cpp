@@ -15,19 +15,19 @@
 namespace {
 
 // The menu-bar layout: menu 1001, two buttons dropping down popups 0 and 1.
-const WORD kBarLayout[] = {1001, 2,
+const WORD BAR_LAYOUT[] = {1001, 2,
                            0xFFFE, 1002, 4, 0x18, 4001, 0, 0,
                            0xFFFE, 1011, 4, 0x18, 4010, 0, 1};
-const MENUTEMPLATEITEM kFileItems[] = {{MF_STRING, 2001, u"EXIT", nullptr, 0}};
-const MENUTEMPLATEITEM kDictItems[] = {{MF_STRING, 2008, u"Add", nullptr, 0},
+const MENUTEMPLATEITEM FILE_ITEMS[] = {{MF_STRING, 2001, u"EXIT", nullptr, 0}};
+const MENUTEMPLATEITEM DICT_ITEMS[] = {{MF_STRING, 2008, u"Add", nullptr, 0},
                                        {MF_STRING, 2009, u"Delete", nullptr, 0},
                                        {MF_SEPARATOR, 0, nullptr, nullptr, 0}};
-const MENUTEMPLATEITEM kMenuItems[] = {{MF_POPUP, 0, u"NO NAME", kFileItems, 1}, {MF_POPUP, 0, u"NO NAME", kDictItems, 3}};
-const MENUTEMPLATEW kMenu = {kMenuItems, 2};
+const MENUTEMPLATEITEM MENU_ITEMS[] = {{MF_POPUP, 0, u"NO NAME", FILE_ITEMS, 1}, {MF_POPUP, 0, u"NO NAME", DICT_ITEMS, 3}};
+const MENUTEMPLATEW kMenu = {MENU_ITEMS, 2};
 const char16_t kFile[] = u"FILE";
 const char16_t kDict[] = u"DICT";
 const ResourceEntry kResources[] = {
-    {RT_RCDATA, MAKEINTRESOURCEW(1001), kBarLayout, sizeof kBarLayout},
+    {RT_RCDATA, MAKEINTRESOURCEW(1001), BAR_LAYOUT, sizeof BAR_LAYOUT},
     {RT_MENU, MAKEINTRESOURCEW(1001), &kMenu, sizeof kMenu},
     {RT_STRING, MAKEINTRESOURCEW(4001), kFile, 8},
     {RT_STRING, MAKEINTRESOURCEW(4010), kDict, 8},
@@ -104,8 +104,8 @@ TEST_F(Menus, ResourcesByNumber)
     EXPECT_EQ(LoadStringW(instance(), 4999, text, 8), 0);
     HRSRC bar = FindResourceW(instance(), MAKEINTRESOURCEW(1001), RT_RCDATA);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(SizeofResource(instance(), bar), sizeof kBarLayout);
-    EXPECT_EQ(LockResource(LoadResource(instance(), bar)), kBarLayout);
+    EXPECT_EQ(SizeofResource(instance(), bar), sizeof BAR_LAYOUT);
+    EXPECT_EQ(LockResource(LoadResource(instance(), bar)), BAR_LAYOUT);
     EXPECT_EQ(FindResourceW(instance(), MAKEINTRESOURCEW(1001), RT_DIALOG), nullptr);
 
     HMENU menu = LoadMenuW(instance(), MAKEINTRESOURCEW(1001));

@@ -15,7 +15,7 @@
 namespace {
 
 // Only a guard against a hung test; no result depends on it.
-constexpr auto kSafetyLimit = std::chrono::seconds(20);
+constexpr auto SAFETY_LIMIT = std::chrono::seconds(20);
 
 }  // namespace
 
@@ -60,7 +60,7 @@ PeerProcess::~PeerProcess()
         ::close(from_peer_);
     if (pid_ <= 0)
         return;
-    auto give_up = std::chrono::steady_clock::now() + kSafetyLimit;
+    auto give_up = std::chrono::steady_clock::now() + SAFETY_LIMIT;
     while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > give_up) {
             ::kill(pid_, SIGKILL);
@@ -92,7 +92,7 @@ bool PeerProcess::take_kept(const std::string& prefix, std::string& rest)
 
 std::string PeerProcess::expect(const std::string& prefix, Station* pump)
 {
-    auto give_up = std::chrono::steady_clock::now() + kSafetyLimit;
+    auto give_up = std::chrono::steady_clock::now() + SAFETY_LIMIT;
     std::string rest;
     while (!take_kept(prefix, rest)) {
         if (std::chrono::steady_clock::now() > give_up || from_peer_ < 0)

@@ -81,19 +81,19 @@ public:
     std::optional<LRESULT> sent_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override
     {
         switch (message) {
-        case kPeerRelay: {
+        case PEER_RELAY: {
             // Ask the window in wparam, while our sender still waits for us.
             std::optional<LRESULT> inner =
-                station->send_message(reinterpret_cast<HWND>(wparam), kPeerPlain, 1, 2, 5000);
+                station->send_message(reinterpret_cast<HWND>(wparam), PEER_PLAIN, 1, 2, 5000);
             return inner ? *inner + 1 : -1;
         }
-        case kPeerBlock:
+        case PEER_BLOCK:
             // Stuck until the test says so: the sender's time-out must end its wait.
             say("blocked");
             while (blocking_line() != "release") {
             }
             return 0;
-        case kPeerRefuse:
+        case PEER_REFUSE:
             return std::nullopt;
         default:
             return peer_answer(window, message, wparam, lparam);
@@ -102,7 +102,7 @@ public:
 
     bool posted_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override
     {
-        if (message == kPeerRefuse)
+        if (message == PEER_REFUSE)
             return false;
         say("posted " + hex(window) + " " + std::to_string(message) + " " + std::to_string(wparam) + " " +
             std::to_string(lparam));

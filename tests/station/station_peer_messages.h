@@ -3,13 +3,13 @@
 
 #include "platform/base/windows_types.h"
 
-// Sends kPeerPlain (1, 2) to the window in wparam and answers its value + 1.
-constexpr UINT kPeerRelay = 0x8001;
+// Sends PEER_PLAIN (1, 2) to the window in wparam and answers its value + 1.
+constexpr UINT PEER_RELAY = 0x8001;
 // Answers only after the line "release" arrives on the peer's input.
-constexpr UINT kPeerBlock = 0x8002;
+constexpr UINT PEER_BLOCK = 0x8002;
 // Refused by the handler, sent or posted.
-constexpr UINT kPeerRefuse = 0x8003;
-constexpr UINT kPeerPlain = 0x8004;
+constexpr UINT PEER_REFUSE = 0x8003;
+constexpr UINT PEER_PLAIN = 0x8004;
 
 // Every other message is answered with a value that depends on all its parts.
 inline LRESULT peer_answer(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

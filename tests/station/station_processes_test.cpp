@@ -27,12 +27,12 @@ constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_PASTE = 0x0302;
 
-// This process's side: answers kPeerPlain and records what arrives.
+// This process's side: answers PEER_PLAIN and records what arrives.
 class RecordingHandler : public StationHandler {
 public:
     std::optional<LRESULT> sent_message(HWND, UINT message, WPARAM wparam, LPARAM lparam) override
     {
-        if (message != kPeerPlain)
+        if (message != PEER_PLAIN)
             return std::nullopt;
         return static_cast<LRESULT>(500 + wparam) + lparam;
     }
@@ -105,7 +105,7 @@ Answer read_until_closed(int fd)
 
 std::vector<std::uint8_t> encoded(const StationFrame& frame)
 {
-    std::vector<std::uint8_t> bytes(kStationMaxFrameSize);
+    std::vector<std::uint8_t> bytes(STATION_MAX_FRAME_SIZE);
     bytes.resize(encode_station_frame(frame, bytes.data(), bytes.size()));
     return bytes;
 }
@@ -197,12 +197,12 @@ TEST_F(StationProcesses, IdleConnectionsNeitherShutOthersOutNorStayOpen)
     }
 
     // Room is kept for a newcomer while all of them are open.
-    EXPECT_EQ(station->send_message(window, kPeerPlain, 5, 6, 5000), peer_answer(window, kPeerPlain, 5, 6));
+    EXPECT_EQ(station->send_message(window, PEER_PLAIN, 5, 6, 5000), peer_answer(window, PEER_PLAIN, 5, 6));
     EXPECT_EQ(station->find_window(u"Kelmo_", u"Kelmo"), window);
     EXPECT_TRUE(idle.all_closed_by_peer());
     EXPECT_TRUE(slow.all_closed_by_peer());
     EXPECT_EQ(station->first_child(window), child);
-    EXPECT_EQ(station->send_message(window, kPeerPlain, 7, 8, 5000), peer_answer(window, kPeerPlain, 7, 8));
+    EXPECT_EQ(station->send_message(window, PEER_PLAIN, 7, 8, 5000), peer_answer(window, PEER_PLAIN, 7, 8));
 }
 
 TEST_F(StationProcesses, AStoppedInstanceIsFoundAtOnceAndComesForwardWhenItGoesOn)
@@ -336,14 +336,14 @@ TEST_F(StationProcesses, PostsArriveAndRefusalsOrUnknownWindowsFailOnlyThatReque
     EXPECT_TRUE(station->post_message(window, 0x0400, 7, -9));
     EXPECT_EQ(peer->expect("posted"), handle_hex(window) + " 1024 7 -9");
 
-    EXPECT_EQ(station->send_message(window, kPeerRefuse, 0, 0, 5000), std::nullopt);
+    EXPECT_EQ(station->send_message(window, PEER_REFUSE, 0, 0, 5000), std::nullopt);
     HWND flagged = window_handle_from_value(window_handle_value(window) | 1);
-    EXPECT_EQ(station->send_message(flagged, kPeerPlain, 0, 0, 5000), std::nullopt);
+    EXPECT_EQ(station->send_message(flagged, PEER_PLAIN, 0, 0, 5000), std::nullopt);
     HWND unpublished = window_handle_from_value(window_handle_value(window) + 2000);
     EXPECT_EQ(station->first_child(unpublished), nullptr);
     EXPECT_FALSE(station->set_foreground(unpublished, false));
     EXPECT_EQ(station->first_child(nullptr), nullptr);
-    EXPECT_EQ(station->send_message(nullptr, kPeerPlain, 0, 0, 5000), std::nullopt);
+    EXPECT_EQ(station->send_message(nullptr, PEER_PLAIN, 0, 0, 5000), std::nullopt);
 
     // The peer lives on and answers.
     EXPECT_EQ(station->send_message(window, 0x0400, 1, 2, 5000), peer_answer(window, 0x0400, 1, 2));
@@ -363,8 +363,8 @@ TEST_F(StationProcesses, DeadProcessIsIgnoredAndItsSocketRemoved)
     EXPECT_EQ(station->get_foreground(), nullptr);
     EXPECT_FALSE(socket_file_exists(pid));
     EXPECT_EQ(station->find_window(u"Zentor_", nullptr), nullptr);
-    EXPECT_EQ(station->send_message(window, kPeerPlain, 0, 0, 5000), std::nullopt);
-    EXPECT_FALSE(station->post_message(window, kPeerPlain, 0, 0));
+    EXPECT_EQ(station->send_message(window, PEER_PLAIN, 0, 0, 5000), std::nullopt);
+    EXPECT_FALSE(station->post_message(window, PEER_PLAIN, 0, 0));
 
     // A left-over socket nobody listens on, found while searching.
     std::string stale = folder.file("4000001.sock");
@@ -399,7 +399,7 @@ TEST_F(StationProcesses, MalformedFramesEndOnlyTheirConnection)
     std::vector<std::uint8_t> bad_version = encoded(find_frame(u"Kelmo_"));
     bad_version[2] = 7;
     std::vector<std::uint8_t> nul_in_class = encoded(find_frame(u"Ke"));
-    nul_in_class[kStationHeaderSize + 4] = 0;
+    nul_in_class[STATION_HEADER_SIZE + 4] = 0;
 
     struct Case {
         const char* what;
@@ -433,7 +433,7 @@ TEST_F(StationProcesses, MalformedFramesEndOnlyTheirConnection)
     ::shutdown(fd, SHUT_WR);
     Answer answer = read_until_closed(fd);
     ::close(fd);
-    EXPECT_EQ(answer.bytes.size(), 2 * (kStationHeaderSize + 8));
+    EXPECT_EQ(answer.bytes.size(), 2 * (STATION_HEADER_SIZE + 8));
 }
 
 TEST_F(StationProcesses, PeerOfAnotherUserIsRefused)
@@ -492,7 +492,7 @@ TEST_F(StationProcesses, SendsBackIntoAWaitingSenderDoNotDeadlock)
     station->publish(ours, u"Kelmo_", u"Kelmo");
 
     // The peer's handler sends to us while we wait for its answer.
-    EXPECT_EQ(station->send_message(window, kPeerRelay, reinterpret_cast<WPARAM>(ours), 0, 5000), 500 + 1 + 2 + 1);
+    EXPECT_EQ(station->send_message(window, PEER_RELAY, reinterpret_cast<WPARAM>(ours), 0, 5000), 500 + 1 + 2 + 1);
 }
 
 TEST_F(StationProcesses, TwoProcessesSendingToEachOtherAtOnceBothFinish)
@@ -503,12 +503,12 @@ TEST_F(StationProcesses, TwoProcessesSendingToEachOtherAtOnceBothFinish)
     first->publish("A_", "a", a, a_child);
     second->publish("B_", "b", b, b_child);
 
-    first->command("send " + handle_hex(b) + " " + std::to_string(kPeerRelay) + " " +
+    first->command("send " + handle_hex(b) + " " + std::to_string(PEER_RELAY) + " " +
                    std::to_string(reinterpret_cast<std::uintptr_t>(a)) + " 0 10000");
-    second->command("send " + handle_hex(a) + " " + std::to_string(kPeerRelay) + " " +
+    second->command("send " + handle_hex(a) + " " + std::to_string(PEER_RELAY) + " " +
                     std::to_string(reinterpret_cast<std::uintptr_t>(b)) + " 0 10000");
-    EXPECT_EQ(first->expect("result"), std::to_string(peer_answer(a, kPeerPlain, 1, 2) + 1));
-    EXPECT_EQ(second->expect("result"), std::to_string(peer_answer(b, kPeerPlain, 1, 2) + 1));
+    EXPECT_EQ(first->expect("result"), std::to_string(peer_answer(a, PEER_PLAIN, 1, 2) + 1));
+    EXPECT_EQ(second->expect("result"), std::to_string(peer_answer(b, PEER_PLAIN, 1, 2) + 1));
 }
 
 TEST_F(StationProcesses, SendToAStuckWindowTimesOutAndThePeerRecovers)
@@ -517,11 +517,11 @@ TEST_F(StationProcesses, SendToAStuckWindowTimesOutAndThePeerRecovers)
     HWND window, child;
     peer->publish("Zentor_", "doc", window, child);
 
-    EXPECT_EQ(station->send_message(window, kPeerBlock, 0, 0, 100), std::nullopt);
+    EXPECT_EQ(station->send_message(window, PEER_BLOCK, 0, 0, 100), std::nullopt);
     // Its late answer goes to a closed connection; it must survive that.
     EXPECT_EQ(peer->expect("blocked"), "");
     peer->command("release");
-    EXPECT_EQ(station->send_message(window, kPeerPlain, 3, 4, 5000), peer_answer(window, kPeerPlain, 3, 4));
+    EXPECT_EQ(station->send_message(window, PEER_PLAIN, 3, 4, 5000), peer_answer(window, PEER_PLAIN, 3, 4));
 }
 
 TEST_F(StationProcesses, StationStartsOnlyInAPrivateFolder)

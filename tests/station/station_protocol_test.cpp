@@ -9,7 +9,7 @@ namespace {
 
 std::vector<std::uint8_t> encode(const StationFrame& frame)
 {
-    std::vector<std::uint8_t> bytes(kStationMaxFrameSize);
+    std::vector<std::uint8_t> bytes(STATION_MAX_FRAME_SIZE);
     bytes.resize(encode_station_frame(frame, bytes.data(), bytes.size()));
     return bytes;
 }
@@ -116,7 +116,7 @@ TEST(StationProtocol, BadFramesAreMalformed)
     } cases[] = {
         {"unknown kind, judged on its first two bytes", {0x09, 0x00}},
         {"other version, judged before the length", {0x04, 0x00, 0x02, 0x00}},
-        {"body longer than any frame", raw(4, 1, {}, kStationMaxBodySize + 1)},
+        {"body longer than any frame", raw(4, 1, {}, STATION_MAX_BODY_SIZE + 1)},
         {"first_child with a longer body", raw(4, 1, std::vector<std::uint8_t>(16, 0))},
         {"first_child with a shorter body", raw(4, 1, std::vector<std::uint8_t>(4, 0))},
         {"reply with no value", raw(0x80, 1, {})},
@@ -142,7 +142,7 @@ TEST(StationProtocol, EncoderRefusesTextsThatCannotCross)
     StationFrame find;
     find.kind = StationFrameKind::find;
     find.has_class_name = true;
-    find.class_name.assign(kStationClassNameLimit, u'a');
+    find.class_name.assign(STATION_CLASS_NAME_LIMIT, u'a');
     EXPECT_FALSE(encode(find).empty());
     find.class_name.push_back(u'a');
     EXPECT_TRUE(encode(find).empty());
@@ -152,7 +152,7 @@ TEST(StationProtocol, EncoderRefusesTextsThatCannotCross)
     find.title.assign({u'a', u'\0', u'b'});
     EXPECT_TRUE(encode(find).empty());
 
-    std::uint8_t small[kStationHeaderSize + 7];
+    std::uint8_t small[STATION_HEADER_SIZE + 7];
     StationFrame reply;
     reply.kind = StationFrameKind::reply;
     EXPECT_EQ(encode_station_frame(reply, small, sizeof small), 0u);

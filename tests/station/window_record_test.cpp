@@ -26,7 +26,7 @@ TEST(WindowRecord, HoldsTheWindowsLatestFirstAndMatchesAsTheRegistryDoes)
         published(u"Kelmo_", u"Kelmo", child),
         published(u"Kelmo_", u"Kelmo"),  // published later: found first
         published(u"Zentor_", u"\u65E5\u672C.txt"),
-        published(u"Marvik_", std::u16string(kStationTitleLimit + 1, u'x')),
+        published(u"Marvik_", std::u16string(STATION_TITLE_LIMIT + 1, u'x')),
         published(u"", u""),
     };
     std::optional<std::vector<RecordedWindow>> record = parse(encode_window_record(windows));
@@ -90,18 +90,18 @@ TEST(WindowRecord, BrokenRecordsAreRefusedWhole)
 TEST(WindowRecord, KeepsTheLatestWindowsWhenThereAreTooMany)
 {
     std::vector<PublishedWindow> windows;
-    for (std::size_t i = 0; i < kWindowRecordEntryLimit + 3; ++i)
-        windows.push_back(published(u"Kelmo_", std::u16string(kStationTitleLimit, u'a')));
+    for (std::size_t i = 0; i < WINDOW_RECORD_ENTRY_LIMIT + 3; ++i)
+        windows.push_back(published(u"Kelmo_", std::u16string(STATION_TITLE_LIMIT, u'a')));
     std::string bytes = encode_window_record(windows);
-    EXPECT_LE(bytes.size(), kWindowRecordMaxSize);
+    EXPECT_LE(bytes.size(), WINDOW_RECORD_MAX_SIZE);
     std::optional<std::vector<RecordedWindow>> record = parse(bytes);
     ASSERT_TRUE(record);
-    ASSERT_EQ(record->size(), kWindowRecordEntryLimit);
+    ASSERT_EQ(record->size(), WINDOW_RECORD_ENTRY_LIMIT);
     EXPECT_EQ(record->front().window, windows.back().window);
 
     TempFolder folder;
     ASSERT_TRUE(write_window_record(folder.path(), 42, windows));
-    EXPECT_EQ(read_window_record(folder.path(), 42).size(), kWindowRecordEntryLimit);
+    EXPECT_EQ(read_window_record(folder.path(), 42).size(), WINDOW_RECORD_ENTRY_LIMIT);
     EXPECT_TRUE(read_window_record(folder.path(), 43).empty());
 }
 

@@ -29,25 +29,25 @@ constexpr int BUTTON_WIDTH = 70;
 constexpr int BUTTON_LEFT = SCREEN_WIDTH - BUTTON_WIDTH;
 
 constexpr WORD DROPDOWN_AUTOSIZE = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
-const WORD kBar[] = {
+const WORD DEMO_MENU_BAR[] = {
     1001, 2,
     I_IMAGENONE, 1002, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4001, 0, 0,
     I_IMAGENONE, 1003, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4003, 0, 1,
 };
-const MENUTEMPLATEITEM kFile[] = {{MF_STRING, CMD_EXIT, u"EXIT", nullptr, 0}};
-const MENUTEMPLATEITEM kTool[] = {{MF_STRING, CMD_SEARCH, u"SEARCH", nullptr, 0}};
-const MENUTEMPLATEITEM kPopups[] = {{MF_POPUP, 0, u"NO NAME", kFile, 1}, {MF_POPUP, 0, u"NO NAME", kTool, 1}};
-const MENUTEMPLATEW kMenu = {kPopups, 2};
-const char16_t kFileCaption[] = u"FILE";
-const char16_t kToolCaption[] = u"TOOL";
-const ResourceEntry kResources[] = {
-    {RT_RCDATA, MAKEINTRESOURCEW(1001), kBar, sizeof kBar},
-    {RT_MENU, MAKEINTRESOURCEW(1001), &kMenu, sizeof kMenu},
-    {RT_STRING, MAKEINTRESOURCEW(4001), kFileCaption, 8},
-    {RT_STRING, MAKEINTRESOURCEW(4003), kToolCaption, 8},
+const MENUTEMPLATEITEM DEMO_FILE_ITEMS[] = {{MF_STRING, CMD_EXIT, u"EXIT", nullptr, 0}};
+const MENUTEMPLATEITEM DEMO_TOOL_ITEMS[] = {{MF_STRING, CMD_SEARCH, u"SEARCH", nullptr, 0}};
+const MENUTEMPLATEITEM DEMO_POPUPS[] = {{MF_POPUP, 0, u"NO NAME", DEMO_FILE_ITEMS, 1}, {MF_POPUP, 0, u"NO NAME", DEMO_TOOL_ITEMS, 1}};
+const MENUTEMPLATEW DEMO_MENU = {DEMO_POPUPS, 2};
+const char16_t FILE_CAPTION[] = u"FILE";
+const char16_t TOOL_CAPTION[] = u"TOOL";
+const ResourceEntry DEMO_RESOURCES[] = {
+    {RT_RCDATA, MAKEINTRESOURCEW(1001), DEMO_MENU_BAR, sizeof DEMO_MENU_BAR},
+    {RT_MENU, MAKEINTRESOURCEW(1001), &DEMO_MENU, sizeof DEMO_MENU},
+    {RT_STRING, MAKEINTRESOURCEW(4001), FILE_CAPTION, 8},
+    {RT_STRING, MAKEINTRESOURCEW(4003), TOOL_CAPTION, 8},
 };
 
-const char16_t kPage[] =
+const char16_t DEMO_PAGE[] =
     u"apple\r\na round fruit of the rose family\r\n\r\n"
     u"banana\r\na long curved fruit with a yellow skin\r\n\r\n"
     u"cherry\r\na small round stone fruit, red or black\r\n\r\n"
@@ -72,8 +72,8 @@ void show_word()
     SetFocus(demo.view);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     SendMessageW(demo.view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
-    SendMessageW(demo.view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPage));
-    std::u16string page(kPage);
+    SendMessageW(demo.view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(DEMO_PAGE));
+    std::u16string page(DEMO_PAGE);
     std::u16string key = std::u16string(u"\n") + word;
     std::size_t at = word[0] == 0 ? 0 : page.find(key);
     if (page.compare(0, wide_length(word), word) == 0)
@@ -195,7 +195,7 @@ int main(int argc, char** argv)
             demo.bubble = true;
     }
     start_platform(argc, argv);
-    HINSTANCE instance = register_resource_module(kResources, std::size(kResources));
+    HINSTANCE instance = register_resource_module(DEMO_RESOURCES, std::size(DEMO_RESOURCES));
     if (!create_windows(instance))
         return 1;
     show_word();

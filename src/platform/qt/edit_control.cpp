@@ -21,7 +21,7 @@
 namespace platform_qt {
 namespace {
 
-constexpr char16_t kBreak = 0x2029;  // QTextDocument's block separator
+constexpr char16_t BLOCK_SEPARATOR = 0x2029;  // QTextDocument's block separator
 
 // The widget keeps one unit per line break, so a CR LF selection that ends
 // between CR and LF (as an entry's selection does, through its CR) has no
@@ -101,7 +101,7 @@ std::pair<std::size_t, std::size_t> widget_selection(EditState& edit)
 void select(EditState& edit, LONG start, LONG end)
 {
     std::u16string raw = raw_text(edit);
-    const std::size_t length_crlf = edit.line != nullptr ? raw.size() : crlf_index_of(raw, kBreak, raw.size());
+    const std::size_t length_crlf = edit.line != nullptr ? raw.size() : crlf_index_of(raw, BLOCK_SEPARATOR, raw.size());
     if (start < 0) {
         // Removes the selection, caret where it was.
         auto [from, to] = widget_selection(edit);
@@ -129,8 +129,8 @@ void select(EditState& edit, LONG start, LONG end)
         return;
     }
     QTextCursor cursor(edit.text->document());
-    cursor.setPosition(static_cast<int>(single_index_of(raw, kBreak, from)));
-    cursor.setPosition(static_cast<int>(single_index_of(raw, kBreak, to)), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(single_index_of(raw, BLOCK_SEPARATOR, from)));
+    cursor.setPosition(static_cast<int>(single_index_of(raw, BLOCK_SEPARATOR, to)), QTextCursor::KeepAnchor);
     edit.text->setTextCursor(cursor);
     edit.set_selection = {from, to, static_cast<std::size_t>(cursor.selectionStart()),
                           static_cast<std::size_t>(cursor.selectionEnd()), true};
@@ -147,7 +147,7 @@ std::pair<std::size_t, std::size_t> crlf_selection(EditState& edit)
     if (set.valid && set.widget_from == from && set.widget_to == to)
         return {set.from, set.to};
     std::u16string raw = raw_text(edit);
-    return {crlf_index_of(raw, kBreak, from), crlf_index_of(raw, kBreak, to)};
+    return {crlf_index_of(raw, BLOCK_SEPARATOR, from), crlf_index_of(raw, BLOCK_SEPARATOR, to)};
 }
 
 // What copying takes: the selected units of the CR LF text.
@@ -156,7 +156,7 @@ std::u16string selected_text(EditState& edit)
     if (edit.line != nullptr)
         return edit.line->selectedText().toStdU16String();
     auto [from, to] = crlf_selection(edit);
-    std::u16string text = to_crlf_breaks(raw_text(edit), kBreak);
+    std::u16string text = to_crlf_breaks(raw_text(edit), BLOCK_SEPARATOR);
     from = std::min(from, text.size());
     return text.substr(from, std::min(to, text.size()) - from);
 }
@@ -361,7 +361,7 @@ std::u16string edit_text(Window& window)
         return {};
     if (edit->line != nullptr)
         return raw_text(*edit);
-    return to_crlf_breaks(raw_text(*edit), kBreak);
+    return to_crlf_breaks(raw_text(*edit), BLOCK_SEPARATOR);
 }
 
 void set_edit_text(Window& window, const std::u16string& text)

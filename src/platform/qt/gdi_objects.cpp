@@ -181,18 +181,18 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont)
     // Setting.dat may hold any 32-bit height, INT_MIN included: work in 64
     // bits, and keep the font to a size the desktop can still draw (a few
     // times the device screen's height is more than any text needs).
-    constexpr std::int64_t kLargestFontPixels = 1024;
+    constexpr std::int64_t LARGEST_FONT_PIXELS = 1024;
     const std::int64_t height = logfont->lfHeight;
     if (height < 0) {
-        font.setPixelSize(static_cast<int>(std::min(-height, kLargestFontPixels)));
+        font.setPixelSize(static_cast<int>(std::min(-height, LARGEST_FONT_PIXELS)));
     } else if (height > 0) {
         // A positive height is the cell (ascent plus descent); Qt sizes the em.
-        const std::int64_t cell = std::min(height, kLargestFontPixels);
+        const std::int64_t cell = std::min(height, LARGEST_FONT_PIXELS);
         font.setPixelSize(static_cast<int>(cell));
         QFontMetrics metrics(font);
         if (metrics.height() > 0)
             font.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(cell * cell / metrics.height(), 1,
-                                                                        kLargestFontPixels)));
+                                                                        LARGEST_FONT_PIXELS)));
     } else {
         font.setPixelSize(12);
     }

@@ -50,7 +50,7 @@ struct Gesture {
 };
 
 // Movement beyond this many device pixels ends a hold: the stylus drags.
-constexpr int kDragDistance = 4;
+constexpr int DRAG_DISTANCE = 4;
 
 std::vector<RawInput>& raw_stack()
 {
@@ -185,7 +185,7 @@ private:
             return false;
         hold_back(object, mouse);
         const QPointF moved = mouse->globalPosition() - press_point;
-        if (std::abs(moved.x()) > kDragDistance || std::abs(moved.y()) > kDragDistance)
+        if (std::abs(moved.x()) > DRAG_DISTANCE || std::abs(moved.y()) > DRAG_DISTANCE)
             dragged = true;
         return true;
     }

@@ -23,10 +23,10 @@
 namespace platform_qt {
 namespace {
 
-constexpr int kMargin = 4;                     // between the box and the screen's edges
-constexpr int kWidest = SCREEN_WIDTH - 2 * kMargin;
-constexpr int kTallest = SCREEN_HEIGHT - WORK_AREA_TOP - 2 * kMargin;
-constexpr int kIconSize = 24;
+constexpr int BOX_MARGIN = 4;                     // between the box and the screen's edges
+constexpr int WIDEST_BOX = SCREEN_WIDTH - 2 * BOX_MARGIN;
+constexpr int TALLEST_BOX = SCREEN_HEIGHT - WORK_AREA_TOP - 2 * BOX_MARGIN;
+constexpr int ICON_SIZE = 24;
 
 class MessageBoxPanel : public QFrame {
 public:
@@ -113,8 +113,8 @@ private:
         default: return nullptr;
         }
         auto* icon = new QLabel(this);
-        icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(kIconSize, kIconSize));
-        icon->setFixedSize(kIconSize, kIconSize);
+        icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(ICON_SIZE, ICON_SIZE));
+        icon->setFixedSize(ICON_SIZE, ICON_SIZE);
         return icon;
     }
 
@@ -135,11 +135,11 @@ private:
         int text_width = 0;
         for (const QString& line : text.split(u'\n'))
             text_width = std::max(text_width, message->fontMetrics().horizontalAdvance(line) + 2);
-        const int chrome = 2 * lineWidth() + 2 + 12 + (has_icon ? kIconSize + 6 : 0);
-        const int width = std::clamp(chrome + text_width, 150, kWidest);
+        const int chrome = 2 * lineWidth() + 2 + 12 + (has_icon ? ICON_SIZE + 6 : 0);
+        const int width = std::clamp(chrome + text_width, 150, WIDEST_BOX);
         setFixedWidth(width);
         const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
-        setFixedHeight(std::min(height, kTallest));
+        setFixedHeight(std::min(height, TALLEST_BOX));
         move((SCREEN_WIDTH - width) / 2, WORK_AREA_TOP + (SCREEN_HEIGHT - WORK_AREA_TOP - this->height()) / 2);
     }
 

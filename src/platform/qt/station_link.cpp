@@ -16,7 +16,7 @@
 namespace platform_qt {
 namespace {
 
-constexpr int kSendTimeoutMs = 2000;
+constexpr int SEND_TIMEOUT_MS = 2000;
 
 // Messages another process may send or post to us: those whose parameters
 // are plain numbers. Private messages below WM_APP may carry pointers (the
@@ -73,7 +73,7 @@ public:
     {
         if (!is_plain_message(message))
             return false;
-        std::optional<LRESULT> answer = station->send_message(window, message, wparam, lparam, kSendTimeoutMs);
+        std::optional<LRESULT> answer = station->send_message(window, message, wparam, lparam, SEND_TIMEOUT_MS);
         if (answer && result != nullptr)
             *result = *answer;
         return answer.has_value();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kRecordSize = 8;
+constexpr std::size_t RECORD_SIZE = 8;
 
 std::string record_path(const std::string& folder)
 {
@@ -21,17 +21,17 @@ std::string record_path(const std::string& folder)
 
 bool write_foreground_record(const std::string& folder, HWND window)
 {
-    unsigned char record[kRecordSize];
+    unsigned char record[RECORD_SIZE];
     store_u64le(record, window_handle_value(window));
-    const std::string bytes(reinterpret_cast<const char*>(record), kRecordSize);
+    const std::string bytes(reinterpret_cast<const char*>(record), RECORD_SIZE);
     // Written under a name of this process, so two writers never share a file.
     return replace_station_file(record_path(folder), folder + "/.foreground." + std::to_string(::getpid()), bytes);
 }
 
 HWND read_foreground_record(const std::string& folder)
 {
-    std::optional<std::string> bytes = read_station_file(record_path(folder), kRecordSize);
-    if (!bytes || bytes->size() != kRecordSize)
+    std::optional<std::string> bytes = read_station_file(record_path(folder), RECORD_SIZE);
+    if (!bytes || bytes->size() != RECORD_SIZE)
         return nullptr;
     return window_handle_from_value(load_u64le(reinterpret_cast<const unsigned char*>(bytes->data())));
 }

@@ -26,19 +26,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kListenBacklog = 64;
+constexpr int LISTEN_BACKLOG = 64;
 // A bound on what misbehaving peers can make us hold open. When it is
 // reached, the connection idle for longest makes room for the newcomer.
-constexpr std::size_t kConnectionLimit = 64;
-constexpr int kEventBatch = 16;
+constexpr std::size_t CONNECTION_LIMIT = 64;
+constexpr int EVENT_BATCH = 16;
 // A requester writes its frame as soon as it connects, and opens one
 // connection per request; a connection that sits there is closed.
-constexpr int kFirstFrameTimeoutMs = 1000;
-constexpr int kIdleTimeoutMs = 2000;
+constexpr int FIRST_FRAME_TIMEOUT_MS = 1000;
+constexpr int IDLE_TIMEOUT_MS = 2000;
 
 struct Connection {
     int fd = -1;
-    std::uint8_t buffer[kStationMaxFrameSize];
+    std::uint8_t buffer[STATION_MAX_FRAME_SIZE];
     std::size_t used = 0;
     // Set while the handler runs for this connection's request: its fd is
     // out of the epoll set then, so nested waits neither read it nor spin on it.
@@ -216,7 +216,7 @@ bool Station::Impl::listen()
     ::unlink(fresh.c_str());
     if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return false;
-    if (::listen(listen_fd_, kListenBacklog) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
+    if (::listen(listen_fd_, LISTEN_BACKLOG) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
         ::unlink(fresh.c_str());
         ::close(listen_fd_);
         listen_fd_ = -1;
@@ -240,10 +240,10 @@ bool Station::Impl::is_published(HWND window) const
 
 void Station::Impl::process_incoming()
 {
-    epoll_event events[kEventBatch];
+    epoll_event events[EVENT_BATCH];
     int count;
     do
-        count = ::epoll_wait(epoll_fd_, events, kEventBatch, 0);
+        count = ::epoll_wait(epoll_fd_, events, EVENT_BATCH, 0);
     while (count < 0 && errno == EINTR);
     // Copied out first: handlers may re-enter and change the connection list.
     std::vector<int> ready;
@@ -316,13 +316,13 @@ void Station::Impl::accept_connections()
                 continue;
             return;
         }
-        if (!peer_is_our_user(fd) || (connections_.size() >= kConnectionLimit && !make_room())) {
+        if (!peer_is_our_user(fd) || (connections_.size() >= CONNECTION_LIMIT && !make_room())) {
             ::close(fd);
             continue;
         }
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
-        connection->deadline = deadline_after(kFirstFrameTimeoutMs);
+        connection->deadline = deadline_after(FIRST_FRAME_TIMEOUT_MS);
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
@@ -392,7 +392,7 @@ void Station::Impl::serve(Connection& connection)
             close_connection(connection);
             return;
         }
-        connection.deadline = deadline_after(kIdleTimeoutMs);
+        connection.deadline = deadline_after(IDLE_TIMEOUT_MS);
     }
 }
 
@@ -451,7 +451,7 @@ bool Station::Impl::reply(Connection& connection, std::uint64_t value)
     StationFrame frame;
     frame.kind = StationFrameKind::reply;
     frame.value = value;
-    std::uint8_t bytes[kStationHeaderSize + 8];
+    std::uint8_t bytes[STATION_HEADER_SIZE + 8];
     std::size_t size = encode_station_frame(frame, bytes, sizeof bytes);
     // A peer that does not read its replies is dropped rather than waited for.
     return ::send(connection.fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(size);
@@ -518,7 +518,7 @@ bool Station::Impl::is_listening(pid_t peer)
 // Connects and hands the frame over; the connection, or -1.
 int Station::Impl::open_request(pid_t peer, const StationFrame& frame, Clock::time_point deadline)
 {
-    std::uint8_t out[kStationMaxFrameSize];
+    std::uint8_t out[STATION_MAX_FRAME_SIZE];
     std::size_t size = encode_station_frame(frame, out, sizeof out);
     if (size == 0)
         return -1;
@@ -546,7 +546,7 @@ std::optional<std::uint64_t> Station::Impl::request(pid_t peer, const StationFra
     // Wait for the reply, answering whoever asks us meanwhile: the peer may be
     // sending to us while it handles our request.
     std::optional<std::uint64_t> result;
-    std::uint8_t in[kStationHeaderSize + 8];
+    std::uint8_t in[STATION_HEADER_SIZE + 8];
     std::size_t used = 0;
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {epoll_fd_, POLLIN, 0}};
@@ -592,7 +592,7 @@ HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name,
 {
     if (HWND window = registry_.match(class_name, title))
         return window;
-    if ((class_name && class_name->size() > kStationClassNameLimit) || (title && title->size() > kStationTitleLimit))
+    if ((class_name && class_name->size() > STATION_CLASS_NAME_LIMIT) || (title && title->size() > STATION_TITLE_LIMIT))
         return nullptr;
 
     // The process in front first: its windows are on top.
@@ -640,7 +640,7 @@ bool Station::Impl::post_message(HWND window, UINT message, WPARAM wparam, LPARA
     if (owner == pid_)
         return handler_.posted_message(window, message, wparam, lparam);
     return request(owner, message_frame(StationFrameKind::post, window, message, wparam, lparam),
-                   deadline_after(kStationQueryTimeoutMs))
+                   deadline_after(STATION_QUERY_TIMEOUT_MS))
         .has_value();
 }
 

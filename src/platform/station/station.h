@@ -63,11 +63,11 @@ public:
 };
 
 // Bounds of the texts that cross process borders, in UTF-16 units.
-constexpr std::size_t kStationClassNameLimit = 256;
-constexpr std::size_t kStationTitleLimit = 1024;
+constexpr std::size_t STATION_CLASS_NAME_LIMIT = 256;
+constexpr std::size_t STATION_TITLE_LIMIT = 1024;
 
 // How long a post may wait for room in a busy peer's queue.
-constexpr int kStationQueryTimeoutMs = 1000;
+constexpr int STATION_QUERY_TIMEOUT_MS = 1000;
 
 class Station {
 public:

@@ -1,7 +1,7 @@
 // The frames stations exchange, stated once.
 //
 // A frame is an 8-byte header and a body; every number is little-endian.
-//   u16 kind   u16 version (kStationProtocolVersion)   u32 body length
+//   u16 kind   u16 version (STATION_PROTOCOL_VERSION)   u32 body length
 //
 //   kind         body                                              reply
 //   find         u16 class length, u16 title length,              reply: handle or 0
@@ -13,7 +13,7 @@
 //   foreground   u64 window, u32 bring_owned (0 or 1), u32 0       reply: 1
 //   reply        u64 value                                         -
 //
-// A text length of kStationTextAny means "any" and carries no units; other
+// A text length of STATION_TEXT_ANY means "any" and carries no units; other
 // lengths are bounded by the limits in station.h and the units hold no NUL.
 // Each body has exactly the length its kind implies; anything else is
 // malformed. A request for a window the receiver does not own, a malformed
@@ -29,11 +29,11 @@
 
 #include "platform/station/station.h"
 
-constexpr std::uint16_t kStationProtocolVersion = 1;
-constexpr std::size_t kStationHeaderSize = 8;
-constexpr std::uint16_t kStationTextAny = 0xFFFF;
-constexpr std::size_t kStationMaxBodySize = 4 + 2 * (kStationClassNameLimit + kStationTitleLimit);
-constexpr std::size_t kStationMaxFrameSize = kStationHeaderSize + kStationMaxBodySize;
+constexpr std::uint16_t STATION_PROTOCOL_VERSION = 1;
+constexpr std::size_t STATION_HEADER_SIZE = 8;
+constexpr std::uint16_t STATION_TEXT_ANY = 0xFFFF;
+constexpr std::size_t STATION_MAX_BODY_SIZE = 4 + 2 * (STATION_CLASS_NAME_LIMIT + STATION_TITLE_LIMIT);
+constexpr std::size_t STATION_MAX_FRAME_SIZE = STATION_HEADER_SIZE + STATION_MAX_BODY_SIZE;
 
 enum class StationFrameKind : std::uint16_t {
     find = 1,

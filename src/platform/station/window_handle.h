@@ -15,7 +15,7 @@
 
 #include "platform/base/windows_types.h"
 
-constexpr std::uint64_t kWindowHandleCounterLimit = std::uint64_t{1} << 24;
+constexpr std::uint64_t WINDOW_HANDLE_COUNTER_LIMIT = std::uint64_t{1} << 24;
 
 // A fresh handle of this process, or nullptr once 2^24 - 1 handles have been
 // handed out (the counter never wraps, so no handle is ever seen twice).

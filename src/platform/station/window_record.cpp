@@ -9,32 +9,32 @@
 
 namespace {
 
-constexpr std::size_t kEntryFixedSize = 20;  // two handles, two lengths
+constexpr std::size_t ENTRY_FIXED_SIZE = 20;  // two handles, two lengths
 
 // A text's length field: its size, or "too long" for what cannot be recorded.
 std::uint16_t recorded_length(const std::u16string& text, std::size_t limit)
 {
     if (text.size() > limit || text.find(u'\0') != std::u16string::npos)
-        return kStationTextAny;
+        return STATION_TEXT_ANY;
     return static_cast<std::uint16_t>(text.size());
 }
 
 void append_entry(std::string& out, const PublishedWindow& entry)
 {
-    std::uint16_t class_length = recorded_length(entry.class_name, kStationClassNameLimit);
-    std::uint16_t title_length = recorded_length(entry.title, kStationTitleLimit);
-    std::size_t class_units = class_length == kStationTextAny ? 0 : class_length;
-    std::size_t title_units = title_length == kStationTextAny ? 0 : title_length;
-    std::uint8_t bytes[kWindowRecordMaxEntrySize];
+    std::uint16_t class_length = recorded_length(entry.class_name, STATION_CLASS_NAME_LIMIT);
+    std::uint16_t title_length = recorded_length(entry.title, STATION_TITLE_LIMIT);
+    std::size_t class_units = class_length == STATION_TEXT_ANY ? 0 : class_length;
+    std::size_t title_units = title_length == STATION_TEXT_ANY ? 0 : title_length;
+    std::uint8_t bytes[WINDOW_RECORD_MAX_ENTRY_SIZE];
     store_u64le(bytes, window_handle_value(entry.window));
     store_u64le(bytes + 8, window_handle_value(entry.first_child));
     store_u16le(bytes + 16, class_length);
     store_u16le(bytes + 18, title_length);
     if (class_units > 0)
-        write_station_text(bytes + kEntryFixedSize, entry.class_name);
+        write_station_text(bytes + ENTRY_FIXED_SIZE, entry.class_name);
     if (title_units > 0)
-        write_station_text(bytes + kEntryFixedSize + 2 * class_units, entry.title);
-    out.append(reinterpret_cast<const char*>(bytes), kEntryFixedSize + 2 * (class_units + title_units));
+        write_station_text(bytes + ENTRY_FIXED_SIZE + 2 * class_units, entry.title);
+    out.append(reinterpret_cast<const char*>(bytes), ENTRY_FIXED_SIZE + 2 * (class_units + title_units));
 }
 
 // One text of an entry; false when its length field is out of bounds or the
@@ -42,7 +42,7 @@ void append_entry(std::string& out, const PublishedWindow& entry)
 bool take_text(const std::uint8_t* data, std::size_t size, std::size_t& at, std::uint16_t length, std::size_t limit,
                std::optional<std::u16string>& text)
 {
-    if (length == kStationTextAny) {
+    if (length == STATION_TEXT_ANY) {
         text.reset();
         return true;
     }
@@ -64,11 +64,11 @@ bool text_matches(const std::optional<std::u16string>& recorded, std::optional<s
 
 std::string encode_window_record(const std::vector<PublishedWindow>& windows)
 {
-    std::size_t count = std::min(windows.size(), kWindowRecordEntryLimit);
-    std::string out(kWindowRecordHeaderSize, '\0');
+    std::size_t count = std::min(windows.size(), WINDOW_RECORD_ENTRY_LIMIT);
+    std::string out(WINDOW_RECORD_HEADER_SIZE, '\0');
     auto* header = reinterpret_cast<std::uint8_t*>(out.data());
-    store_u32le(header, kWindowRecordMagic);
-    store_u16le(header + 4, kStationProtocolVersion);
+    store_u32le(header, WINDOW_RECORD_MAGIC);
+    store_u16le(header + 4, STATION_PROTOCOL_VERSION);
     store_u16le(header + 6, static_cast<std::uint16_t>(count));
     for (std::size_t i = 0; i < count; ++i)
         append_entry(out, windows[windows.size() - 1 - i]);
@@ -77,24 +77,24 @@ std::string encode_window_record(const std::vector<PublishedWindow>& windows)
 
 std::optional<std::vector<RecordedWindow>> parse_window_record(const std::uint8_t* data, std::size_t size)
 {
-    if (size < kWindowRecordHeaderSize || size > kWindowRecordMaxSize || load_u32le(data) != kWindowRecordMagic ||
-        load_u16le(data + 4) != kStationProtocolVersion)
+    if (size < WINDOW_RECORD_HEADER_SIZE || size > WINDOW_RECORD_MAX_SIZE || load_u32le(data) != WINDOW_RECORD_MAGIC ||
+        load_u16le(data + 4) != STATION_PROTOCOL_VERSION)
         return std::nullopt;
     std::size_t count = load_u16le(data + 6);
-    if (count > kWindowRecordEntryLimit)
+    if (count > WINDOW_RECORD_ENTRY_LIMIT)
         return std::nullopt;
     std::vector<RecordedWindow> windows(count);
-    std::size_t at = kWindowRecordHeaderSize;
+    std::size_t at = WINDOW_RECORD_HEADER_SIZE;
     for (RecordedWindow& entry : windows) {
-        if (size - at < kEntryFixedSize)
+        if (size - at < ENTRY_FIXED_SIZE)
             return std::nullopt;
         entry.window = window_handle_from_value(load_u64le(data + at));
         entry.first_child = window_handle_from_value(load_u64le(data + at + 8));
         std::uint16_t class_length = load_u16le(data + at + 16);
         std::uint16_t title_length = load_u16le(data + at + 18);
-        at += kEntryFixedSize;
-        if (!take_text(data, size, at, class_length, kStationClassNameLimit, entry.class_name) ||
-            !take_text(data, size, at, title_length, kStationTitleLimit, entry.title))
+        at += ENTRY_FIXED_SIZE;
+        if (!take_text(data, size, at, class_length, STATION_CLASS_NAME_LIMIT, entry.class_name) ||
+            !take_text(data, size, at, title_length, STATION_TITLE_LIMIT, entry.title))
             return std::nullopt;
     }
     // Exactly the entries it counts, nothing after them.
@@ -136,7 +136,7 @@ bool write_window_record(const std::string& folder, pid_t pid, const std::vector
 
 std::vector<RecordedWindow> read_window_record(const std::string& folder, pid_t pid)
 {
-    std::optional<std::string> bytes = read_station_file(window_record_path(folder, pid), kWindowRecordMaxSize);
+    std::optional<std::string> bytes = read_station_file(window_record_path(folder, pid), WINDOW_RECORD_MAX_SIZE);
     if (!bytes)
         return {};
     std::optional<std::vector<RecordedWindow>> windows =

@@ -3,11 +3,11 @@
 // stopped or busy process is found as quickly as a running one.
 //
 // The file, every number little-endian:
-//   u32 kWindowRecordMagic, u16 version (kStationProtocolVersion), u16 count,
+//   u32 WINDOW_RECORD_MAGIC, u16 version (STATION_PROTOCOL_VERSION), u16 count,
 //   then `count` entries, the latest published first:
 //     u64 window, u64 first child (0 for none),
 //     u16 class length, u16 title length, class units, title units (UTF-16)
-// A length of kStationTextAny marks a text too long to record (or holding a
+// A length of STATION_TEXT_ANY marks a text too long to record (or holding a
 // NUL); such a window matches only a search that takes any text there. A
 // record that breaks any of this is refused whole.
 #pragma once
@@ -24,12 +24,12 @@
 #include "platform/station/station.h"
 #include "platform/station/window_registry.h"
 
-constexpr std::uint32_t kWindowRecordMagic = 0x4E49574B;  // "KWIN"
-constexpr std::size_t kWindowRecordHeaderSize = 8;
-constexpr std::size_t kWindowRecordEntryLimit = 256;
-constexpr std::size_t kWindowRecordMaxEntrySize = 20 + 2 * (kStationClassNameLimit + kStationTitleLimit);
-constexpr std::size_t kWindowRecordMaxSize =
-    kWindowRecordHeaderSize + kWindowRecordEntryLimit * kWindowRecordMaxEntrySize;
+constexpr std::uint32_t WINDOW_RECORD_MAGIC = 0x4E49574B;  // "KWIN"
+constexpr std::size_t WINDOW_RECORD_HEADER_SIZE = 8;
+constexpr std::size_t WINDOW_RECORD_ENTRY_LIMIT = 256;
+constexpr std::size_t WINDOW_RECORD_MAX_ENTRY_SIZE = 20 + 2 * (STATION_CLASS_NAME_LIMIT + STATION_TITLE_LIMIT);
+constexpr std::size_t WINDOW_RECORD_MAX_SIZE =
+    WINDOW_RECORD_HEADER_SIZE + WINDOW_RECORD_ENTRY_LIMIT * WINDOW_RECORD_MAX_ENTRY_SIZE;
 
 struct RecordedWindow {
     HWND window = nullptr;
@@ -39,7 +39,7 @@ struct RecordedWindow {
 };
 
 // `windows` oldest first, as the registry holds them; the latest
-// kWindowRecordEntryLimit go into the record.
+// WINDOW_RECORD_ENTRY_LIMIT go into the record.
 std::string encode_window_record(const std::vector<PublishedWindow>& windows);
 // nullopt when the bytes are not a record.
 std::optional<std::vector<RecordedWindow>> parse_window_record(const std::uint8_t* data, std::size_t size);
