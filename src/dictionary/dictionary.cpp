@@ -54,9 +54,18 @@ int Dictionary::choose_entry(const WCHAR* word) const
     int i = 0;
     const auto* encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
     switch (rule) {
-    case Rule::widened_bytes:
-        i = first_greater(bytes_sorted, [&](int k) { return compare_widened(stored_headword(k), word) > 0; });
+    case Rule::widened_bytes: {
+        auto greater = [&](int k) { return compare_widened(stored_headword(k), word) > 0; };
+        // Entries in order up to the one a bisection finds make it the
+        // scan's answer, whatever lies beyond.
+        if (!settled) {
+            i = first_greater(true, greater);
+            if (checked_through(i))
+                break;
+        }
+        i = first_greater(bytes_sorted, greater);
         break;
+    }
     case Rule::shift_jis_bytes:
         // A unit without a code keeps the scan over the decoded headwords,
         // which are out of order here.
@@ -67,16 +76,84 @@ int Dictionary::choose_entry(const WCHAR* word) const
         break;
     case Rule::bocu1_bytes:
         // A word with a surrogate compares by code unit, not code point; the
-        // decoded headwords are in order all the same.
-        if (!encode_bocu1(std::u16string_view(word), word_bytes))
-            return choose_decoded(word, true);
+        // decoded headwords are in order all the same, once all are checked.
+        if (!encode_bocu1(std::u16string_view(word), word_bytes)) {
+            if (!settled)
+                checked_through(index_count - 1);
+            return rule == Rule::bocu1_bytes ? choose_decoded(word, true) : choose_entry(word);
+        }
         encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
         i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
+        // Out of order somewhere up to entry i: the index is searched by
+        // its decoded headwords from now on.
+        if (!settled && !checked_through(i))
+            return choose_entry(word);
         break;
     case Rule::decoded:
         return choose_decoded(word, decoded_in_order);
     }
     return i > 0 ? i - 1 : 0;
+}
+
+bool Dictionary::entry_in_order(int i) const
+{
+    const unsigned char* headword = stored_headword(i);
+    if (i > 0 && !stored_not_greater(stored_headword(i - 1), headword))
+        return false;
+    return coding != HeadwordCoding::bocu1 || is_plain_bocu1_padded(headword, stored.get() + stored_size + INDEX_PADDING);
+}
+
+bool Dictionary::checked_through(int last) const
+{
+    if (last >= index_count)
+        last = index_count - 1;
+    for (; checked <= last; ++checked) {
+        if (!entry_in_order(checked)) {
+            settle(checked);
+            return false;
+        }
+    }
+    if (checked == index_count)
+        settle(checked);
+    return true;
+}
+
+void Dictionary::settle(int from) const
+{
+    const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+    // Past the first entry out of byte order nothing more is learnt.
+    for (int i = from; i < index_count && bytes_sorted; ++i) {
+        const unsigned char* headword = stored_headword(i);
+        if (i > 0)
+            bytes_sorted = stored_not_greater(stored_headword(i - 1), headword);
+        if (coding == HeadwordCoding::bocu1 && all_plain && bytes_sorted)
+            all_plain = is_plain_bocu1_padded(headword, end);
+    }
+    checked = index_count;
+    settled = true;
+    switch (coding) {
+    case HeadwordCoding::bytes_as_units:
+        rule = Rule::widened_bytes;
+        return;
+    case HeadwordCoding::shift_jis_widened:
+    case HeadwordCoding::shift_jis_counted:
+        // Sorted by its bytes but not once decoded: the file was sorted by
+        // what it stores, and only byte order reaches all of its blocks.
+        decoded_in_order = decoded_sorted();
+        rule = bytes_sorted && !decoded_in_order ? Rule::shift_jis_bytes : Rule::decoded;
+        return;
+    case HeadwordCoding::bocu1:
+        if (bytes_sorted && all_plain) {
+            // Byte order is code-point order, which is code-unit order
+            // without surrogates: the decoded headwords are in order too.
+            rule = Rule::bocu1_bytes;
+            decoded_in_order = true;
+            return;
+        }
+        decoded_in_order = decoded_sorted();
+        rule = Rule::decoded;
+        return;
+    }
 }
 
 template <typename Greater>
@@ -179,6 +256,11 @@ void Dictionary::build_decoded_cache() const
     }
 }
 
+std::unique_ptr<unsigned char[]> Dictionary::make_index_buffer(std::size_t size)
+{
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + INDEX_PADDING]);
+}
+
 bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int width,
                              HeadwordCoding headword_coding)
 {
@@ -216,23 +298,14 @@ void Dictionary::finish_index(int count)
     case HeadwordCoding::bytes_as_units:
         rule = Rule::widened_bytes;
         return;
+    case HeadwordCoding::bocu1:
+        // Until an entry is found out of order or not as an encoder writes it.
+        rule = Rule::bocu1_bytes;
+        return;
     case HeadwordCoding::shift_jis_widened:
     case HeadwordCoding::shift_jis_counted:
-        // Sorted by its bytes but not once decoded: the file was sorted by
-        // what it stores, and only byte order reaches all of its blocks.
-        decoded_in_order = decoded_sorted();
-        rule = bytes_sorted && !decoded_in_order ? Rule::shift_jis_bytes : Rule::decoded;
-        return;
-    case HeadwordCoding::bocu1:
-        if (bytes_sorted && all_plain) {
-            // Byte order is code-point order, which is code-unit order
-            // without surrogates: the decoded headwords are in order too.
-            rule = Rule::bocu1_bytes;
-            decoded_in_order = true;
-            return;
-        }
-        decoded_in_order = decoded_sorted();
-        rule = Rule::decoded;
+        // Which order to search in depends on the whole index.
+        settle(0);
         return;
     }
 }
@@ -246,7 +319,8 @@ void Dictionary::release_index()
     position_width = 0;
     index_count = 0;
     longest_headword = 0;
-    previous_headword = nullptr;
+    checked = 0;
+    settled = false;
     bytes_sorted = true;
     all_plain = true;
     decoded_in_order = false;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -65,9 +66,12 @@ public:
     // headword is greater than the word (code-unit order), or 0. A Japanese
     // index stored in byte order but not in decoded order compares the
     // word's Shift-JIS bytes with the stored bytes instead. Stored bytes are
-    // compared directly wherever their order is the decoded order, and an
-    // index that `open` found sorted for the comparison is bisected; the
-    // result is always that of the linear scan.
+    // compared directly wherever their order is the decoded order, and a
+    // sorted index is bisected; the result is always that of the linear
+    // scan. The order of a Western or BOCU-1 index is checked as lookups
+    // need it: a bisection stands once every entry up to the one it found is
+    // known to be in order, and the first entry found out of order settles
+    // the comparison for the whole index.
     int choose_entry(const WCHAR* word) const;
 
 protected:
@@ -75,7 +79,16 @@ protected:
     // tools pass FILE_SHARE_READ so that any number read it together.
     Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
 
-    // Keeps `bytes` (`size` of them) as the stored index, whose headwords
+    // A buffer for `size` bytes of stored index and the INDEX_PADDING bytes
+    // after them, or nullptr when memory ran out.
+    static std::unique_ptr<unsigned char[]> make_index_buffer(std::size_t size);
+    // Zeroes the padding after the `size` bytes that arrived.
+    static void end_index_buffer(unsigned char* bytes, std::size_t size)
+    {
+        std::memset(bytes + size, 0, INDEX_PADDING);
+    }
+    // Keeps `bytes` (`size` of them, from make_index_buffer and ended by
+    // end_index_buffer) as the stored index, whose headwords
     // are in `coding`, and makes room for `count` entries. With
     // position_width 2 or 4, each entry's position is the little-endian
     // number just before its headword; with 0 it is given to set_entry. False
@@ -85,8 +98,7 @@ protected:
                      HeadwordCoding coding);
     // Entry i, set in ascending order: its headword starts at `offset` in
     // the stored bytes and has `length` bytes before a zero byte within them.
-    // Checks the stored order while the bytes are at hand. False when memory
-    // ran out; the index is then empty.
+    // False when memory ran out; the index is then empty.
     bool set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
     // Called once every entry is set, with the number set: settles how words
     // are compared with the index.
@@ -128,6 +140,15 @@ private:
     // Every headword decoded once, for linear scans of an index that is in no
     // usable order; built at the first such scan.
     void build_decoded_cache() const;
+    // Entry i's part of the order checks: its bytes not less than entry
+    // i - 1's, and for BOCU-1 as an encoder writes them.
+    bool entry_in_order(int i) const;
+    // Extends the checked entries through entry `last` (at most the last
+    // entry). False when one is out of order: the rule is then settled for
+    // the whole index.
+    bool checked_through(int last) const;
+    // Finishes the order checks from entry `from` on and settles the rule.
+    void settle(int from) const;
 
     std::unique_ptr<unsigned char[]> stored;
     std::size_t stored_size = 0;
@@ -135,13 +156,17 @@ private:
     std::unique_ptr<std::uint32_t[]> positions;  // when not stored before the headwords
     int position_width = 0;
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
-    Rule rule = Rule::widened_bytes;
-    const unsigned char* previous_headword = nullptr;  // while entries are set
-    bool bytes_sorted = true;
-    bool all_plain = true;  // every BOCU-1 headword so far as an encoder writes it
-    bool decoded_in_order = false;
     std::size_t longest_headword = 0;
     std::unique_ptr<WCHAR[]> decode_buffer;
+    // What the order checks found, and the rule they lead to. Until
+    // `settled`, entries [0, checked) are known in order and every flag
+    // holds so far.
+    mutable Rule rule = Rule::widened_bytes;
+    mutable int checked = 0;
+    mutable bool settled = false;
+    mutable bool bytes_sorted = true;
+    mutable bool all_plain = true;  // every BOCU-1 headword as an encoder writes it
+    mutable bool decoded_in_order = false;
     // The word in the file's encoding, reused from lookup to lookup.
     mutable std::string word_bytes;
     mutable std::unique_ptr<WCHAR[]> cache_units;
@@ -160,14 +185,6 @@ inline bool Dictionary::set_entry(int i, std::size_t offset, std::size_t length,
         positions[static_cast<std::size_t>(i)] = at;
     if (length > longest_headword)
         longest_headword = length;
-    const unsigned char* headword = stored.get() + offset;
-    const unsigned char* end = stored.get() + stored_size;
-    if (i > 0 && bytes_sorted)
-        bytes_sorted = compare_stored(previous_headword, headword, end) <= 0;
-    previous_headword = headword;
-    // Only a sorted index gains from plain BOCU-1.
-    if (coding == HeadwordCoding::bocu1 && bytes_sorted && all_plain)
-        all_plain = is_plain_bocu1(headword, end);
     return true;
 }
 

@@ -40,4 +40,5 @@ void EntryOffsets::release()
     wide_.reset();
     steps_ = nullptr;
     count_ = 0;
+    last_run_start_ = 0;
 }

@@ -20,16 +20,16 @@ public:
     bool set(int i, std::uint32_t offset)
     {
         if (wide_ == nullptr) {
-            const std::size_t run = static_cast<std::size_t>(i) / RUN;
             if (static_cast<std::size_t>(i) % RUN == 0) {
+                const std::size_t run = static_cast<std::size_t>(i) / RUN;
                 storage_[2 * run] = static_cast<std::uint16_t>(offset & 0xFFFF);
                 storage_[2 * run + 1] = static_cast<std::uint16_t>(offset >> 16);
                 steps_[i] = 0;
+                last_run_start_ = offset;
                 return true;
             }
-            const std::uint32_t start = run_start(run);
-            if (offset >= start && offset - start <= 0xFFFF) {
-                steps_[i] = static_cast<std::uint16_t>(offset - start);
+            if (offset >= last_run_start_ && offset - last_run_start_ <= 0xFFFF) {
+                steps_[i] = static_cast<std::uint16_t>(offset - last_run_start_);
                 return true;
             }
         }
@@ -52,6 +52,7 @@ private:
     }
 
     int count_ = 0;
+    std::uint32_t last_run_start_ = 0;  // of the run being set
     // Each run's start as two 16-bit halves, then one step per entry.
     std::unique_ptr<std::uint16_t[]> storage_;
     std::uint16_t* steps_ = nullptr;

@@ -4,9 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/base/windows_types.h"
+
+// Zero bytes a stored index keeps after its last byte, so that a 16-byte
+// load at any of its headwords stays inside the buffer.
+inline constexpr std::size_t INDEX_PADDING = 16;
 
 // strcmp's order: unsigned bytes, a prefix first.
 int compare_stored(const unsigned char* a, const unsigned char* b);
@@ -24,3 +33,68 @@ bool is_plain_bocu1(const unsigned char* bytes, const unsigned char* end);
 // byte, U+FF61 to U+FF9F as 0xA1 to 0xDF, others as the code of their
 // lowest jis_table cell. False when a unit has no code.
 bool encode_search_shift_jis(const WCHAR* word, std::string& out);
+
+// The functions below read up to 15 bytes past the bytes they are given:
+// the buffer must hold INDEX_PADDING bytes after `end`.
+
+// The first zero byte of [p, end), or nullptr.
+inline const unsigned char* find_zero_padded(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    for (; p < end; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        if (zeros != 0) {
+            const unsigned char* zero = p + __builtin_ctz(static_cast<unsigned>(zeros));
+            return zero < end ? zero : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return p < end ? static_cast<const unsigned char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p))) : nullptr;
+#endif
+}
+
+// compare_stored(a, b) <= 0 for two headwords of one padded buffer.
+inline bool stored_not_greater(const unsigned char* a, const unsigned char* b)
+{
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    const auto a_zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+    // The first byte that differs or ends `a` decides; beyond 16 equal
+    // bytes the rest is compared byte by byte.
+    const unsigned decisive = (~equal & 0xFFFFu) | a_zero;
+    if (decisive == 0)
+        return compare_stored(a + 16, b + 16) <= 0;
+    const auto k = static_cast<unsigned>(__builtin_ctz(decisive));
+    return a[k] <= b[k];
+#else
+    return compare_stored(a, b) <= 0;
+#endif
+}
+
+// is_plain_bocu1 for a headword in a padded buffer that ends at `end` (its
+// padding after it): a headword of up to 15 ASCII letters, controls and
+// spaces is decided by one vector test, any other by the full check.
+inline bool is_plain_bocu1_padded(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    // From the initial state, 0x01 to 0x20 and 0x71 to 0xCF are one
+    // character each and keep that state: such headwords are plain.
+    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i bytes = _mm_xor_si128(raw, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x70 - 0x80))),
+                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0 - 0x80))));
+    const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x00 - 0x80))),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x21 - 0x80))));
+    const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, control)));
+    const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, _mm_setzero_si128())));
+    // Every byte before the first zero byte is kept.
+    const unsigned before_zero = (zero & (0u - zero)) - 1u;
+    if (zero != 0 && (kept & before_zero) == before_zero)
+        return true;
+#endif
+    return is_plain_bocu1(p, end);
+}
