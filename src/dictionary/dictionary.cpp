@@ -95,10 +95,9 @@ int Dictionary::choose_entry(const WCHAR* word) const
     return i > 0 ? i - 1 : 0;
 }
 
-bool Dictionary::entry_in_order(int i) const
+bool Dictionary::entry_in_order(const unsigned char* previous, const unsigned char* headword) const
 {
-    const unsigned char* headword = stored_headword(i);
-    if (i > 0 && !stored_not_greater(stored_headword(i - 1), headword))
+    if (previous != nullptr && !stored_not_greater(previous, headword))
         return false;
     return coding != HeadwordCoding::bocu1 || is_plain_bocu1_padded(headword, stored.get() + stored_size + INDEX_PADDING);
 }
@@ -107,10 +106,18 @@ bool Dictionary::checked_through(int last) const
 {
     if (last >= index_count)
         last = index_count - 1;
-    for (; checked <= last; ++checked) {
-        if (!entry_in_order(checked)) {
-            settle(checked);
-            return false;
+    if (checked <= last) {
+        const unsigned char* previous = checked > 0 ? stored_headword(checked - 1) : nullptr;
+        const unsigned char* headword = stored_headword(checked);
+        for (;;) {
+            if (!entry_in_order(previous, headword)) {
+                settle(checked);
+                return false;
+            }
+            if (++checked > last)
+                break;
+            previous = headword;
+            headword = next_headword(headword);
         }
     }
     if (checked == index_count)
@@ -122,12 +129,16 @@ void Dictionary::settle(int from) const
 {
     const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
     // Past the first entry out of byte order nothing more is learnt.
+    const unsigned char* previous = from > 0 && from < index_count ? stored_headword(from - 1) : nullptr;
+    const unsigned char* headword = from < index_count ? stored_headword(from) : nullptr;
     for (int i = from; i < index_count && bytes_sorted; ++i) {
-        const unsigned char* headword = stored_headword(i);
-        if (i > 0)
-            bytes_sorted = stored_not_greater(stored_headword(i - 1), headword);
+        if (i > from)
+            headword = next_headword(headword);
+        if (previous != nullptr)
+            bytes_sorted = stored_not_greater(previous, headword);
         if (coding == HeadwordCoding::bocu1 && all_plain && bytes_sorted)
             all_plain = is_plain_bocu1_padded(headword, end);
+        previous = headword;
     }
     checked = index_count;
     settled = true;
@@ -261,17 +272,17 @@ std::unique_ptr<unsigned char[]> Dictionary::make_index_buffer(std::size_t size)
     return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + INDEX_PADDING]);
 }
 
-bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int width,
-                             HeadwordCoding headword_coding)
+bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int capacity, int width,
+                             HeadwordCoding headword_coding, bool paired)
 {
     release_index();
     coding = headword_coding;
-    if (count <= 0 || bytes == nullptr)
+    if (capacity <= 0 || bytes == nullptr)
         return false;
-    if (!offsets.allocate(count))
+    if (!offsets.allocate(capacity))
         return false;
     if (width == 0) {
-        positions.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(count)]);
+        positions.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(capacity)]);
         if (positions == nullptr) {
             release_index();
             return false;
@@ -280,6 +291,7 @@ bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t
     stored = std::move(bytes);
     stored_size = size;
     position_width = width;
+    paired_strings = paired;
     return true;
 }
 
@@ -317,6 +329,9 @@ void Dictionary::release_index()
     offsets.release();
     positions.reset();
     position_width = 0;
+    paired_strings = false;
+    found_entry = -1;
+    found_headword = nullptr;
     index_count = 0;
     longest_headword = 0;
     checked = 0;

@@ -88,18 +88,20 @@ protected:
         std::memset(bytes + size, 0, INDEX_PADDING);
     }
     // Keeps `bytes` (`size` of them, from make_index_buffer and ended by
-    // end_index_buffer) as the stored index, whose headwords
-    // are in `coding`, and makes room for `count` entries. With
+    // end_index_buffer) as the stored index, whose headwords are in
+    // `coding`, and makes room for up to `capacity` entries. With
     // position_width 2 or 4, each entry's position is the little-endian
-    // number just before its headword; with 0 it is given to set_entry. False
-    // when there is no entry or memory ran out: the bytes are then gone and
-    // the index is empty.
-    bool adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int position_width,
-                     HeadwordCoding coding);
-    // Entry i, set in ascending order: its headword starts at `offset` in
-    // the stored bytes and has `length` bytes before a zero byte within them.
-    // False when memory ran out; the index is then empty.
-    bool set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
+    // number just before its headword; with 0 it is given to set_entry.
+    // `paired`: each headword is followed by a second string, which is
+    // skipped. False when memory ran out: the bytes are then gone and the
+    // index is empty.
+    bool adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int capacity, int position_width,
+                     HeadwordCoding coding, bool paired = false);
+    // Entry i, set in ascending order from 0: its headword starts at
+    // `offset` in the stored bytes and has `length` bytes before a zero
+    // byte within them, and the next entry's headword follows as the layout
+    // given to adopt_index says.
+    void set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
     // Called once every entry is set, with the number set: settles how words
     // are compared with the index.
     void finish_index(int count);
@@ -127,7 +129,9 @@ private:
         decoded,          // decoded headwords with the word
     };
 
-    const unsigned char* stored_headword(int i) const { return stored.get() + offsets.get(i); }
+    const unsigned char* stored_headword(int i) const;
+    // The headword of the entry after the one whose headword is at `p`.
+    const unsigned char* next_headword(const unsigned char* p) const;
     // Decodes headword i into `out` (longest_headword + 2 units).
     void decode_headword(int i, WCHAR* out) const;
     int compare_decoded(int i, const WCHAR* word) const;
@@ -140,9 +144,10 @@ private:
     // Every headword decoded once, for linear scans of an index that is in no
     // usable order; built at the first such scan.
     void build_decoded_cache() const;
-    // Entry i's part of the order checks: its bytes not less than entry
-    // i - 1's, and for BOCU-1 as an encoder writes them.
-    bool entry_in_order(int i) const;
+    // An entry's part of the order checks: its bytes not less than the
+    // previous entry's (none for the first), and for BOCU-1 as an encoder
+    // writes them.
+    bool entry_in_order(const unsigned char* previous, const unsigned char* headword) const;
     // Extends the checked entries through entry `last` (at most the last
     // entry). False when one is out of order: the rule is then settled for
     // the whole index.
@@ -155,6 +160,10 @@ private:
     EntryOffsets offsets;
     std::unique_ptr<std::uint32_t[]> positions;  // when not stored before the headwords
     int position_width = 0;
+    bool paired_strings = false;
+    // The last headword found, so that entries in turn are one step apart.
+    mutable int found_entry = -1;
+    mutable const unsigned char* found_headword = nullptr;
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
     std::size_t longest_headword = 0;
     std::unique_ptr<WCHAR[]> decode_buffer;
@@ -175,17 +184,42 @@ private:
 };
 
 // Called once an entry, so kept where the readers can inline it.
-inline bool Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
+inline void Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
 {
-    if (!offsets.set(i, static_cast<std::uint32_t>(offset))) {
-        release_index();
-        return false;
-    }
+    if (i % EntryOffsets::RUN == 0)
+        offsets.set(i / EntryOffsets::RUN, static_cast<std::uint32_t>(offset));
     if (positions != nullptr)
         positions[static_cast<std::size_t>(i)] = at;
     if (length > longest_headword)
         longest_headword = length;
-    return true;
+}
+
+inline const unsigned char* Dictionary::next_headword(const unsigned char* p) const
+{
+    const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+    // The walk found every zero byte stepped over here within the bytes.
+    const unsigned char* zero = find_zero_padded(p, end);
+    if (paired_strings)
+        zero = find_zero_padded(zero + 1, end);
+    return zero + 1 + position_width;
+}
+
+inline const unsigned char* Dictionary::stored_headword(int i) const
+{
+    const int run_first = i - i % EntryOffsets::RUN;
+    int at = run_first;
+    const unsigned char* p = nullptr;
+    if (found_entry >= run_first && found_entry <= i) {
+        at = found_entry;
+        p = found_headword;
+    } else {
+        p = stored.get() + offsets.get(i / EntryOffsets::RUN);
+    }
+    for (; at < i; ++at)
+        p = next_headword(p);
+    found_entry = i;
+    found_headword = p;
+    return p;
 }
 
 struct DictionarySlot;

@@ -111,14 +111,12 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     // The Western table maps each byte to the unit of the same value.
     const HeadwordCoding coding =
         index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
-    if (!adopt_index(std::move(area), got, count, 0, coding))
+    if (!adopt_index(std::move(area), got, count, 0, coding, true))
         return;
-    bool kept = true;
     const int complete = walk_headwords(base, got, count, [&](int i, std::size_t offset, std::size_t length) {
-        if (kept)
-            kept = set_entry(i, offset, length, load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
+        set_entry(i, offset, length, load_u32be(list + static_cast<std::size_t>(i + 1) * RECORD_ENTRY_BYTES));
     });
-    finish_index(kept ? complete : 0);
+    finish_index(complete);
 }
 
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)

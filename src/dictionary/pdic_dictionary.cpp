@@ -1,6 +1,7 @@
 #include "dictionary/pdic_dictionary.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -169,25 +170,24 @@ int PdicDictionary::open()
 
 void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::size_t size)
 {
-    // The area is kept as read; the index notes where each headword starts.
+    // The area is kept as read; the index notes where its headwords start.
     const std::size_t width = header[WIDE_BLOCK_NUMBERS_AT] != 0 ? 4 : 2;
-    const unsigned char* base = area.get();
-    const int count = walk_index(base, size, width, [](std::size_t, std::size_t) {});
     // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
     if (generation == GENERATION_5)
         coding = HeadwordCoding::bocu1;
     else if (index_encoding == ENCODING_JAPANESE)
         coding = HeadwordCoding::shift_jis_widened;
-    if (!adopt_index(std::move(area), size, count, static_cast<int>(width), coding))
+    // Every entry takes a block number and a zero byte at least.
+    const std::size_t most = size / (width + 1) + 1;
+    constexpr auto int_most = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    const int capacity = static_cast<int>(most < int_most ? most : int_most);
+    const unsigned char* base = area.get();
+    if (!adopt_index(std::move(area), size, capacity, static_cast<int>(width), coding))
         return;
     int i = 0;
-    bool kept = true;
-    walk_index(base, size, width, [&](std::size_t offset, std::size_t length) {
-        if (kept)
-            kept = set_entry(i++, offset, length);
-    });
-    finish_index(kept ? count : 0);
+    walk_index(base, size, width, [&](std::size_t offset, std::size_t length) { set_entry(i++, offset, length); });
+    finish_index(i);
 }
 
 bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)

@@ -326,11 +326,12 @@ TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
     }
     // Bytes in order, but entry 2 (a reset, then "A") is not as an encoder
     // writes it: "A" stops before it, "B" must not bisect past it.
-    const Bytes odd_last = {"\x91", "\x92", "\xFF\x91"};
-    FixedIndex odd = make(odd_last, HeadwordCoding::bocu1);
-    EXPECT_EQ(odd.choose_entry(u"A"), 0);
-    EXPECT_EQ(odd.choose_entry(u"B"), 2);
-    EXPECT_EQ(odd.choose_entry(u"AB"), 0);
+    {
+        FixedIndex odd = make({"\x91", "\x92", "\xFF\x91"}, HeadwordCoding::bocu1);
+        EXPECT_EQ(odd.choose_entry(u"A"), 0);
+        EXPECT_EQ(odd.choose_entry(u"B"), 2);
+        EXPECT_EQ(odd.choose_entry(u"AB"), 0);
+    }
 
     std::mt19937 random(13);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -351,7 +352,7 @@ TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
                 encode_bocu1(t, bytes);
             } else {
                 for (char16_t unit : t)
-                    bytes.push_back(static_cast<char>(unit & 0xFF));
+                    bytes.push_back(static_cast<char>(unit < 0x100 ? unit : u'z'));
             }
         }
         std::sort(stored.begin(), stored.end(),
@@ -388,6 +389,28 @@ TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
             for (const auto& word : *sequence)
                 ASSERT_EQ(index.choose_entry(word.c_str()), scan(stored, coding, word))
                     << "round " << round << " word " << utf16_to_utf8(word);
+        }
+    }
+}
+
+// Headwords are found from the start of their run of entries: in any order
+// of access, after long headwords (runs spanning more than 64 KiB) and short.
+TEST_F(BlockChoice, EveryEntryIsFoundInAnyOrder)
+{
+    std::mt19937 random(5);
+    for (std::size_t length : {std::size_t{0}, std::size_t{3}, std::size_t{5000}, std::size_t{70000}}) {
+        Bytes stored;
+        for (int i = 0; i < 50; ++i)
+            stored.push_back(std::string(length + static_cast<std::size_t>(i % 7), 'a') + static_cast<char>('b' + i % 20));
+        FixedIndex index = make(stored, HeadwordCoding::bytes_as_units);
+        ASSERT_EQ(index.entry_count(), 50);
+        std::vector<int> order(50);
+        for (int i = 0; i < 50; ++i)
+            order[static_cast<std::size_t>(i)] = i % 2 == 0 ? i : static_cast<int>(random() % 50);
+        for (int i : order) {
+            const IndexEntry entry = index.entry(i);
+            EXPECT_EQ(entry.position, static_cast<std::uint32_t>(i));
+            EXPECT_EQ(entry.headword, widen_bytes(stored[static_cast<std::size_t>(i)])) << length << " " << i;
         }
     }
 }

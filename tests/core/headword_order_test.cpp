@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/entry_offsets.h"
 #include "dictionary/headword_order.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/text_encoders.h"
@@ -100,21 +99,6 @@ TEST(StoredOrder, ComparesAsUnsignedBytesWhateverTheWordSteps)
     }
     EXPECT_EQ(compare_widened(reinterpret_cast<const unsigned char*>("\xE9"), u"\u00E9"), 0);
     EXPECT_LT(compare_widened(reinterpret_cast<const unsigned char*>("\xFF"), u"\u0100"), 0);
-}
-
-TEST(EntryOffsets, KeepsEveryOffsetNarrowOrWide)
-{
-    // Steps of 100 bytes fit 16-bit steps; steps of 5000 make a run of 16
-    // span more than 64 KiB, which moves the table to 32-bit offsets midway.
-    for (std::uint32_t step : {100u, 5000u, 70000u}) {
-        EntryOffsets offsets;
-        const int count = 50;
-        ASSERT_TRUE(offsets.allocate(count));
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(offsets.set(i, 7 + static_cast<std::uint32_t>(i) * step));
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(offsets.get(i), 7 + static_cast<std::uint32_t>(i) * step) << step << " " << i;
-    }
 }
 
 }  // namespace
