@@ -95,30 +95,28 @@ int Dictionary::choose_entry(const WCHAR* word) const
     return i > 0 ? i - 1 : 0;
 }
 
-bool Dictionary::entry_in_order(const unsigned char* previous, const unsigned char* headword) const
-{
-    if (previous != nullptr && !stored_not_greater(previous, headword))
-        return false;
-    return coding != HeadwordCoding::bocu1 || is_plain_bocu1_padded(headword, stored.get() + stored_size + INDEX_PADDING);
-}
-
 bool Dictionary::checked_through(int last) const
 {
     if (last >= index_count)
         last = index_count - 1;
     if (checked <= last) {
-        const unsigned char* previous = checked > 0 ? stored_headword(checked - 1) : nullptr;
-        const unsigned char* headword = stored_headword(checked);
+        const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+        const bool bocu1 = coding == HeadwordCoding::bocu1;
+        int i = checked;
+        HeadwordHead previous = load_head(stored_headword(i > 0 ? i - 1 : 0));
+        HeadwordHead head = load_head(stored_headword(i));
         for (;;) {
-            if (!entry_in_order(previous, headword)) {
-                settle(checked);
+            if ((i > 0 && !stored_not_greater(previous, head)) || (bocu1 && !is_plain_bocu1(head, end))) {
+                checked = i;
+                settle(i);
                 return false;
             }
-            if (++checked > last)
+            if (++i > last)
                 break;
-            previous = headword;
-            headword = next_headword(headword);
+            previous = head;
+            head = load_head(next_headword(head));
         }
+        checked = i;
     }
     if (checked == index_count)
         settle(checked);
@@ -129,16 +127,19 @@ void Dictionary::settle(int from) const
 {
     const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
     // Past the first entry out of byte order nothing more is learnt.
-    const unsigned char* previous = from > 0 && from < index_count ? stored_headword(from - 1) : nullptr;
-    const unsigned char* headword = from < index_count ? stored_headword(from) : nullptr;
-    for (int i = from; i < index_count && bytes_sorted; ++i) {
-        if (i > from)
-            headword = next_headword(headword);
-        if (previous != nullptr)
-            bytes_sorted = stored_not_greater(previous, headword);
-        if (coding == HeadwordCoding::bocu1 && all_plain && bytes_sorted)
-            all_plain = is_plain_bocu1_padded(headword, end);
-        previous = headword;
+    if (from < index_count) {
+        HeadwordHead previous = load_head(stored_headword(from > 0 ? from - 1 : 0));
+        HeadwordHead head = load_head(stored_headword(from));
+        for (int i = from; bytes_sorted;) {
+            if (i > 0)
+                bytes_sorted = stored_not_greater(previous, head);
+            if (coding == HeadwordCoding::bocu1 && all_plain && bytes_sorted)
+                all_plain = is_plain_bocu1(head, end);
+            if (++i == index_count)
+                break;
+            previous = head;
+            head = load_head(next_headword(head));
+        }
     }
     checked = index_count;
     settled = true;

@@ -132,6 +132,12 @@ private:
     const unsigned char* stored_headword(int i) const;
     // The headword of the entry after the one whose headword is at `p`.
     const unsigned char* next_headword(const unsigned char* p) const;
+    const unsigned char* next_headword(const HeadwordHead& head) const
+    {
+        if (head.zeros != 0 && !paired_strings)
+            return head.bytes + short_length(head) + 1 + position_width;
+        return next_headword(head.bytes);
+    }
     // Decodes headword i into `out` (longest_headword + 2 units).
     void decode_headword(int i, WCHAR* out) const;
     int compare_decoded(int i, const WCHAR* word) const;
@@ -144,10 +150,6 @@ private:
     // Every headword decoded once, for linear scans of an index that is in no
     // usable order; built at the first such scan.
     void build_decoded_cache() const;
-    // An entry's part of the order checks: its bytes not less than the
-    // previous entry's (none for the first), and for BOCU-1 as an encoder
-    // writes them.
-    bool entry_in_order(const unsigned char* previous, const unsigned char* headword) const;
     // Extends the checked entries through entry `last` (at most the last
     // entry). False when one is out of order: the rule is then settled for
     // the whole index.

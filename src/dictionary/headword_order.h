@@ -55,46 +55,85 @@ inline const unsigned char* find_zero_padded(const unsigned char* p, const unsig
 #endif
 }
 
-// compare_stored(a, b) <= 0 for two headwords of one padded buffer.
-inline bool stored_not_greater(const unsigned char* a, const unsigned char* b)
+// The first 16 bytes of a headword in a padded buffer, with a bit for each
+// zero byte among them: loaded once, used by the order and plainness tests
+// and to step to the next headword.
+struct HeadwordHead {
+    const unsigned char* bytes;
+#if defined(__SSE2__)
+    __m128i vector;
+#endif
+    unsigned zeros;  // 0: the headword is 16 bytes or longer
+};
+
+inline HeadwordHead load_head(const unsigned char* p)
 {
 #if defined(__SSE2__)
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
-    const auto a_zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
-    // The first byte that differs or ends `a` decides; beyond 16 equal
-    // bytes the rest is compared byte by byte.
-    const unsigned decisive = (~equal & 0xFFFFu) | a_zero;
-    if (decisive == 0)
-        return compare_stored(a + 16, b + 16) <= 0;
-    const auto k = static_cast<unsigned>(__builtin_ctz(decisive));
-    return a[k] <= b[k];
+    const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vector, _mm_setzero_si128())));
+    return HeadwordHead{p, vector, zeros};
 #else
-    return compare_stored(a, b) <= 0;
+    unsigned zeros = 0;
+    for (int i = 0; i < 16 && zeros == 0; ++i)
+        zeros = p[i] == 0 ? 1u << i : 0u;
+    return HeadwordHead{p, zeros};
 #endif
 }
 
-// is_plain_bocu1 for a headword in a padded buffer that ends at `end` (its
+// The headword's length when it is below 16 bytes.
+inline std::size_t short_length(const HeadwordHead& head)
+{
+    return static_cast<std::size_t>(__builtin_ctz(head.zeros));
+}
+
+// compare_stored(a, b) <= 0.
+inline bool stored_not_greater(const HeadwordHead& a, const HeadwordHead& b)
+{
+#if defined(__SSE2__)
+    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a.vector, b.vector)));
+    // The first byte that differs or ends `a` decides; beyond 16 equal
+    // bytes the rest is compared byte by byte.
+    const unsigned decisive = (~equal & 0xFFFFu) | a.zeros;
+    if (decisive == 0)
+        return compare_stored(a.bytes + 16, b.bytes + 16) <= 0;
+    const auto k = static_cast<unsigned>(__builtin_ctz(decisive));
+    return a.bytes[k] <= b.bytes[k];
+#else
+    return compare_stored(a.bytes, b.bytes) <= 0;
+#endif
+}
+
+// compare_stored(a, b) <= 0 for two headwords of one padded buffer.
+inline bool stored_not_greater(const unsigned char* a, const unsigned char* b)
+{
+    return stored_not_greater(load_head(a), load_head(b));
+}
+
+// is_plain_bocu1 for a headword whose padded buffer ends at `end` (its
 // padding after it): a headword of up to 15 ASCII letters, controls and
 // spaces is decided by one vector test, any other by the full check.
-inline bool is_plain_bocu1_padded(const unsigned char* p, const unsigned char* end)
+inline bool is_plain_bocu1(const HeadwordHead& head, const unsigned char* end)
 {
 #if defined(__SSE2__)
     // From the initial state, 0x01 to 0x20 and 0x71 to 0xCF are one
     // character each and keep that state: such headwords are plain.
-    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i bytes = _mm_xor_si128(raw, _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x70 - 0x80))),
-                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0 - 0x80))));
-    const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x00 - 0x80))),
-                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x21 - 0x80))));
-    const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, control)));
-    const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, _mm_setzero_si128())));
-    // Every byte before the first zero byte is kept.
-    const unsigned before_zero = (zero & (0u - zero)) - 1u;
-    if (zero != 0 && (kept & before_zero) == before_zero)
-        return true;
+    if (head.zeros != 0) {
+        const __m128i bytes = _mm_xor_si128(head.vector, _mm_set1_epi8(static_cast<char>(0x80)));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x70 - 0x80))),
+                                             _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0 - 0x80))));
+        const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x00 - 0x80))),
+                                              _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x21 - 0x80))));
+        const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, control)));
+        // Every byte before the first zero byte is kept.
+        const unsigned before_zero = (head.zeros & (0u - head.zeros)) - 1u;
+        if ((kept & before_zero) == before_zero)
+            return true;
+    }
 #endif
-    return is_plain_bocu1(p, end);
+    return is_plain_bocu1(head.bytes, end);
+}
+
+inline bool is_plain_bocu1_padded(const unsigned char* p, const unsigned char* end)
+{
+    return is_plain_bocu1(load_head(p), end);
 }
