@@ -19,9 +19,6 @@ inline constexpr std::size_t INDEX_PADDING = 16;
 
 // strcmp's order: unsigned bytes, a prefix first.
 int compare_stored(const unsigned char* a, const unsigned char* b);
-// The same for two headwords of one buffer that ends at `end`, reading
-// eight bytes at a time where the buffer has them.
-int compare_stored(const unsigned char* a, const unsigned char* b, const unsigned char* end);
 // The bytes as one code unit each against the word, in wcscmp's order.
 int compare_widened(const unsigned char* bytes, const WCHAR* word);
 // True when the BOCU-1 bytes are exactly what a conforming encoder writes for
@@ -103,12 +100,6 @@ inline bool stored_not_greater(const HeadwordHead& a, const HeadwordHead& b)
 #endif
 }
 
-// compare_stored(a, b) <= 0 for two headwords of one padded buffer.
-inline bool stored_not_greater(const unsigned char* a, const unsigned char* b)
-{
-    return stored_not_greater(load_head(a), load_head(b));
-}
-
 // is_plain_bocu1 for a headword whose padded buffer ends at `end` (its
 // padding after it): a headword of up to 15 ASCII letters, controls and
 // spaces is decided by one vector test, any other by the full check.
@@ -131,9 +122,4 @@ inline bool is_plain_bocu1(const HeadwordHead& head, const unsigned char* end)
     }
 #endif
     return is_plain_bocu1(head.bytes, end);
-}
-
-inline bool is_plain_bocu1_padded(const unsigned char* p, const unsigned char* end)
-{
-    return is_plain_bocu1(load_head(p), end);
 }
