@@ -174,16 +174,26 @@ int Dictionary::first_greater(bool sorted, Greater greater) const
     // On a sorted index "greater than the word" holds from one entry on, so
     // the first greater entry is where the linear scan stops.
     if (sorted) {
+        // First the run whose first entry (which the table points at) is
+        // greater, then the entries of the run before it in turn. On any
+        // index the entry found is greater and the one before it is not.
+        constexpr int RUN = EntryOffsets::RUN;
         int low = 0;
-        int high = index_count;
+        int high = (index_count + RUN - 1) / RUN;
         while (low < high) {
             const int middle = low + (high - low) / 2;
-            if (greater(middle))
+            if (greater(middle * RUN))
                 high = middle;
             else
                 low = middle + 1;
         }
-        return low;
+        if (low == 0)
+            return 0;
+        int i = (low - 1) * RUN + 1;
+        const int stop = low * RUN < index_count ? low * RUN : index_count;
+        while (i < stop && !greater(i))
+            ++i;
+        return i;
     }
     int i = 0;
     while (i < index_count && !greater(i))
