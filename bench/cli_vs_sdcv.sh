@@ -3,7 +3,10 @@
 # (EDICT and GCIDE, converted to StarDict format by stardict_from_word_list.py),
 # run interleaved by interleaved_runs.py. Our files are PDIC 5 built with
 # kelmo-dict, at the default block size 1024 and at a tuned size each. Cases,
-# per file: one word per process (against sdcv and against /bin/true), and
+# per file: one word per process, a random one and the greatest headword in
+# byte order (whose lookup checks the order of the whole index), against sdcv
+# and against the budget of 1.3 x /bin/true plus the time a static program
+# (index_read_floor.c) takes to read the index area; and
 # for EDICT 100 words as arguments and 10,000 words through standard input
 # (sdcv reads them in its interactive mode). Each case names the share of its
 # words found on their page; a file below 0.99 is not timed.
@@ -31,6 +34,10 @@ for name in edict gcide; do
     [ "$work/stardict/$name/$name.ifo" -nt "$work/$name.tsv" ] ||
         python3 bench/stardict_from_word_list.py "$work/$name.tsv" "$work/stardict/$name" "$name"
 done
+# The floors: a static program that reads a file's index area and nothing
+# else, and the same program reading nothing (the start of a process).
+floor=$work/index_read_floor
+[ "$floor" -nt bench/index_read_floor.c ] || cc -O2 -static bench/index_read_floor.c -o "$floor"
 # Warm sdcv's own index cache once.
 sdcv -n -x --data-dir "$work/stardict" apple >/dev/null 2>&1 || true
 
@@ -48,8 +55,12 @@ def headwords(name):
     return sorted(set(words))
 rng = random.Random(20261220)
 edict, gcide = headwords("edict"), headwords("gcide")
-with open(f"{work}/edict-1.txt", "w") as f: f.write("\n".join(rng.sample(edict, 30)) + "\n")
-with open(f"{work}/gcide-1.txt", "w") as f: f.write("\n".join(rng.sample(gcide, 30)) + "\n")
+# The first word is drawn at random; the last one, the greatest headword in
+# byte order, makes a lookup check the order of the whole index.
+def last_in_bytes(words):
+    return max(words, key=lambda w: w.encode("utf-8"))
+with open(f"{work}/edict-1.txt", "w") as f: f.write("\n".join(rng.sample(edict, 30) + [last_in_bytes(edict)]) + "\n")
+with open(f"{work}/gcide-1.txt", "w") as f: f.write("\n".join(rng.sample(gcide, 30) + [last_in_bytes(gcide)]) + "\n")
 with open(f"{work}/edict-100.txt", "w") as f: f.write("\n".join(rng.sample(edict, 100)) + "\n")
 with open(f"{work}/edict-10000.txt", "w") as f: f.write("\n".join(rng.choices(edict, k=10000)) + "\n")
 PY
@@ -85,13 +96,13 @@ for name in edict gcide; do
     done
 done
 
-python3 - "$work" "$tool" "$sdcv_bin" "$true_bin" "${one_edict[0]}" "${one_gcide[0]}" "${#shares[@]}" "${shares[@]}" "${hundred[@]}" <<'PY' >"$work/cases.json"
+python3 - "$work" "$tool" "$sdcv_bin" "$true_bin" "$floor" "${one_edict[0]}" "${one_edict[-1]}" "${one_gcide[0]}" "${one_gcide[-1]}" "${#shares[@]}" "${shares[@]}" "${hundred[@]}" <<'PY' >"$work/cases.json"
 import json, sys
-work, tool, sdcv, true = sys.argv[1:5]
-edict_word, gcide_word = sys.argv[5], sys.argv[6]
-count = int(sys.argv[7])
-shares = sys.argv[8:8 + count]
-hundred = sys.argv[8 + count:]
+work, tool, sdcv, true, floor = sys.argv[1:6]
+edict_words, gcide_words = sys.argv[6:8], sys.argv[8:10]
+count = int(sys.argv[10])
+shares = sys.argv[11:11 + count]
+hundred = sys.argv[11 + count:]
 def ours(file, words, stdin=None):
     extra = ["--stdin"] if stdin else []
     return {"argv": [tool, "lookup", *extra, file, "--", *words], "stdin": stdin}
@@ -110,11 +121,16 @@ for at in range(0, len(shares), 3):
     if share < 0.99:
         print(f"{tag}: below 0.99, not timed", file=sys.stderr)
         continue
-    word = edict_word if name == "edict" else gcide_word
-    cases.append({"name": f"one word per process ({word}); {tag}", "rounds": 60, "ratio": ["kelmo", "sdcv"],
-                  "commands": {"kelmo": ours(file, [word]), "sdcv": peer(name, [word])}})
-    cases.append({"name": f"one word per process ({word}) against /bin/true; {tag}", "rounds": 60,
-                  "ratio": ["kelmo", "true"], "commands": {"kelmo": ours(file, [word]), "true": {"argv": [true]}}})
+    for word in edict_words if name == "edict" else gcide_words:
+        cases.append({"name": f"one word per process ({word}); {tag}", "rounds": 60, "ratio": ["kelmo", "sdcv"],
+                      "commands": {"kelmo": ours(file, [word]), "sdcv": peer(name, [word])}})
+        # Allowed: 1.3 x /bin/true and the time a static program takes to
+        # read the index area (its run less its start).
+        cases.append({"name": f"one word per process ({word}) against /bin/true and reading the index area; {tag}",
+                      "rounds": 60, "ratio": ["kelmo", "true"],
+                      "commands": {"kelmo": ours(file, [word]), "true": {"argv": [true]},
+                                   "read": {"argv": [floor, file]}, "start": {"argv": [floor, "-"]}},
+                      "budget": {"of": "kelmo", "terms": {"true": 1.3, "read": 1, "start": -1}}})
     if name != "edict":
         continue
     cases.append({"name": f"100 words as arguments; {tag}", "rounds": 40, "ratio": ["kelmo", "sdcv"], "units": 100,

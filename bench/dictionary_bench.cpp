@@ -7,13 +7,20 @@
 //   KELMO_BENCH_EDICT_TSV, KELMO_BENCH_GCIDE_TSV
 // bench/make_bench_dictionaries.sh makes all six with kelmo-dict.
 //
-// Reported per file: open time; median and 99th percentile of lookups of
+// Reported per file: open time, beside the time to read the index area
+// alone and the time of open and a first lookup (the order checks are made as
+// lookups reach them: one random word, and a word above every headword,
+// which checks the whole index); page faults of open against the pages of
+// the index area; median and 99th percentile of lookups of
 // 10,000 random headwords; heap held after open and peak heap during open,
 // against the size of the file's index area. The peer is the block choice as
 // a plain scan comparing every headword, run interleaved with ours.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -197,30 +204,82 @@ double microseconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
+long minor_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The floor of an open: the index area read into a new buffer, nothing else.
+double read_area_us(const BenchFile& file, std::uint64_t area)
+{
+    const int fd = ::open(file.path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    unsigned char header[256] = {};
+    auto start = std::chrono::steady_clock::now();
+    std::uint64_t at = 0;
+    if (file.format == Format::pdic && ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header))
+        at = 256 + load_u32le(header + 184);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[area + 16]);
+    const ssize_t got = ::pread(fd, bytes.get(), area, static_cast<off_t>(at));
+    const double elapsed = microseconds_since(start);
+    benchmark::DoNotOptimize(got);
+    ::close(fd);
+    return elapsed;
+}
+
+// Open, the index area's read alone, and open with the lookups that check
+// the index's order: one random word (as far as it reaches) and a word
+// above every headword (the whole index).
 void bench_open(benchmark::State& state, const BenchFile& file)
 {
     const std::uint64_t area = index_area_bytes(file);
+    const std::vector<std::u16string> words = random_headwords(file);
     std::vector<double> times;
+    std::vector<double> reads;
+    std::vector<double> first_lookups;
+    std::vector<double> whole_checks;
+    std::vector<double> faults;
+    std::vector<WCHAR> page(RESULT_PAGE_UNITS);
     std::size_t held = 0;
     std::size_t peak = 0;
     int entries = 0;
+    std::size_t next = 0;
     for (auto _ : state) {
         const std::size_t before = heap_in_use.load();
         heap_peak.store(before);
+        const long faults_before = minor_faults();
         auto start = std::chrono::steady_clock::now();
         std::unique_ptr<Dictionary> reader = make_reader(file);
         int opened = reader->open();
         times.push_back(microseconds_since(start));
+        faults.push_back(static_cast<double>(minor_faults() - faults_before));
         held = heap_in_use.load() - before;
         peak = heap_peak.load() - before;
-        entries = reader->entry_count();
         if (opened != 1)
             state.SkipWithError("open failed");
         state.PauseTiming();
+        // The reader holds its file alone: the next opens come after it.
+        entries = reader->entry_count();
         reader.reset();
+        reads.push_back(read_area_us(file, area));
+        for (const bool whole : {false, true}) {
+            std::unique_ptr<Dictionary> again = make_reader(file);
+            start = std::chrono::steady_clock::now();
+            again->open();
+            again->lookup(page.data(), whole ? u"\uFFFF" : words.empty() ? u"a" : words[next++ % words.size()].c_str());
+            (whole ? whole_checks : first_lookups).push_back(microseconds_since(start));
+        }
         state.ResumeTiming();
     }
     state.counters["open_ms_median"] = percentile(times, 0.5) / 1000;
+    state.counters["read_area_ms_median"] = percentile(reads, 0.5) / 1000;
+    state.counters["open_first_lookup_ms_median"] = percentile(first_lookups, 0.5) / 1000;
+    state.counters["open_whole_check_ms_median"] = percentile(whole_checks, 0.5) / 1000;
+    state.counters["open_faults_median"] = percentile(faults, 0.5);
+    state.counters["area_pages"] = static_cast<double>((area + 4095) / 4096);
     state.counters["index_entries"] = entries;
     state.counters["index_area_MB"] = static_cast<double>(area) / 1e6;
     state.counters["held_MB"] = static_cast<double>(held) / 1e6;

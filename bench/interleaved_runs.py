@@ -9,7 +9,9 @@ usage: interleaved_runs.py CASES.json
 
 CASES.json holds a list of cases: {"name": ..., "rounds": N, "commands":
 {"label": {"argv": [...], "stdin": "path or null"}}, "ratio": ["ours", "peer"],
-"units": optional number of lookups per run, for throughput}.
+"units": optional number of lookups per run, for throughput, "budget":
+optional {"of": "ours", "terms": {"label": factor, ...}}, a time allowed to
+"of" as a sum of the other commands' medians times their factors}.
 """
 import json
 import os
@@ -82,6 +84,12 @@ def main():
             line += (f"   throughput {ours}/{peer}: {1 / ratio:.1f}x"
                      f" ({case['units'] / medians[ours] * 1000:.0f} vs {case['units'] / medians[peer] * 1000:.0f} lookups/s)")
         print(line, flush=True)
+        budget = case.get("budget")
+        if budget:
+            allowed = sum(medians[label] * factor for label, factor in budget["terms"].items())
+            terms = " + ".join(f"{factor:g} x {label}" for label, factor in budget["terms"].items())
+            print(f"  budget for {budget['of']}: {terms} = {allowed:.2f} ms; {budget['of']} takes"
+                  f" {medians[budget['of']]:.2f} ms = {medians[budget['of']] / allowed:.3f}x of it", flush=True)
 
 
 if __name__ == "__main__":

@@ -54,9 +54,18 @@ int Dictionary::choose_entry(const WCHAR* word) const
     int i = 0;
     const auto* encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
     switch (rule) {
-    case Rule::widened_bytes:
-        i = first_greater(bytes_sorted, [&](int k) { return compare_widened(stored_headword(k), word) > 0; });
+    case Rule::widened_bytes: {
+        auto greater = [&](int k) { return compare_widened(stored_headword(k), word) > 0; };
+        // Entries in order up to the one a bisection finds make it the
+        // scan's answer, whatever lies beyond.
+        if (!settled) {
+            i = first_greater(true, greater);
+            if (checked_through(i))
+                break;
+        }
+        i = first_greater(bytes_sorted, greater);
         break;
+    }
     case Rule::shift_jis_bytes:
         // A unit without a code keeps the scan over the decoded headwords,
         // which are out of order here.
@@ -67,16 +76,96 @@ int Dictionary::choose_entry(const WCHAR* word) const
         break;
     case Rule::bocu1_bytes:
         // A word with a surrogate compares by code unit, not code point; the
-        // decoded headwords are in order all the same.
-        if (!encode_bocu1(std::u16string_view(word), word_bytes))
-            return choose_decoded(word, true);
+        // decoded headwords are in order all the same, once all are checked.
+        if (!encode_bocu1(std::u16string_view(word), word_bytes)) {
+            if (!settled)
+                checked_through(index_count - 1);
+            return rule == Rule::bocu1_bytes ? choose_decoded(word, true) : choose_entry(word);
+        }
         encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
         i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
+        // Out of order somewhere up to entry i: the index is searched by
+        // its decoded headwords from now on.
+        if (!settled && !checked_through(i))
+            return choose_entry(word);
         break;
     case Rule::decoded:
         return choose_decoded(word, decoded_in_order);
     }
     return i > 0 ? i - 1 : 0;
+}
+
+bool Dictionary::checked_through(int last) const
+{
+    if (last >= index_count)
+        last = index_count - 1;
+    if (checked <= last) {
+        const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+        const bool bocu1 = coding == HeadwordCoding::bocu1;
+        int i = checked;
+        HeadwordHead previous = load_head(stored_headword(i > 0 ? i - 1 : 0));
+        HeadwordHead head = load_head(stored_headword(i));
+        for (;;) {
+            if ((i > 0 && !stored_not_greater(previous, head)) || (bocu1 && !is_plain_bocu1(head, end))) {
+                checked = i;
+                settle(i);
+                return false;
+            }
+            if (++i > last)
+                break;
+            previous = head;
+            head = load_head(next_headword(head));
+        }
+        checked = i;
+    }
+    if (checked == index_count)
+        settle(checked);
+    return true;
+}
+
+void Dictionary::settle(int from) const
+{
+    const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+    // Past the first entry out of byte order nothing more is learnt.
+    if (from < index_count) {
+        HeadwordHead previous = load_head(stored_headword(from > 0 ? from - 1 : 0));
+        HeadwordHead head = load_head(stored_headword(from));
+        for (int i = from; bytes_sorted;) {
+            if (i > 0)
+                bytes_sorted = stored_not_greater(previous, head);
+            if (coding == HeadwordCoding::bocu1 && all_plain && bytes_sorted)
+                all_plain = is_plain_bocu1(head, end);
+            if (++i == index_count)
+                break;
+            previous = head;
+            head = load_head(next_headword(head));
+        }
+    }
+    checked = index_count;
+    settled = true;
+    switch (coding) {
+    case HeadwordCoding::bytes_as_units:
+        rule = Rule::widened_bytes;
+        return;
+    case HeadwordCoding::shift_jis_widened:
+    case HeadwordCoding::shift_jis_counted:
+        // Sorted by its bytes but not once decoded: the file was sorted by
+        // what it stores, and only byte order reaches all of its blocks.
+        decoded_in_order = decoded_sorted();
+        rule = bytes_sorted && !decoded_in_order ? Rule::shift_jis_bytes : Rule::decoded;
+        return;
+    case HeadwordCoding::bocu1:
+        if (bytes_sorted && all_plain) {
+            // Byte order is code-point order, which is code-unit order
+            // without surrogates: the decoded headwords are in order too.
+            rule = Rule::bocu1_bytes;
+            decoded_in_order = true;
+            return;
+        }
+        decoded_in_order = decoded_sorted();
+        rule = Rule::decoded;
+        return;
+    }
 }
 
 template <typename Greater>
@@ -85,16 +174,26 @@ int Dictionary::first_greater(bool sorted, Greater greater) const
     // On a sorted index "greater than the word" holds from one entry on, so
     // the first greater entry is where the linear scan stops.
     if (sorted) {
+        // First the run whose first entry (which the table points at) is
+        // greater, then the entries of the run before it in turn. On any
+        // index the entry found is greater and the one before it is not.
+        constexpr int RUN = EntryOffsets::RUN;
         int low = 0;
-        int high = index_count;
+        int high = (index_count + RUN - 1) / RUN;
         while (low < high) {
             const int middle = low + (high - low) / 2;
-            if (greater(middle))
+            if (greater(middle * RUN))
                 high = middle;
             else
                 low = middle + 1;
         }
-        return low;
+        if (low == 0)
+            return 0;
+        int i = (low - 1) * RUN + 1;
+        const int stop = low * RUN < index_count ? low * RUN : index_count;
+        while (i < stop && !greater(i))
+            ++i;
+        return i;
     }
     int i = 0;
     while (i < index_count && !greater(i))
@@ -179,17 +278,22 @@ void Dictionary::build_decoded_cache() const
     }
 }
 
-bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int width,
-                             HeadwordCoding headword_coding)
+std::unique_ptr<unsigned char[]> Dictionary::make_index_buffer(std::size_t size)
+{
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + INDEX_PADDING]);
+}
+
+bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int capacity, int width,
+                             HeadwordCoding headword_coding, bool paired)
 {
     release_index();
     coding = headword_coding;
-    if (count <= 0 || bytes == nullptr)
+    if (capacity <= 0 || bytes == nullptr)
         return false;
-    if (!offsets.allocate(count))
+    if (!offsets.allocate(capacity))
         return false;
     if (width == 0) {
-        positions.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(count)]);
+        positions.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(capacity)]);
         if (positions == nullptr) {
             release_index();
             return false;
@@ -198,6 +302,7 @@ bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t
     stored = std::move(bytes);
     stored_size = size;
     position_width = width;
+    paired_strings = paired;
     return true;
 }
 
@@ -216,23 +321,14 @@ void Dictionary::finish_index(int count)
     case HeadwordCoding::bytes_as_units:
         rule = Rule::widened_bytes;
         return;
+    case HeadwordCoding::bocu1:
+        // Until an entry is found out of order or not as an encoder writes it.
+        rule = Rule::bocu1_bytes;
+        return;
     case HeadwordCoding::shift_jis_widened:
     case HeadwordCoding::shift_jis_counted:
-        // Sorted by its bytes but not once decoded: the file was sorted by
-        // what it stores, and only byte order reaches all of its blocks.
-        decoded_in_order = decoded_sorted();
-        rule = bytes_sorted && !decoded_in_order ? Rule::shift_jis_bytes : Rule::decoded;
-        return;
-    case HeadwordCoding::bocu1:
-        if (bytes_sorted && all_plain) {
-            // Byte order is code-point order, which is code-unit order
-            // without surrogates: the decoded headwords are in order too.
-            rule = Rule::bocu1_bytes;
-            decoded_in_order = true;
-            return;
-        }
-        decoded_in_order = decoded_sorted();
-        rule = Rule::decoded;
+        // Which order to search in depends on the whole index.
+        settle(0);
         return;
     }
 }
@@ -244,9 +340,13 @@ void Dictionary::release_index()
     offsets.release();
     positions.reset();
     position_width = 0;
+    paired_strings = false;
+    found_entry = -1;
+    found_headword = nullptr;
     index_count = 0;
     longest_headword = 0;
-    previous_headword = nullptr;
+    checked = 0;
+    settled = false;
     bytes_sorted = true;
     all_plain = true;
     decoded_in_order = false;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -65,9 +66,12 @@ public:
     // headword is greater than the word (code-unit order), or 0. A Japanese
     // index stored in byte order but not in decoded order compares the
     // word's Shift-JIS bytes with the stored bytes instead. Stored bytes are
-    // compared directly wherever their order is the decoded order, and an
-    // index that `open` found sorted for the comparison is bisected; the
-    // result is always that of the linear scan.
+    // compared directly wherever their order is the decoded order, and a
+    // sorted index is bisected; the result is always that of the linear
+    // scan. The order of a Western or BOCU-1 index is checked as lookups
+    // need it: a bisection stands once every entry up to the one it found is
+    // known to be in order, and the first entry found out of order settles
+    // the comparison for the whole index.
     int choose_entry(const WCHAR* word) const;
 
 protected:
@@ -75,19 +79,29 @@ protected:
     // tools pass FILE_SHARE_READ so that any number read it together.
     Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
 
-    // Keeps `bytes` (`size` of them) as the stored index, whose headwords
-    // are in `coding`, and makes room for `count` entries. With
+    // A buffer for `size` bytes of stored index and the INDEX_PADDING bytes
+    // after them, or nullptr when memory ran out.
+    static std::unique_ptr<unsigned char[]> make_index_buffer(std::size_t size);
+    // Zeroes the padding after the `size` bytes that arrived.
+    static void end_index_buffer(unsigned char* bytes, std::size_t size)
+    {
+        std::memset(bytes + size, 0, INDEX_PADDING);
+    }
+    // Keeps `bytes` (`size` of them, from make_index_buffer and ended by
+    // end_index_buffer) as the stored index, whose headwords are in
+    // `coding`, and makes room for up to `capacity` entries. With
     // position_width 2 or 4, each entry's position is the little-endian
-    // number just before its headword; with 0 it is given to set_entry. False
-    // when there is no entry or memory ran out: the bytes are then gone and
-    // the index is empty.
-    bool adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int count, int position_width,
-                     HeadwordCoding coding);
-    // Entry i, set in ascending order: its headword starts at `offset` in
-    // the stored bytes and has `length` bytes before a zero byte within them.
-    // Checks the stored order while the bytes are at hand. False when memory
-    // ran out; the index is then empty.
-    bool set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
+    // number just before its headword; with 0 it is given to set_entry.
+    // `paired`: each headword is followed by a second string, which is
+    // skipped. False when memory ran out: the bytes are then gone and the
+    // index is empty.
+    bool adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t size, int capacity, int position_width,
+                     HeadwordCoding coding, bool paired = false);
+    // Entry i, set in ascending order from 0: its headword starts at
+    // `offset` in the stored bytes and has `length` bytes before a zero
+    // byte within them, and the next entry's headword follows as the layout
+    // given to adopt_index says.
+    void set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
     // Called once every entry is set, with the number set: settles how words
     // are compared with the index.
     void finish_index(int count);
@@ -115,7 +129,15 @@ private:
         decoded,          // decoded headwords with the word
     };
 
-    const unsigned char* stored_headword(int i) const { return stored.get() + offsets.get(i); }
+    const unsigned char* stored_headword(int i) const;
+    // The headword of the entry after the one whose headword is at `p`.
+    const unsigned char* next_headword(const unsigned char* p) const;
+    const unsigned char* next_headword(const HeadwordHead& head) const
+    {
+        if (head.zeros != 0 && !paired_strings)
+            return head.bytes + short_length(head) + 1 + position_width;
+        return next_headword(head.bytes);
+    }
     // Decodes headword i into `out` (longest_headword + 2 units).
     void decode_headword(int i, WCHAR* out) const;
     int compare_decoded(int i, const WCHAR* word) const;
@@ -128,20 +150,34 @@ private:
     // Every headword decoded once, for linear scans of an index that is in no
     // usable order; built at the first such scan.
     void build_decoded_cache() const;
+    // Extends the checked entries through entry `last` (at most the last
+    // entry). False when one is out of order: the rule is then settled for
+    // the whole index.
+    bool checked_through(int last) const;
+    // Finishes the order checks from entry `from` on and settles the rule.
+    void settle(int from) const;
 
     std::unique_ptr<unsigned char[]> stored;
     std::size_t stored_size = 0;
     EntryOffsets offsets;
     std::unique_ptr<std::uint32_t[]> positions;  // when not stored before the headwords
     int position_width = 0;
+    bool paired_strings = false;
+    // The last headword found, so that entries in turn are one step apart.
+    mutable int found_entry = -1;
+    mutable const unsigned char* found_headword = nullptr;
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
-    Rule rule = Rule::widened_bytes;
-    const unsigned char* previous_headword = nullptr;  // while entries are set
-    bool bytes_sorted = true;
-    bool all_plain = true;  // every BOCU-1 headword so far as an encoder writes it
-    bool decoded_in_order = false;
     std::size_t longest_headword = 0;
     std::unique_ptr<WCHAR[]> decode_buffer;
+    // What the order checks found, and the rule they lead to. Until
+    // `settled`, entries [0, checked) are known in order and every flag
+    // holds so far.
+    mutable Rule rule = Rule::widened_bytes;
+    mutable int checked = 0;
+    mutable bool settled = false;
+    mutable bool bytes_sorted = true;
+    mutable bool all_plain = true;  // every BOCU-1 headword as an encoder writes it
+    mutable bool decoded_in_order = false;
     // The word in the file's encoding, reused from lookup to lookup.
     mutable std::string word_bytes;
     mutable std::unique_ptr<WCHAR[]> cache_units;
@@ -150,25 +186,42 @@ private:
 };
 
 // Called once an entry, so kept where the readers can inline it.
-inline bool Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
+inline void Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
 {
-    if (!offsets.set(i, static_cast<std::uint32_t>(offset))) {
-        release_index();
-        return false;
-    }
+    if (i % EntryOffsets::RUN == 0)
+        offsets.set(i / EntryOffsets::RUN, static_cast<std::uint32_t>(offset));
     if (positions != nullptr)
         positions[static_cast<std::size_t>(i)] = at;
     if (length > longest_headword)
         longest_headword = length;
-    const unsigned char* headword = stored.get() + offset;
-    const unsigned char* end = stored.get() + stored_size;
-    if (i > 0 && bytes_sorted)
-        bytes_sorted = compare_stored(previous_headword, headword, end) <= 0;
-    previous_headword = headword;
-    // Only a sorted index gains from plain BOCU-1.
-    if (coding == HeadwordCoding::bocu1 && bytes_sorted && all_plain)
-        all_plain = is_plain_bocu1(headword, end);
-    return true;
+}
+
+inline const unsigned char* Dictionary::next_headword(const unsigned char* p) const
+{
+    const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+    // The walk found every zero byte stepped over here within the bytes.
+    const unsigned char* zero = find_zero_padded(p, end);
+    if (paired_strings)
+        zero = find_zero_padded(zero + 1, end);
+    return zero + 1 + position_width;
+}
+
+inline const unsigned char* Dictionary::stored_headword(int i) const
+{
+    const int run_first = i - i % EntryOffsets::RUN;
+    int at = run_first;
+    const unsigned char* p = nullptr;
+    if (found_entry >= run_first && found_entry <= i) {
+        at = found_entry;
+        p = found_headword;
+    } else {
+        p = stored.get() + offsets.get(i / EntryOffsets::RUN);
+    }
+    for (; at < i; ++at)
+        p = next_headword(p);
+    found_entry = i;
+    found_headword = p;
+    return p;
 }
 
 struct DictionarySlot;

@@ -1,10 +1,7 @@
-// Where each index entry's headword starts in the stored index bytes.
-//
-// Offsets are kept as 16-bit steps from the first entry of each run of 16,
-// plus one 32-bit start per run: about 2.25 bytes an entry instead of a
-// pointer's 8. A run that spans 64 KiB or more (headwords of kilobytes)
-// moves the whole table to plain 32-bit offsets. Offsets are set in
-// ascending entry order.
+// Where the headwords of a stored index start: the offset of every RUN-th
+// entry's headword in the stored bytes, 4 bytes for 16 entries. The entries
+// between are found by stepping over the headwords before them, which the
+// index walk has already found complete.
 #pragma once
 
 #include <cstddef>
@@ -13,47 +10,14 @@
 
 class EntryOffsets {
 public:
-    // False when memory ran out; the table is then empty.
-    bool allocate(int count);
-    // False when memory ran out moving to 32-bit offsets; the caller must
-    // then drop the table.
-    bool set(int i, std::uint32_t offset)
-    {
-        if (wide_ == nullptr) {
-            const std::size_t run = static_cast<std::size_t>(i) / RUN;
-            if (static_cast<std::size_t>(i) % RUN == 0) {
-                storage_[2 * run] = static_cast<std::uint16_t>(offset & 0xFFFF);
-                storage_[2 * run + 1] = static_cast<std::uint16_t>(offset >> 16);
-                steps_[i] = 0;
-                return true;
-            }
-            const std::uint32_t start = run_start(run);
-            if (offset >= start && offset - start <= 0xFFFF) {
-                steps_[i] = static_cast<std::uint16_t>(offset - start);
-                return true;
-            }
-        }
-        return set_wide(i, offset);
-    }
-    std::uint32_t get(int i) const
-    {
-        if (wide_)
-            return wide_[static_cast<std::size_t>(i)];
-        return run_start(static_cast<std::size_t>(i) / RUN) + steps_[i];
-    }
-    void release();
+    static constexpr int RUN = 16;
+
+    // Room for up to `capacity` entries; false when memory ran out.
+    bool allocate(int capacity);
+    void set(int run, std::uint32_t offset) { starts_[static_cast<std::size_t>(run)] = offset; }
+    std::uint32_t get(int run) const { return starts_[static_cast<std::size_t>(run)]; }
+    void release() { starts_.reset(); }
 
 private:
-    static constexpr std::size_t RUN = 16;
-    bool set_wide(int i, std::uint32_t offset);
-    std::uint32_t run_start(std::size_t run) const
-    {
-        return static_cast<std::uint32_t>(storage_[2 * run]) | static_cast<std::uint32_t>(storage_[2 * run + 1]) << 16;
-    }
-
-    int count_ = 0;
-    // Each run's start as two 16-bit halves, then one step per entry.
-    std::unique_ptr<std::uint16_t[]> storage_;
-    std::uint16_t* steps_ = nullptr;
-    std::unique_ptr<std::uint32_t[]> wide_;
+    std::unique_ptr<std::uint32_t[]> starts_;
 };

@@ -21,31 +21,6 @@ int compare_stored(const unsigned char* a, const unsigned char* b)
     return static_cast<int>(*a) - static_cast<int>(*b);
 }
 
-int compare_stored(const unsigned char* a, const unsigned char* b, const unsigned char* end)
-{
-    // A word at a time: the first byte that differs or ends `a` decides.
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    while (std::endian::native == std::endian::little && end - a >= 8 && end - b >= 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        // The lowest flagged byte of `zero` is the first zero byte of x.
-        const std::uint64_t differ = x ^ y;
-        const std::uint64_t zero = (x - ones) & ~x & highs;
-        if ((differ | zero) != 0) {
-            const int at_differ = differ != 0 ? __builtin_ctzll(differ) / 8 : 8;
-            const int at_zero = zero != 0 ? __builtin_ctzll(zero) / 8 : 8;
-            const int k = at_differ < at_zero ? at_differ : at_zero;
-            return static_cast<int>(a[k]) - static_cast<int>(b[k]);
-        }
-        a += 8;
-        b += 8;
-    }
-    return compare_stored(a, b);
-}
-
 int compare_widened(const unsigned char* bytes, const WCHAR* word)
 {
     while (*bytes != 0 && *bytes == *word) {

@@ -4,15 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/base/windows_types.h"
 
+// Zero bytes a stored index keeps after its last byte, so that a 16-byte
+// load at any of its headwords stays inside the buffer.
+inline constexpr std::size_t INDEX_PADDING = 16;
+
 // strcmp's order: unsigned bytes, a prefix first.
 int compare_stored(const unsigned char* a, const unsigned char* b);
-// The same for two headwords of one buffer that ends at `end`, reading
-// eight bytes at a time where the buffer has them.
-int compare_stored(const unsigned char* a, const unsigned char* b, const unsigned char* end);
 // The bytes as one code unit each against the word, in wcscmp's order.
 int compare_widened(const unsigned char* bytes, const WCHAR* word);
 // True when the BOCU-1 bytes are exactly what a conforming encoder writes for
@@ -24,3 +30,96 @@ bool is_plain_bocu1(const unsigned char* bytes, const unsigned char* end);
 // byte, U+FF61 to U+FF9F as 0xA1 to 0xDF, others as the code of their
 // lowest jis_table cell. False when a unit has no code.
 bool encode_search_shift_jis(const WCHAR* word, std::string& out);
+
+// The functions below read up to 15 bytes past the bytes they are given:
+// the buffer must hold INDEX_PADDING bytes after `end`.
+
+// The first zero byte of [p, end), or nullptr.
+inline const unsigned char* find_zero_padded(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    for (; p < end; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        if (zeros != 0) {
+            const unsigned char* zero = p + __builtin_ctz(static_cast<unsigned>(zeros));
+            return zero < end ? zero : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return p < end ? static_cast<const unsigned char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p))) : nullptr;
+#endif
+}
+
+// The first 16 bytes of a headword in a padded buffer, with a bit for each
+// zero byte among them: loaded once, used by the order and plainness tests
+// and to step to the next headword.
+struct HeadwordHead {
+    const unsigned char* bytes;
+#if defined(__SSE2__)
+    __m128i vector;
+#endif
+    unsigned zeros;  // 0: the headword is 16 bytes or longer
+};
+
+inline HeadwordHead load_head(const unsigned char* p)
+{
+#if defined(__SSE2__)
+    const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vector, _mm_setzero_si128())));
+    return HeadwordHead{p, vector, zeros};
+#else
+    unsigned zeros = 0;
+    for (int i = 0; i < 16 && zeros == 0; ++i)
+        zeros = p[i] == 0 ? 1u << i : 0u;
+    return HeadwordHead{p, zeros};
+#endif
+}
+
+// The headword's length when it is below 16 bytes.
+inline std::size_t short_length(const HeadwordHead& head)
+{
+    return static_cast<std::size_t>(__builtin_ctz(head.zeros));
+}
+
+// compare_stored(a, b) <= 0.
+inline bool stored_not_greater(const HeadwordHead& a, const HeadwordHead& b)
+{
+#if defined(__SSE2__)
+    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a.vector, b.vector)));
+    // The first byte that differs or ends `a` decides; beyond 16 equal
+    // bytes the rest is compared byte by byte.
+    const unsigned decisive = (~equal & 0xFFFFu) | a.zeros;
+    if (decisive == 0)
+        return compare_stored(a.bytes + 16, b.bytes + 16) <= 0;
+    const auto k = static_cast<unsigned>(__builtin_ctz(decisive));
+    return a.bytes[k] <= b.bytes[k];
+#else
+    return compare_stored(a.bytes, b.bytes) <= 0;
+#endif
+}
+
+// is_plain_bocu1 for a headword whose padded buffer ends at `end` (its
+// padding after it): a headword of up to 15 ASCII letters, controls and
+// spaces is decided by one vector test, any other by the full check.
+inline bool is_plain_bocu1(const HeadwordHead& head, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    // From the initial state, 0x01 to 0x20 and 0x71 to 0xCF are one
+    // character each and keep that state: such headwords are plain.
+    if (head.zeros != 0) {
+        const __m128i bytes = _mm_xor_si128(head.vector, _mm_set1_epi8(static_cast<char>(0x80)));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x70 - 0x80))),
+                                             _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0 - 0x80))));
+        const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x00 - 0x80))),
+                                              _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x21 - 0x80))));
+        const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, control)));
+        // Every byte before the first zero byte is kept.
+        const unsigned before_zero = (head.zeros & (0u - head.zeros)) - 1u;
+        if ((kept & before_zero) == before_zero)
+            return true;
+    }
+#endif
+    return is_plain_bocu1(head.bytes, end);
+}

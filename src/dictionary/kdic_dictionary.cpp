@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/base/byte_cursor.h"
+#include "dictionary/headword_order.h"
 #include "dictionary/kdic_decompress.h"
 #include "dictionary/kdic_format.h"
 #include "encoding/japanese_converter.h"
@@ -21,24 +22,25 @@ constexpr std::size_t LINES_CAPACITY = RESULT_PAGE_UNITS - 1;
 constexpr std::size_t TEXT_CAPACITY = LINES_CAPACITY + 1;
 constexpr std::size_t WORK_BYTES = TEXT_CAPACITY + LINES_CAPACITY;
 
-// Calls visit(i, headword, length) for each pair of record 0 whose first
-// string is complete, up to `count` pairs; returns the pairs visited.
+// Calls visit(i, offset, length) for each pair of record 0 whose first
+// string is complete, up to `count` pairs, over an area followed by
+// INDEX_PADDING zero bytes; returns the pairs visited.
 template <typename Visit>
 int walk_headwords(const unsigned char* area, std::size_t size, int count, Visit visit)
 {
-    ByteCursor cursor(area, size);
+    const unsigned char* end = area + size;
+    const unsigned char* p = area;
     for (int i = 0; i < count; ++i) {
-        const unsigned char* headword = nullptr;
-        std::size_t length = 0;
         // headword pair: the first string must end within the headword area
-        if (!cursor.consume_cstring(headword, length))
+        const unsigned char* zero = find_zero_padded(p, end);
+        if (zero == nullptr)
             return i;
-        visit(i, headword, length);
-        const unsigned char* second = nullptr;
-        std::size_t second_length = 0;
+        visit(i, static_cast<std::size_t>(p - area), static_cast<std::size_t>(zero - p));
         // The second string is not used; cut short, it ends the area.
-        if (!cursor.consume_cstring(second, second_length))
+        const unsigned char* second = find_zero_padded(zero + 1, end);
+        if (second == nullptr)
             return i + 1;
+        p = second + 1;
     }
     return count;
 }
@@ -94,25 +96,23 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
         size = present;
     if (size == 0)
         return;
-    std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[size]);
+    std::unique_ptr<unsigned char[]> area = make_index_buffer(size);
     if (area == nullptr)
         return;
     const DWORD got = read_at(start, area.get(), static_cast<DWORD>(size));
+    end_index_buffer(area.get(), got);
     // The headword area is kept as read; the index notes where each
     // record's headword starts and the record's offset.
     const unsigned char* base = area.get();
     // The Western table maps each byte to the unit of the same value.
     const HeadwordCoding coding =
         index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
-    if (!adopt_index(std::move(area), got, count, 0, coding))
+    if (!adopt_index(std::move(area), got, count, 0, coding, true))
         return;
-    bool kept = true;
-    const int complete = walk_headwords(base, got, count, [&](int i, const unsigned char* bytes, std::size_t length) {
-        if (kept)
-            kept = set_entry(i, static_cast<std::size_t>(bytes - base), length,
-                             load_u32be(list + static_cast<std::size_t>(i + 1) * PALM_RECORD_ENTRY_BYTES));
+    const int complete = walk_headwords(base, got, count, [&](int i, std::size_t offset, std::size_t length) {
+        set_entry(i, offset, length, load_u32be(list + static_cast<std::size_t>(i + 1) * PALM_RECORD_ENTRY_BYTES));
     });
-    finish_index(kept ? complete : 0);
+    finish_index(complete);
 }
 
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)

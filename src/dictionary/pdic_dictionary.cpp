@@ -1,11 +1,13 @@
 #include "dictionary/pdic_dictionary.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
 #include "platform/base/byte_cursor.h"
 #include "dictionary/file_stream.h"
+#include "dictionary/headword_order.h"
 #include "dictionary/page_writer.h"
 #include "dictionary/pdic_format.h"
 #include "encoding/bocu1_decoder.h"
@@ -35,44 +37,32 @@ void show_unsupported_version(std::uint16_t version)
     show_error(text);
 }
 
-// The index area's end test: the four bytes after an entry are all zero.
-// Bytes past the area count as zero; no entry fits in them anyway.
-bool followed_by_four_zeros(const ByteCursor& cursor)
-{
-    if (cursor.remaining() >= PDIC_INDEX_END_BYTES)
-        return load_u32le(cursor.here()) == 0;
-    std::size_t n = cursor.remaining();
-    for (std::size_t i = 0; i < n; ++i)
-        if (cursor.here()[i] != 0)
-            return false;
-    return true;
-}
-
-// Visits each index entry (block number, headword bytes) in file order. An
-// entry that runs past the area ends the walk and is not visited.
+// Visits each index entry (headword offset and length in bytes) in file
+// order, over an area followed by INDEX_PADDING zero bytes; returns the
+// entries visited. An entry that runs past the area ends the walk and is not
+// visited. The block number of each entry is the `width` bytes before its
+// headword.
 template <typename Visit>
-void walk_index(const unsigned char* area, std::size_t size, bool wide_numbers, Visit visit)
+int walk_index(const unsigned char* area, std::size_t size, std::size_t width, Visit visit)
 {
-    ByteCursor cursor(area, size);
-    for (;;) {
-        std::uint32_t block = 0;
-        if (wide_numbers) {
-            if (!cursor.consume_u32le(block))
-                return;
-        } else {
-            std::uint16_t narrow = 0;
-            if (!cursor.consume_u16le(narrow))
-                return;
-            block = narrow;
-        }
-        const unsigned char* headword = nullptr;
-        std::size_t length = 0;
-        if (!cursor.consume_cstring(headword, length))
-            return;
-        visit(block, headword, length);
-        if (cursor.at_end() || followed_by_four_zeros(cursor))
-            return;
+    int count = 0;
+    std::size_t at = 0;
+    // block number, then at least the headword's zero byte
+    while (size - at > width) {
+        const std::size_t start = at + width;
+        const unsigned char* zero = find_zero_padded(area + start, area + size);
+        if (zero == nullptr)
+            return count;
+        const auto length = static_cast<std::size_t>(zero - area) - start;
+        visit(start, length);
+        ++count;
+        at = start + length + 1;
+        // The index ends after an entry followed by four zero bytes; bytes
+        // past the area count as zero (the padding holds them).
+        if (at == size || load_u32le(area + at) == 0)
+            return count;
     }
+    return count;
 }
 
 }  // namespace
@@ -155,9 +145,10 @@ int PdicDictionary::open()
     if (size > present)
         size = present;
     if (size > 0) {
-        std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[size]);
+        std::unique_ptr<unsigned char[]> area = make_index_buffer(size);
         if (area != nullptr) {
             const DWORD got = read_at(index_start(), area.get(), static_cast<DWORD>(size));
+            end_index_buffer(area.get(), got);
             build_index(std::move(area), got);
         }
     }
@@ -166,27 +157,24 @@ int PdicDictionary::open()
 
 void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::size_t size)
 {
-    // The area is kept as read; the index notes where each headword starts.
-    const bool wide_numbers = header[PDIC_WIDE_BLOCK_NUMBERS_AT] != 0;
-    int count = 0;
-    walk_index(area.get(), size, wide_numbers, [&](std::uint32_t, const unsigned char*, std::size_t) { ++count; });
+    // The area is kept as read; the index notes where its headwords start.
+    const std::size_t width = header[PDIC_WIDE_BLOCK_NUMBERS_AT] != 0 ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES;
     // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
     if (generation == PDIC_GENERATION_5)
         coding = HeadwordCoding::bocu1;
     else if (index_encoding == ENCODING_JAPANESE)
         coding = HeadwordCoding::shift_jis_widened;
+    // Every entry takes a block number and a zero byte at least.
+    const std::size_t most = size / (width + 1) + 1;
+    constexpr auto int_most = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    const int capacity = static_cast<int>(most < int_most ? most : int_most);
     const unsigned char* base = area.get();
-    const std::size_t number_width = wide_numbers ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES;
-    if (!adopt_index(std::move(area), size, count, static_cast<int>(number_width), coding))
+    if (!adopt_index(std::move(area), size, capacity, static_cast<int>(width), coding))
         return;
     int i = 0;
-    bool kept = true;
-    walk_index(base, size, wide_numbers, [&](std::uint32_t, const unsigned char* bytes, std::size_t length) {
-        if (kept)
-            kept = set_entry(i++, static_cast<std::size_t>(bytes - base), length);
-    });
-    finish_index(kept ? count : 0);
+    walk_index(base, size, width, [&](std::size_t offset, std::size_t length) { set_entry(i++, offset, length); });
+    finish_index(i);
 }
 
 bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)

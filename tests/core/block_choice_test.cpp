@@ -29,7 +29,7 @@ public:
         std::size_t size = 0;
         for (const auto& headword : headwords)
             size += headword.size() + 1;
-        std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
+        std::unique_ptr<unsigned char[]> bytes = make_index_buffer(size);
         std::vector<std::size_t> starts;
         std::size_t at = 0;
         for (const auto& headword : headwords) {
@@ -37,6 +37,7 @@ public:
             std::memcpy(bytes.get() + at, headword.c_str(), headword.size() + 1);
             at += headword.size() + 1;
         }
+        end_index_buffer(bytes.get(), size);
         const int count = static_cast<int>(headwords.size());
         adopt_index(std::move(bytes), size, count, 0, coding);
         for (int i = 0; i < count; ++i)
@@ -300,6 +301,116 @@ TEST_F(BlockChoice, AgreesWithTheScanOnRandomIndexes)
             const std::u16string seen(word.c_str());
             ASSERT_EQ(index.choose_entry(seen.c_str()), scan(stored, coding, seen))
                 << "round " << round << " word " << utf16_to_utf8(seen);
+        }
+    }
+}
+
+// The order of Western and BOCU-1 indexes is checked only as far as lookups
+// reach: a fault beyond the first words' entries must still be found by the
+// words that reach it, and change nothing for those before it.
+TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
+{
+    // "c" is out of order: "d" bisects to "x" but the scan stops at "m".
+    for (HeadwordCoding coding : {HeadwordCoding::bytes_as_units, HeadwordCoding::bocu1}) {
+        Bytes stored;
+        for (const char16_t* headword : {u"a", u"m", u"c", u"x"}) {
+            stored.emplace_back();
+            encode_bocu1(headword, stored.back());
+            if (coding == HeadwordCoding::bytes_as_units)
+                encode_western(headword, stored.back());
+        }
+        FixedIndex index = make(stored, coding);
+        EXPECT_EQ(index.choose_entry(u"b"), 0);
+        EXPECT_EQ(index.choose_entry(u"d"), 0);
+        EXPECT_EQ(index.choose_entry(u"y"), 3);
+    }
+    // Bytes in order, but entry 2 (a reset, then "A") is not as an encoder
+    // writes it: "A" stops before it, "B" must not bisect past it.
+    {
+        FixedIndex odd = make({"\x91", "\x92", "\xFF\x91"}, HeadwordCoding::bocu1);
+        EXPECT_EQ(odd.choose_entry(u"A"), 0);
+        EXPECT_EQ(odd.choose_entry(u"B"), 2);
+        EXPECT_EQ(odd.choose_entry(u"AB"), 0);
+    }
+
+    std::mt19937 random(13);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::u16string units = u"abAB \u00E9\u3042\u4E00\uFFFF";
+    const std::vector<std::string> odd_bocu1 = {"\xFF\x91", "\xFC\xFF\x5D", "\xD0\x07", "\x70"};
+    auto text = [&] {
+        std::u16string t;
+        for (std::size_t n = pick(5); n > 0; --n)
+            t.push_back(units[pick(units.size())]);
+        return t;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const HeadwordCoding coding = round % 2 == 0 ? HeadwordCoding::bytes_as_units : HeadwordCoding::bocu1;
+        Bytes stored(1 + pick(120));
+        for (auto& bytes : stored) {
+            const std::u16string t = text();
+            if (coding == HeadwordCoding::bocu1) {
+                encode_bocu1(t, bytes);
+            } else {
+                for (char16_t unit : t)
+                    bytes.push_back(static_cast<char>(unit < 0x100 ? unit : u'z'));
+            }
+        }
+        std::sort(stored.begin(), stored.end(),
+                  [](const std::string& a, const std::string& b) { return unsigned_compare(a, b) < 0; });
+        // One fault at a random place, or none.
+        const std::size_t fault = pick(stored.size());
+        switch (round / 2 % 3) {
+        case 0:
+            std::swap(stored[fault], stored[pick(stored.size())]);
+            break;
+        case 1:
+            if (coding == HeadwordCoding::bocu1)
+                stored[fault] = (fault > 0 ? stored[fault - 1] : std::string()) + odd_bocu1[pick(odd_bocu1.size())];
+            break;
+        default:
+            break;
+        }
+        std::vector<std::u16string> words;
+        for (int n = 0; n < 25; ++n) {
+            std::u16string word = text();
+            if (n % 3 == 0) {
+                word = decoded(stored[pick(stored.size())], coding);
+                word.resize(pick(word.size() + 1));
+            }
+            words.emplace_back(word.c_str());
+        }
+        // Ascending words reach further with each lookup; a shuffled copy
+        // meets the fault at any point.
+        std::vector<std::u16string> ascending = words;
+        std::sort(ascending.begin(), ascending.end(),
+                  [](const std::u16string& a, const std::u16string& b) { return wide_compare(a.c_str(), b.c_str()) < 0; });
+        for (const auto* sequence : {&ascending, &words}) {
+            FixedIndex index = make(stored, coding);
+            for (const auto& word : *sequence)
+                ASSERT_EQ(index.choose_entry(word.c_str()), scan(stored, coding, word))
+                    << "round " << round << " word " << utf16_to_utf8(word);
+        }
+    }
+}
+
+// Headwords are found from the start of their run of entries: in any order
+// of access, after long headwords (runs spanning more than 64 KiB) and short.
+TEST_F(BlockChoice, EveryEntryIsFoundInAnyOrder)
+{
+    std::mt19937 random(5);
+    for (std::size_t length : {std::size_t{0}, std::size_t{3}, std::size_t{5000}, std::size_t{70000}}) {
+        Bytes stored;
+        for (int i = 0; i < 50; ++i)
+            stored.push_back(std::string(length + static_cast<std::size_t>(i % 7), 'a') + static_cast<char>('b' + i % 20));
+        FixedIndex index = make(stored, HeadwordCoding::bytes_as_units);
+        ASSERT_EQ(index.entry_count(), 50);
+        std::vector<int> order(50);
+        for (int i = 0; i < 50; ++i)
+            order[static_cast<std::size_t>(i)] = i % 2 == 0 ? i : static_cast<int>(random() % 50);
+        for (int i : order) {
+            const IndexEntry entry = index.entry(i);
+            EXPECT_EQ(entry.position, static_cast<std::uint32_t>(i));
+            EXPECT_EQ(entry.headword, widen_bytes(stored[static_cast<std::size_t>(i)])) << length << " " << i;
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/entry_offsets.h"
 #include "dictionary/headword_order.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/text_encoders.h"
@@ -18,7 +17,10 @@ bool plain(const std::string& bytes)
     std::string buffer = bytes + std::string(24, '\x7F');
     buffer[bytes.size()] = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
-    return is_plain_bocu1(p, p + buffer.size());
+    const bool full = is_plain_bocu1(p, p + buffer.size());
+    // The vector test of a headword's first 16 bytes answers alike.
+    EXPECT_EQ(is_plain_bocu1(load_head(p), p + buffer.size()), full) << testing::PrintToString(bytes);
+    return full;
 }
 
 std::u16string decode(const std::string& bytes)
@@ -81,10 +83,20 @@ TEST(PlainBocu1, MeansTheBytesAreTheEncodingOfTheirText)
 
 TEST(StoredOrder, ComparesAsUnsignedBytesWhateverTheWordSteps)
 {
-    // Pairs that differ or end in every position of an 8-byte word.
+    // Pairs that differ or end before, at and past the 16 bytes compared at once.
     std::string area(64, '\0');
-    const char* pairs[][2] = {{"abcdefgh", "abcdefgh"}, {"abcdefghi", "abcdefgh"}, {"abcdefg", "abcdefgh"},
-                              {"abc\xFF", "abcd"},      {"", "a"},                {"abcdefghijklmnoP", "abcdefghijklmnop"}};
+    const char* pairs[][2] = {{"abcdefgh", "abcdefgh"},
+                              {"abcdefghi", "abcdefgh"},
+                              {"abcdefg", "abcdefgh"},
+                              {"abc\xFF", "abcd"},
+                              {"", "a"},
+                              {"a", ""},
+                              {"", ""},
+                              {"abcdefghijklmnoP", "abcdefghijklmnop"},
+                              {"abcdefghijklmnop", "abcdefghijklmnopq"},
+                              {"abcdefghijklmnopq", "abcdefghijklmnop"},
+                              {"abcdefghijklmnopqrstu", "abcdefghijklmnopqrstu"},
+                              {"abcdefghijklmnopqrs\x80", "abcdefghijklmnopqrs\x7F"}};
     for (const auto& pair : pairs) {
         area.assign(64, '\0');
         std::string a = pair[0];
@@ -93,28 +105,12 @@ TEST(StoredOrder, ComparesAsUnsignedBytesWhateverTheWordSteps)
         area.replace(32, b.size(), b);
         const auto* base = reinterpret_cast<const unsigned char*>(area.data());
         const int expected = a.compare(b);  // unsigned char order
-        const int got = compare_stored(base, base + 32, base + area.size());
-        EXPECT_EQ(got < 0, expected < 0) << a << " " << b;
-        EXPECT_EQ(got == 0, expected == 0) << a << " " << b;
+        EXPECT_EQ(stored_not_greater(load_head(base), load_head(base + 32)), expected <= 0) << a << " " << b;
+        EXPECT_EQ(stored_not_greater(load_head(base + 32), load_head(base)), expected >= 0) << a << " " << b;
         EXPECT_EQ((compare_stored(base, base + 32) > 0), expected > 0) << a << " " << b;
     }
     EXPECT_EQ(compare_widened(reinterpret_cast<const unsigned char*>("\xE9"), u"\u00E9"), 0);
     EXPECT_LT(compare_widened(reinterpret_cast<const unsigned char*>("\xFF"), u"\u0100"), 0);
-}
-
-TEST(EntryOffsets, KeepsEveryOffsetNarrowOrWide)
-{
-    // Steps of 100 bytes fit 16-bit steps; steps of 5000 make a run of 16
-    // span more than 64 KiB, which moves the table to 32-bit offsets midway.
-    for (std::uint32_t step : {100u, 5000u, 70000u}) {
-        EntryOffsets offsets;
-        const int count = 50;
-        ASSERT_TRUE(offsets.allocate(count));
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(offsets.set(i, 7 + static_cast<std::uint32_t>(i) * step));
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(offsets.get(i), 7 + static_cast<std::uint32_t>(i) * step) << step << " " << i;
-    }
 }
 
 }  // namespace
