@@ -1,4 +1,4 @@
-// write_file_atomically: a new file beside the target, flushed, then renamed
+// Atomic replacement: a new file beside the target, flushed, then renamed
 // over it, so that no reader ever sees half a dictionary.
 
 #include "dictionary/atomic_file.h"
@@ -21,19 +21,6 @@ std::string folder_of(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool fail(std::string& error, const std::string& what, const std::string& path, const char* reason) {
@@ -94,43 +81,73 @@ bool is_same_file(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string target;
-    if (!resolve_output_file(path, target, error)) return false;
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+    if (!resolve_output_file(path, target_, error_)) return;
     struct stat replaced {};
-    const bool replaces = ::stat(target.c_str(), &replaced) == 0;
+    const bool replaces = ::stat(target_.c_str(), &replaced) == 0;
     // A name of our own beside the target; O_EXCL makes a clash visible and
     // the mode honours the umask as any new file would.
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) return fail(error, "create a file beside", path, errno);
+    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+        temporary_ = target_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
+            fail(error_, "create a file beside", path_, errno);
+            return;
+        }
     }
     // The new file keeps who may read the old one.
-    const bool mode_kept = !replaces || ::fchmod(fd, replaced.st_mode & 0777) == 0;
-    if (!mode_kept || !write_all(fd, bytes) || ::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return fail(error, "write", path, code);
+    if (replaces && ::fchmod(fd_, replaced.st_mode & 0777) != 0) stop("write", errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+    if (!ok()) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return stop("write", errno);
+        }
+        done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return fail(error, "write", path, code);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return fail(error, "replace", path, code);
-    }
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (!ok()) return false;
+    if (::fsync(fd_) != 0) return stop("write", errno);
+    const int closing = ::close(fd_);
+    fd_ = -1;
+    if (closing != 0) return stop("write", errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return stop("replace", errno);
+    temporary_.clear();
     // Make the rename itself durable; the file is in place either way.
-    const int folder = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folder_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
     return true;
+}
+
+bool AtomicFileWriter::stop(const char* what, int code) {
+    fail(error_, what, path_, code);
+    discard();
+    return false;
+}
+
+void AtomicFileWriter::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error) {
+    AtomicFileWriter file(path);
+    if (file.write(bytes) && file.commit()) return true;
+    error = file.error();
+    return false;
 }
