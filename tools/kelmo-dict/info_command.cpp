@@ -58,13 +58,18 @@ struct Tally {
     std::uint64_t damaged = 0;
 };
 
-WalkVisitor counting(Tally& tally) {
+// The entries and damaged parts, from a walk over the whole file.
+template <typename Walk>
+void add_count(Report& report, const std::string& damaged_key, Walk walk) {
+    Tally tally;
     WalkVisitor visitor;
     visitor.entries = [&tally](std::uint32_t, const std::vector<RawEntry>& entries) { tally.entries += entries.size(); };
     visitor.problem = [&tally](std::uint32_t, const std::string&) { ++tally.damaged; };
     visitor.file_problem = [&tally](const std::string&) { ++tally.damaged; };
     visitor.texts = false;
-    return visitor;
+    walk(visitor);
+    report.number("entries", tally.entries);
+    report.number(damaged_key, tally.damaged);
 }
 
 // The index order through each coding, from one pass over the headwords.
@@ -110,12 +115,9 @@ bool describe_pdic(const unsigned char* data, std::size_t size, bool count, Repo
     else
         add_orders(report, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}}, each_headword);
     report.number("index entries", index_entries);
-    if (count) {
-        Tally tally;
-        walk_pdic_entries(data, size, layout, counting(tally));
-        report.number("entries", tally.entries);
-        report.number("damaged blocks", tally.damaged);
-    }
+    if (count) add_count(report, "damaged blocks", [&](const WalkVisitor& visitor) {
+        walk_pdic_entries(data, size, layout, visitor);
+    });
     add_codings(report, detect_codings(data, size));
     return true;
 }
@@ -128,12 +130,9 @@ bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Repo
     report.number("record count", layout.record_count);
     const std::vector<std::string_view> stored = read_kdic_headwords(data, size, layout);
     report.number("index entries", stored.size());
-    if (count) {
-        Tally tally;
-        walk_kdic_entries(data, size, layout, counting(tally));
-        report.number("entries", tally.entries);
-        report.number("damaged records", tally.damaged);
-    }
+    if (count) add_count(report, "damaged records", [&](const WalkVisitor& visitor) {
+        walk_kdic_entries(data, size, layout, visitor);
+    });
     add_codings(report, detect_codings(data, size));
     add_orders(report, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}},
                [&stored](const auto& use) {
