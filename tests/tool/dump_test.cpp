@@ -108,6 +108,23 @@ TEST(DumpLineTest, SameBytesAsTheWordListFormatter) {
     }
 }
 
+// Long texts go through the writer sixteen units at a time: every kind of
+// unit that is not plain, at every place in and across those pieces.
+TEST(DumpLineTest, UnitsThatAreNotPlainAtEveryPlaceOfALongText) {
+    const std::u16string odd[] = {u"\r",     u"\n",     u"\r\n",   u"\\",     u"\u0080", u"\u00FF", u"\u0100",
+                                  u"\u7FFF", u"\u8000", u"\uFFFF", u"\xD800", u"\U0001F600", u"\u65E5\u672C"};
+    for (const std::u16string& unit : odd) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::u16string text(40, u'a');
+            text.insert(at, unit);
+            std::string expected, got;
+            ASSERT_TRUE(format_word_list_line(u"w", text, expected));
+            ASSERT_TRUE(append_dump_line(got, u"w", text));
+            ASSERT_EQ(got, expected) << "at " << at;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
