@@ -57,6 +57,27 @@ TEST(DumpTest, DumpsTheWordListAndRebuildsTheSameFile) {
     }
 }
 
+// Lists and files larger than the pieces they are written in (a megabyte)
+// come out whole and in order.
+TEST(DumpTest, OutputsLargerThanOnePieceAreWhole) {
+    TempFolder folder;
+    std::string words;
+    for (int i = 0; words.size() < 3u << 20; ++i)
+        words += "word" + std::to_string(100000 + i) + "\t" + std::string(700, static_cast<char>('a' + i % 26)) + "\n";
+    const std::string input = folder.write("words.tsv", words);
+    for (const char* format : {"pdic5", "kdic"}) {
+        SCOPED_TRACE(format);
+        const std::string built = folder.file(std::string(format) + ".dic");
+        ASSERT_EQ(run_tool({"build", "--quiet", "--format", format, input, built}).status, 0);
+        const std::string list = folder.file(std::string(format) + ".tsv");
+        ASSERT_EQ(run_tool({"dump", "--quiet", "--output", list, built}).status, 0);
+        EXPECT_TRUE(TempFolder::read(list) == words);
+        const std::string again = folder.file(std::string(format) + "-again.dic");
+        ASSERT_EQ(run_tool({"build", "--quiet", "--format", format, list, again}).status, 0);
+        EXPECT_TRUE(TempFolder::read(again) == TempFolder::read(built));
+    }
+}
+
 TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun) {
     TempFolder folder;
     const std::string input = folder.write("words.tsv", WORDS);
