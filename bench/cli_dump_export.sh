@@ -6,7 +6,8 @@
 #   - export stardict of EDICT and GCIDE against building the same StarDict
 #     files from the word list with a plain script, and our --dictzip against
 #     dictzip(1) compressing the same .dict;
-#   - info on every file built.
+#   - info on every file built (EDICT, GCIDE and FreeDict in each format),
+#     plain and with --count, which walks the whole file.
 # Files are built at the defaults users have (block size 1024).
 #
 # usage: bench/cli_dump_export.sh [WORK_FOLDER]   (default build/release/bench-dump)
@@ -29,12 +30,15 @@ median() {  # command...: prints the median wall time of three runs
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-for name in edict gcide; do
+[ -s "$work/freedict.tsv" ] || "$tool" import dictd /usr/share/dictd/freedict-eng-jpn.index \
+    /usr/share/dictd/freedict-eng-jpn.dict.dz --output "$work/freedict.tsv" 2>/dev/null
+
+for name in edict gcide freedict; do
     for format in pdic4 pdic5 kdic; do
         output=$work/$name-$format.dic
         [ -s "$output" ] && continue
         options=(--format "$format" --skip-bad --replace-unencodable --quiet)
-        [ "$format" != pdic5 ] && options+=(--encoding "$([ $name = edict ] && echo japanese || echo western)")
+        [ "$format" != pdic5 ] && options+=(--encoding "$([ $name = gcide ] && echo western || echo japanese)")
         [ "$name" = gcide ] && [ "$format" != kdic ] && options+=(--wide-block-numbers)
         "$tool" build "${options[@]}" "$work/$name.tsv" "$output" 2>/dev/null
     done
@@ -64,5 +68,6 @@ for name in edict gcide; do
 done
 
 for file in "$work"/*-pdic4.dic "$work"/*-pdic5.dic "$work"/*-kdic.dic; do
-    echo "info $(basename "$file") ($(stat -c %s "$file") bytes): $(median "$tool" info "$file") s"
+    echo "info $(basename "$file") ($(stat -c %s "$file") bytes): $(median "$tool" info "$file") s;" \
+        "with --count $(median "$tool" info --count "$file") s"
 done

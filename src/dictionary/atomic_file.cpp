@@ -76,32 +76,61 @@ bool is_same_file(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string target;
-    if (!resolve_output_file(path, target, error)) return false;
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+    if (!resolve_output_file(path, target_, error_)) return;
     struct stat replaced {};
-    const bool replaces = ::stat(target.c_str(), &replaced) == 0;
+    const bool replaces = ::stat(target_.c_str(), &replaced) == 0;
     // A name of our own beside the target; O_EXCL makes a clash visible and
     // the mode honours the umask as any new file would.
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) return fail(error, "create a file beside", path, errno);
+    for (unsigned attempt = 0; replacement_.fd < 0; ++attempt) {
+        replacement_.path = target_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        replacement_.fd = ::open(replacement_.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (replacement_.fd < 0 && (errno != EEXIST || attempt >= 100)) {
+            replacement_.path.clear();
+            fail(error_, "create a file beside", path_, errno);
+            return;
+        }
     }
     // The new file keeps who may read the old one.
-    if (replaces && ::fchmod(fd, replaced.st_mode & 0777) != 0) {
-        const int code = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return fail(error, "write", path, code);
-    }
-    FileReplacement replacement;
-    replacement.fd = fd;
-    replacement.path = temporary;
-    const ReplaceResult result = replace_file_whole(target, replacement, bytes);
-    // A folder that could not be flushed still holds the new file.
+    if (replaces && ::fchmod(replacement_.fd, replaced.st_mode & 0777) != 0) stop("write", errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+    if (!ok()) return false;
+    if (const int code = write_to_replacement(replacement_, bytes); code != 0) return stop("write", code);
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (!ok()) return false;
+    const ReplaceResult result = complete_replacement(target_, replacement_);
+    // The steps that failed removed the new file; a folder that could not be
+    // flushed still holds the new one in place.
+    replacement_.fd = -1;
+    replacement_.path.clear();
     if (result.in_place()) return true;
-    return fail(error, result.failed == ReplaceStep::rename ? "replace" : "write", path, result.error);
+    fail(error_, result.failed == ReplaceStep::rename ? "replace" : "write", path_, result.error);
+    return false;
+}
+
+bool AtomicFileWriter::stop(const char* what, int code) {
+    fail(error_, what, path_, code);
+    discard();
+    return false;
+}
+
+void AtomicFileWriter::discard() {
+    if (replacement_.fd >= 0) ::close(replacement_.fd);
+    replacement_.fd = -1;
+    if (!replacement_.path.empty()) ::unlink(replacement_.path.c_str());
+    replacement_.path.clear();
+}
+
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error) {
+    AtomicFileWriter file(path);
+    if (file.write(bytes) && file.commit()) return true;
+    error = file.error();
+    return false;
 }

@@ -8,6 +8,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/base/file_replace.h"
 
 // The file an output at `path` replaces: path itself, or the end of the
 // chain of symbolic links at path. False with a one-line error naming the
@@ -18,8 +21,33 @@ bool resolve_output_file(const std::string& path, std::string& target, std::stri
 // True when both paths name one existing file (after symbolic links).
 bool is_same_file(const std::string& a, const std::string& b);
 
-// Replaces the file that path resolves to with bytes: written to a new file
-// in that file's folder, flushed to disk and renamed over it, keeping the
-// permission bits of the file it replaces. On failure error says why (naming
-// the path).
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string& error);
+// A replacement of the file that a path resolves to, written in pieces: a new
+// file in that file's folder, taking the permission bits of the file it
+// replaces, flushed to disk and renamed over it by commit(). Until then the
+// old file is untouched; a failed write, a failed commit or destruction
+// without commit removes the new file. Each call returns false once anything
+// failed, and error() says why (naming the path).
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool ok() const { return replacement_.fd >= 0 && error_.empty(); }
+    bool write(std::string_view bytes);
+    bool commit();
+    const std::string& error() const { return error_; }
+
+private:
+    bool stop(const char* what, int code);
+    void discard();
+
+    std::string path_;       // as the caller named it, for messages
+    std::string target_;     // the file replaced (links followed)
+    FileReplacement replacement_;  // the new file beside it
+    std::string error_;
+};
+
+// The whole replacement in one piece, through AtomicFileWriter.
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);

@@ -137,14 +137,14 @@ bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& l
     return true;
 }
 
-std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
-                                            std::size_t limit) {
-    std::vector<PdicIndexEntry> index;
-    if (layout.index_start >= size) return index;
+std::size_t for_each_pdic_index_entry(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                      const std::function<void(const PdicIndexEntry&)>& visit, std::size_t limit) {
+    std::size_t visited = 0;
+    if (layout.index_start >= size) return visited;
     const std::uint64_t end = layout.data_start < size ? layout.data_start : size;
     ByteCursor cursor(data + layout.index_start, static_cast<std::size_t>(end - layout.index_start));
     const bool wide = layout.wide_block_numbers != 0;
-    while (limit == 0 || index.size() < limit) {
+    while (limit == 0 || visited < limit) {
         PdicIndexEntry entry;
         std::uint16_t narrow = 0;
         if (wide ? !cursor.consume_u32le(entry.block) : !cursor.consume_u16le(narrow)) break;
@@ -153,13 +153,22 @@ std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size
         std::size_t length = 0;
         if (!cursor.consume_cstring(headword, length)) break;
         entry.headword = {reinterpret_cast<const char*>(headword), length};
-        index.push_back(entry);
+        visit(entry);
+        ++visited;
         // The index ends where four zero bytes follow an entry.
         const std::size_t left = cursor.remaining() < 4 ? cursor.remaining() : 4;
         bool zeros = true;
         for (std::size_t i = 0; i < left; ++i) zeros = zeros && cursor.here()[i] == 0;
         if (cursor.at_end() || zeros) break;
     }
+    return visited;
+}
+
+std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                            std::size_t limit) {
+    std::vector<PdicIndexEntry> index;
+    for_each_pdic_index_entry(
+        data, size, layout, [&index](const PdicIndexEntry& entry) { index.push_back(entry); }, limit);
     return index;
 }
 

@@ -50,6 +50,10 @@ struct PdicIndexEntry {
 // At most `limit` entries (0: all).
 std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
                                             std::size_t limit = 0);
+// The same one entry at a time, holding none; returns the number visited.
+std::size_t for_each_pdic_index_entry(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                      const std::function<void(const PdicIndexEntry&)>& visit,
+                                      std::size_t limit = 0);
 
 struct KdicLayout {
     std::string database_name;

@@ -744,6 +744,31 @@ TEST(AtomicFile, ReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"dict.pdic", "other.kdic"}));
 }
 
+TEST(AtomicFile, PiecesReplaceTheFileOnlyAtCommit) {
+    TempFolder folder;
+    const std::string path = folder.write("dict.pdic", "old contents");
+    {
+        AtomicFileWriter file(path);
+        ASSERT_TRUE(file.write("new ") && file.write("") && file.write(std::string(70000, 'n'))) << file.error();
+        EXPECT_EQ(TempFolder::read(path), "old contents");
+        EXPECT_EQ(names_in(folder.path()).size(), 2u) << "the new file waits beside the old one";
+    }
+    // Dropped without commit: the old file stays and nothing else.
+    EXPECT_EQ(TempFolder::read(path), "old contents");
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"dict.pdic"});
+
+    AtomicFileWriter file(path);
+    ASSERT_TRUE(file.write("new ") && file.write("pieces") && file.commit()) << file.error();
+    EXPECT_EQ(TempFolder::read(path), "new pieces");
+    EXPECT_FALSE(file.write("more")) << "a committed file takes nothing more";
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"dict.pdic"});
+
+    AtomicFileWriter refused(folder.path());
+    EXPECT_FALSE(refused.write("x"));
+    EXPECT_FALSE(refused.commit());
+    EXPECT_NE(refused.error().find(folder.path()), std::string::npos) << refused.error();
+}
+
 TEST(AtomicFile, FailureNamesThePathAndLeavesNothingBehind) {
     TempFolder folder;
     std::string error;

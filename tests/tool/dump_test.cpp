@@ -57,6 +57,27 @@ TEST(DumpTest, DumpsTheWordListAndRebuildsTheSameFile) {
     }
 }
 
+// Lists and files larger than the pieces they are written in (a megabyte)
+// come out whole and in order.
+TEST(DumpTest, OutputsLargerThanOnePieceAreWhole) {
+    TempFolder folder;
+    std::string words;
+    for (int i = 0; words.size() < 3u << 20; ++i)
+        words += "word" + std::to_string(100000 + i) + "\t" + std::string(700, static_cast<char>('a' + i % 26)) + "\n";
+    const std::string input = folder.write("words.tsv", words);
+    for (const char* format : {"pdic5", "kdic"}) {
+        SCOPED_TRACE(format);
+        const std::string built = folder.file(std::string(format) + ".dic");
+        ASSERT_EQ(run_tool({"build", "--quiet", "--format", format, input, built}).status, 0);
+        const std::string list = folder.file(std::string(format) + ".tsv");
+        ASSERT_EQ(run_tool({"dump", "--quiet", "--output", list, built}).status, 0);
+        EXPECT_TRUE(TempFolder::read(list) == words);
+        const std::string again = folder.file(std::string(format) + "-again.dic");
+        ASSERT_EQ(run_tool({"build", "--quiet", "--format", format, list, again}).status, 0);
+        EXPECT_TRUE(TempFolder::read(again) == TempFolder::read(built));
+    }
+}
+
 TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun) {
     TempFolder folder;
     const std::string input = folder.write("words.tsv", WORDS);
@@ -105,6 +126,23 @@ TEST(DumpLineTest, SameBytesAsTheWordListFormatter) {
         const bool formatted = format_word_list_line(headword, text, expected);
         EXPECT_EQ(append_dump_line(got, headword, text), formatted);
         EXPECT_EQ(got, formatted ? "kept" + expected : "kept");
+    }
+}
+
+// Long texts go through the writer sixteen units at a time: every kind of
+// unit that is not plain, at every place in and across those pieces.
+TEST(DumpLineTest, UnitsThatAreNotPlainAtEveryPlaceOfALongText) {
+    const std::u16string odd[] = {u"\r",     u"\n",     u"\r\n",   u"\\",     u"\u0080", u"\u00FF", u"\u0100",
+                                  u"\u7FFF", u"\u8000", u"\uFFFF", u"\xD800", u"\U0001F600", u"\u65E5\u672C"};
+    for (const std::u16string& unit : odd) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::u16string text(40, u'a');
+            text.insert(at, unit);
+            std::string expected, got;
+            ASSERT_TRUE(format_word_list_line(u"w", text, expected));
+            ASSERT_TRUE(append_dump_line(got, u"w", text));
+            ASSERT_EQ(got, expected) << "at " << at;
+        }
     }
 }
 

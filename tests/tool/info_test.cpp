@@ -3,6 +3,7 @@
 // sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ std::string line_of(const std::string& text, const std::string& key) {
     if (at == std::string::npos) return "(no " + key + ")";
     const std::size_t start = at + key.size() + 3;
     return text.substr(start, text.find('\n', start) - start);
+}
+
+// The report less its "entries" and "damaged ..." lines.
+std::string without_counts(const std::string& report) {
+    std::string kept;
+    for (std::size_t start = 0; start < report.size();) {
+        const std::size_t end = std::min(report.find('\n', start), report.size() - 1) + 1;
+        const std::string line = report.substr(start, end - start);
+        if (line.rfind("entries: ", 0) != 0 && line.rfind("damaged ", 0) != 0) kept += line;
+        start = end;
+    }
+    return kept;
 }
 
 struct InfoCase {
@@ -69,7 +82,10 @@ TEST(InfoTest, FormatsEncodingsAndIndexOrders) {
         ASSERT_EQ(info.status, 0) << info.err;
         const std::string text = "\n" + info.out;
         EXPECT_EQ(line_of(text, "format"), c.format);
-        EXPECT_EQ(line_of(text, "entries"), c.words == &JAPANESE ? "5" : "3");
+        EXPECT_EQ(line_of(text, "entries"), "(no entries)") << "counted only on request";
+        const ToolRun counted = run_tool({"info", "--count", file});
+        EXPECT_EQ(line_of("\n" + counted.out, "entries"), c.words == &JAPANESE ? "5" : "3");
+        EXPECT_EQ(without_counts(counted.out), info.out) << "the count adds lines and changes none";
         EXPECT_EQ(line_of(text, "index encoding"), c.index_encoding);
         EXPECT_EQ(line_of(text, "term encoding"), c.term_encoding);
         for (const auto& [encoding, order] : c.orders)

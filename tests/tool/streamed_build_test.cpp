@@ -66,12 +66,17 @@ TEST(StreamedBuildTest, SameBytesAndProblemsAsTheBuildInMemory) {
         BuildResult streamed;
         ProgressLine quiet("built", true);
         bool input_error = true;
-        const bool built = build_streamed(input, options, streamed, quiet, input_error, error);
+        std::string file;
+        const bool built = build_streamed(input, options, streamed, quiet, input_error, error,
+                                          [&file](std::string_view bytes) {
+                                              file += bytes;
+                                              return true;
+                                          });
         EXPECT_FALSE(input_error);
         ASSERT_EQ(built, expected_built) << error;
         EXPECT_EQ(streamed.problems, expected.problems);
         EXPECT_EQ(streamed.written, expected.written);
-        EXPECT_TRUE(streamed.file_bytes == expected.file_bytes);
+        EXPECT_TRUE(file == expected.file_bytes);
     }
 }
 
@@ -82,10 +87,13 @@ TEST(StreamedBuildTest, UnreadableAndMalformedListsAreInputErrors) {
     ProgressLine quiet("built", true);
     std::string error;
     bool input_error = false;
-    EXPECT_FALSE(build_streamed(folder.file("missing"), options, result, quiet, input_error, error));
+    bool written = false;
+    const FileSink output = [&written](std::string_view) { return written = true; };
+    EXPECT_FALSE(build_streamed(folder.file("missing"), options, result, quiet, input_error, error, output));
     EXPECT_TRUE(input_error);
     const std::string bad = folder.write("bad.tsv", "good\tline\nno tab here\n");
-    EXPECT_FALSE(build_streamed(bad, options, result, quiet, input_error, error));
+    EXPECT_FALSE(build_streamed(bad, options, result, quiet, input_error, error, output));
+    EXPECT_FALSE(written);
     EXPECT_TRUE(input_error);
     EXPECT_EQ(error, "line 2: no TAB between headword and text");
 }

@@ -1,7 +1,13 @@
 // The option parser and the JSON text of the lookup command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "kelmo-dict/dictionary_options.h"
+#include "kelmo-dict/index_order.h"
 #include "kelmo-dict/json_text.h"
 #include "kelmo-dict/option_parser.h"
 
@@ -70,6 +76,52 @@ TEST(JsonTextTest, EscapesKeepEveryUnit) {
         append_json_string(out, text);
         EXPECT_EQ(out, json);
     }
+}
+
+// The block choice's scan, entry by entry: it passes every headword not
+// greater than the one looked up and takes the entry before the first
+// greater one.
+std::size_t reached_by_scan(const std::vector<std::string>& index) {
+    std::size_t reached = 0;
+    for (std::size_t k = 0; k < index.size(); ++k) {
+        std::size_t first_greater = 0;
+        while (first_greater < index.size() && !(index[k] < index[first_greater])) ++first_greater;
+        if (first_greater == k + 1) ++reached;
+    }
+    return reached;
+}
+
+TEST(IndexOrderTest, ReachedEntriesMatchTheScanOnEveryShortIndex) {
+    // Every index of up to five headwords from "a", "b" and "c".
+    const std::vector<std::string> letters = {"a", "b", "c"};
+    for (std::size_t length = 1; length <= 5; ++length) {
+        std::size_t combinations = 1;
+        for (std::size_t i = 0; i < length; ++i) combinations *= letters.size();
+        for (std::size_t n = 0; n < combinations; ++n) {
+            std::vector<std::string> index;
+            for (std::size_t i = 0, rest = n; i < length; ++i, rest /= letters.size())
+                index.push_back(letters[rest % letters.size()]);
+            const std::vector<std::string_view> stored(index.begin(), index.end());
+            const IndexOrder order = index_order(stored, StoredCoding::western);
+            std::string shown;
+            for (const std::string& headword : index) shown += headword;
+            SCOPED_TRACE(shown);
+            EXPECT_EQ(order.reached, reached_by_scan(index));
+            EXPECT_EQ(order.code_unit_order, std::is_sorted(index.begin(), index.end()));
+            EXPECT_EQ(order.entries, index.size());
+        }
+    }
+}
+
+TEST(IndexOrderTest, BytesCompareUnsignedAndDecodedUnitsApart) {
+    // 0xE9 (é in Latin-1) sorts after "z" as a byte and as a unit; 81 5B is
+    // the smallest Shift-JIS pair and ー, the largest character here.
+    const std::vector<std::string_view> western = {"z", "\xE9"};
+    EXPECT_EQ(order_name(index_order(western, StoredCoding::western)), "code-unit and byte order");
+    const std::vector<std::string_view> japanese = {"\x81\x5B", "\x82\xA0"};  // ー, あ
+    const IndexOrder order = index_order(japanese, StoredCoding::shift_jis);
+    EXPECT_EQ(order_name(order), "byte order");
+    EXPECT_EQ(order.reached, 0u) << "the scan for either passes ー and stops at neither";
 }
 
 }  // namespace

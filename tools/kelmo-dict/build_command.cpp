@@ -113,7 +113,9 @@ int run_build(int argc, char** argv) {
     BuildResult result;
     ProgressLine progress("built", parsed.has("quiet"));
     bool input_error = false;
-    const bool built = build_streamed(input, options, result, progress, input_error, error);
+    OutputFile file(output);
+    const bool built = build_streamed(input, options, result, progress, input_error, error,
+                                      [&file](std::string_view bytes) { return file.write(bytes); });
     progress.finish();
     if (!built && input_error) {
         report_error(input, error);
@@ -128,13 +130,14 @@ int run_build(int argc, char** argv) {
             report_error(input, "and " + std::to_string(result.problems.size() - shown) + " more left out");
     }
     if (!built) {
+        if (file.failed()) return EXIT_USAGE;  // and said why
         if (!options.skip_bad && !result.problems.empty())
             report_error(input, result.problems.front());
         else
             report_error(output, error);
         return EXIT_USAGE;
     }
-    if (!write_output_file(output, result.file_bytes)) return EXIT_USAGE;
+    if (!file.commit()) return EXIT_USAGE;
     if (options.skip_bad)
         std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
                      result.problems.size());

@@ -71,15 +71,18 @@ const Command COMMANDS[] = {
      READING_OPTIONS
      "  --output FILE                 write the word list to FILE, whole or not at all\n"
      "  --quiet                       no progress line on a terminal\n"},
-    {"info", run_info, "[--json] FILE", "show what a dictionary file is and holds",
+    {"info", run_info, "[--json] [--count] FILE", "show what a dictionary file is and holds",
      "Format and version, the header fields, block size or record count, index\n"
-     "entries, entries, the encodings (declared by PDIC 5, guessed from the bytes\n"
+     "entries, the encodings (declared by PDIC 5, guessed from the bytes\n"
      "otherwise: Shift-JIS pairs against bytes no Shift-JIS reading explains),\n"
      "and the order of the index through each index encoding: code-unit order\n"
      "(every block reached), byte order or neither, with the blocks the lookup\n"
-     "reaches by their first headword.\n"
+     "reaches by their first headword. It reads the header, the index and a\n"
+     "sample of the first blocks or records, so it is quick on any file.\n"
      "\n"
-     "  --json                        one JSON object\n"},
+     "  --json                        one JSON object\n"
+     "  --count                       also count the entries and the damaged blocks\n"
+     "                                or records; this reads the whole file\n"},
     {"export", run_export, "stardict [options] FILE DIR", "write a dictionary in another program's format",
      "stardict: a StarDict 2.4.2 dictionary in DIR, named after FILE: NAME.ifo,\n"
      "NAME.idx and NAME.dict (or NAME.dict.dz), which sdcv and other StarDict\n"

@@ -1,6 +1,7 @@
 // kelmo-dict dump: every entry of a PDIC or KDIC file as the word list that
 // build reads, in file order.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ int usage_error(const std::string& reason) {
     return EXIT_USAGE;
 }
 
-// Lines for standard output go out in pieces of this size.
+// Lines go out in pieces of this size.
 constexpr std::size_t FLUSH_BYTES = 1 << 20;
 
 }  // namespace
@@ -43,6 +44,12 @@ int run_dump(int argc, char** argv) {
 
     const auto output = parsed.value("output");
     if (output && !check_output_file(*output, {path})) return EXIT_USAGE;
+    std::optional<OutputFile> saved;
+    if (output) saved.emplace(*output);
+    // Standard output or the file, whichever the lines go to.
+    const auto write = [&saved](std::string_view bytes) {
+        return saved ? saved->write(bytes) : write_standard_output(bytes);
+    };
     LineBuffer lines;
     bool written = true;
     WalkCounts counts;
@@ -56,18 +63,14 @@ int run_dump(int argc, char** argv) {
                 report_error(path, "an entry whose headword holds a TAB or a line break (skipped)");
                 return;
             }
-            if (!output && lines.size() >= FLUSH_BYTES && written) {
-                written = write_standard_output(lines.view());
+            if (lines.size() >= FLUSH_BYTES && written) {
+                written = write(lines.view());
                 lines.clear();
             }
         },
         progress, counts);
     if (!walked) return EXIT_USAGE;
-    if (output) {
-        if (!write_output_file(*output, std::string(lines.view()))) return EXIT_USAGE;
-    } else if (!written || !write_standard_output(lines.view())) {
-        return EXIT_USAGE;
-    }
+    if (!written || !write(lines.view()) || (saved && !saved->commit())) return EXIT_USAGE;
     const std::uint64_t skipped = counts.skipped_parts + counts.skipped_entries;
     if (skipped > 0) {
         report_error(path, std::to_string(counts.entries - counts.skipped_entries) + " entries dumped, " +

@@ -4,9 +4,7 @@
 #include <emmintrin.h>
 #endif
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -40,22 +38,50 @@ std::size_t put_code_point(char*& at, std::u16string_view units, std::size_t i) 
     return used;
 }
 
-// Units that stand for themselves in a line: ASCII but for CR, LF and the
-// backslash. Tested four at a time (16-bit lanes of a 64-bit word).
-constexpr std::uint64_t LANES_ONE = 0x0001000100010001ull;
-constexpr std::uint64_t LANES_HIGH = 0x8000800080008000ull;
-
-bool lane_equals(std::uint64_t word, char16_t unit) {
-    const std::uint64_t x = word ^ (LANES_ONE * unit);
-    return ((x - LANES_ONE) & ~x & LANES_HIGH) != 0;
+// One unit of a text (a CR LF or a surrogate pair: two) as a line holds it;
+// returns the index after it.
+std::size_t put_text_unit(char*& at, std::u16string_view text, std::size_t i) {
+    const char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+        // CR LF, a lone CR or a lone LF: one line break.
+        *at++ = '\\';
+        *at++ = 'n';
+        return i + (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1);
+    }
+    if (c == u'\\') {
+        *at++ = '\\';
+        *at++ = '\\';
+        return i + 1;
+    }
+    if (c < 0x80) {
+        *at++ = static_cast<char>(c);
+        return i + 1;
+    }
+    return i + put_code_point(at, text, i);
 }
 
-bool four_plain(const char16_t* units) {
-    std::uint64_t word;
-    std::memcpy(&word, units, sizeof word);
-    return (word & 0xFF80FF80FF80FF80ull) == 0 && !lane_equals(word, u'\r') && !lane_equals(word, u'\n') &&
-           !lane_equals(word, u'\\');
+#if defined(__SSE2__)
+// Packs the 16 units at `units` to bytes at `at` (all 16 bytes are written)
+// and returns how many of them, from the first, stand for themselves in a
+// line: ASCII but for CR, LF and the backslash.
+unsigned pack_plain_units(const char16_t* units, char* at) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(first, second));
+    const auto special = [](__m128i v) {
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                              _mm_setzero_si128());
+        const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')),
+                                                          _mm_cmpeq_epi16(v, _mm_set1_epi16('\n'))),
+                                             _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+        return _mm_or_si128(_mm_andnot_si128(ascii, _mm_set1_epi16(-1)), escaped);
+    };
+    // One bit a unit, in order.
+    const unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(special(first), special(second))));
+    return mask == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(mask));
 }
+#endif
 
 }  // namespace
 
@@ -96,48 +122,21 @@ bool append_dump_line(LineBuffer& out, std::u16string_view headword, std::u16str
     *at++ = '\t';
     for (std::size_t i = 0; i < text.size();) {
 #if defined(__SSE2__)
-        // Eight units at a time where all stand for themselves: packed to
-        // bytes in one store.
-        if (i + 8 <= text.size()) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-            const __m128i high = _mm_cmpgt_epi16(_mm_add_epi16(units, _mm_set1_epi16(-0x8000)),
-                                                 _mm_set1_epi16(static_cast<short>(0x7F - 0x8000)));
-            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\r')),
-                                                              _mm_cmpeq_epi16(units, _mm_set1_epi16('\n'))),
-                                                 _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
-            if (_mm_movemask_epi8(_mm_or_si128(high, special)) == 0) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(units, units));
-                at += 8;
-                i += 8;
-                continue;
-            }
+        // Sixteen units at a time: the plain ones before the first that is
+        // not are kept from the packed bytes, and the room reserved (at least
+        // a byte a unit) holds the rest of the store.
+        if (i + 16 <= text.size()) {
+            const unsigned plain = pack_plain_units(text.data() + i, at);
+            at += plain;
+            i += plain;
+            if (plain == 16) continue;
         }
 #endif
-        if (i + 4 <= text.size() && four_plain(text.data() + i)) {
-            at[0] = static_cast<char>(text[i]);
-            at[1] = static_cast<char>(text[i + 1]);
-            at[2] = static_cast<char>(text[i + 2]);
-            at[3] = static_cast<char>(text[i + 3]);
-            at += 4;
-            i += 4;
-            continue;
-        }
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            // CR LF, a lone CR or a lone LF: one line break.
-            i += c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
-            *at++ = '\\';
-            *at++ = 'n';
-        } else if (c == u'\\') {
-            *at++ = '\\';
-            *at++ = '\\';
-            ++i;
-        } else if (c < 0x80) {
-            *at++ = static_cast<char>(c);
-            ++i;
-        } else {
-            i += put_code_point(at, text, i);
-        }
+        // Then the unit that is not plain, and the run of non-ASCII units
+        // after it (Japanese texts), one by one.
+        do {
+            i = put_text_unit(at, text, i);
+        } while (i < text.size() && text[i] >= 0x80);
     }
     *at++ = '\n';
     out.grow_to(at);

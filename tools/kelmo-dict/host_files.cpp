@@ -51,11 +51,27 @@ bool check_output_file(const std::string& output, const std::vector<std::string>
     return true;
 }
 
-bool write_output_file(const std::string& output, const std::string& bytes) {
-    std::string error;
-    if (write_file_atomically(output, bytes, error)) return true;
-    report_error(error);
+bool OutputFile::opened() {
+    if (!file_) file_.emplace(path_);
+    if (file_->ok()) return true;
+    if (!reported_) report_error(file_->error());
+    reported_ = true;
     return false;
+}
+
+bool OutputFile::write(std::string_view bytes) {
+    if (!opened()) return false;
+    return file_->write(bytes) || opened();
+}
+
+bool OutputFile::commit() {
+    if (!opened()) return false;
+    return file_->commit() || opened();
+}
+
+bool write_output_file(const std::string& output, std::string_view bytes) {
+    OutputFile file(output);
+    return file.write(bytes) && file.commit();
 }
 
 namespace {

@@ -1,9 +1,12 @@
 // Host files in and out, for the tool's inputs and outputs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dictionary/atomic_file.h"
 
 // Reads the whole file; on failure reports "kelmo-dict: PATH: reason".
 bool read_host_file(const std::string& path, std::string& content);
@@ -14,9 +17,28 @@ int open_host_file(const std::string& path);
 // link leading to one), and none of the inputs. Otherwise reports why, in
 // one line naming OUTPUT.
 bool check_output_file(const std::string& output, const std::vector<std::string>& inputs);
-// Writes OUTPUT whole through a sibling file and a rename, so a failure
-// keeps the old file; on failure reports why.
-bool write_output_file(const std::string& output, const std::string& bytes);
+// OUTPUT written in pieces through a sibling file, opened at the first piece
+// (so a command that fails before it leaves no trace) and renamed over
+// OUTPUT by commit(); without commit, or on any failure, the old file stays.
+// The first failure is reported once; every call after it returns false.
+class OutputFile {
+public:
+    explicit OutputFile(std::string path) : path_(std::move(path)) {}
+    bool write(std::string_view bytes);
+    bool commit();
+    // A write or the commit failed (and was reported).
+    bool failed() const { return reported_; }
+
+private:
+    bool opened();
+
+    std::string path_;
+    std::optional<AtomicFileWriter> file_;
+    bool reported_ = false;
+};
+
+// Writes OUTPUT whole through an OutputFile.
+bool write_output_file(const std::string& output, std::string_view bytes);
 
 // Writes all bytes to standard output and flushes it.
 bool write_standard_output(std::string_view bytes);

@@ -2,43 +2,67 @@
 
 namespace {
 
-template <typename Text>
-bool never_decreases(const std::vector<Text>& texts) {
-    for (std::size_t i = 1; i < texts.size(); ++i)
-        if (texts[i] < texts[i - 1]) return false;
-    return true;
-}
-
-// Stored bytes compare unsigned, as the writer sorts them.
-bool bytes_never_decrease(const std::vector<std::string_view>& texts) {
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        const auto& a = texts[i - 1];
-        const auto& b = texts[i];
-        const std::basic_string_view<unsigned char> ua(reinterpret_cast<const unsigned char*>(a.data()), a.size());
-        const std::basic_string_view<unsigned char> ub(reinterpret_cast<const unsigned char*>(b.data()), b.size());
-        if (ub < ua) return false;
-    }
-    return true;
-}
+int sign(int c) { return c > 0 ? 1 : c < 0 ? -1 : 0; }
 
 }  // namespace
 
-IndexOrder index_order(const std::vector<std::string_view>& stored, const std::vector<std::u16string>& decoded) {
-    IndexOrder order;
-    order.entries = decoded.size();
-    order.code_unit_order = never_decreases(decoded);
-    order.byte_order = bytes_never_decrease(stored);
-    // The scan for entry k's headword passes every entry not greater than it
-    // and stops at the first greater one: it chooses k exactly when nothing
-    // before k is greater and the entry after k is.
-    const std::u16string* largest = nullptr;
-    for (std::size_t k = 0; k < decoded.size(); ++k) {
-        if (largest == nullptr || *largest < decoded[k]) largest = &decoded[k];
-        const bool none_greater_before = !(decoded[k] < *largest);
-        const bool next_greater = k + 1 == decoded.size() || decoded[k] < decoded[k + 1];
-        if (none_greater_before && next_greater) ++order.reached;
+// The scan for entry k's headword passes every entry not greater than it and
+// stops at the first greater one: it chooses k exactly when nothing before k
+// is greater and the entry after k is. The greatest headword so far is, in an
+// ordered index, the current entry itself, and then the comparison of the
+// current entry with the next one settles both questions.
+void IndexOrderScan::add(std::string_view stored) {
+    if (order_.entries++ == 0) {
+        take_next(stored, true);
+        return;
     }
+    // Stored bytes compare unsigned (as char_traits<char> does), as the
+    // writer sorts them.
+    if (stored < current_bytes_) order_.byte_order = false;
+    const int step = compare_next(stored);
+    if (step > 0) order_.code_unit_order = false;
+    if (current_is_largest_ && step < 0) ++order_.reached;
+    const int largest = current_is_largest_ ? step : largest_against_next(stored);
+    take_next(stored, largest <= 0);
+}
+
+IndexOrder IndexOrderScan::result() const {
+    IndexOrder order = order_;
+    // The last entry has nothing after it to be greater.
+    if (order.entries > 0 && current_is_largest_) ++order.reached;
     return order;
+}
+
+int IndexOrderScan::compare_next(std::string_view next) {
+    if (coding_ == StoredCoding::western) return sign(current_bytes_.compare(next));
+    decode_stored_text(next, coding_, next_);
+    return sign(current_.compare(next_));
+}
+
+int IndexOrderScan::largest_against_next(std::string_view next) const {
+    if (coding_ == StoredCoding::western) return sign(largest_bytes_.compare(next));
+    return sign(largest_.compare(next_));
+}
+
+void IndexOrderScan::take_next(std::string_view next, bool as_largest) {
+    // The greatest so far is kept apart only once the current entry, which
+    // was it, is left behind by a smaller one.
+    if (current_is_largest_ && !as_largest) {
+        largest_bytes_ = current_bytes_;
+        if (coding_ != StoredCoding::western) largest_ = current_;
+    }
+    current_bytes_ = next;
+    if (coding_ != StoredCoding::western) {
+        if (order_.entries == 1) decode_stored_text(next, coding_, next_);
+        current_.swap(next_);
+    }
+    current_is_largest_ = as_largest;
+}
+
+IndexOrder index_order(const std::vector<std::string_view>& stored, StoredCoding coding) {
+    IndexOrderScan scan(coding);
+    for (std::string_view headword : stored) scan.add(headword);
+    return scan.result();
 }
 
 std::string order_name(const IndexOrder& order) {

@@ -59,23 +59,30 @@ struct Tally {
     std::uint64_t damaged = 0;
 };
 
-WalkVisitor counting(Tally& tally) {
+// The entries and damaged parts, from a walk over the whole file.
+template <typename Walk>
+void add_count(Report& report, const std::string& damaged_key, Walk walk) {
+    Tally tally;
     WalkVisitor visitor;
     visitor.entries = [&tally](std::uint32_t, const std::vector<RawEntry>& entries) { tally.entries += entries.size(); };
     visitor.problem = [&tally](std::uint32_t, const std::string&) { ++tally.damaged; };
     visitor.file_problem = [&tally](const std::string&) { ++tally.damaged; };
     visitor.texts = false;
-    return visitor;
+    walk(visitor);
+    report.number("entries", tally.entries);
+    report.number(damaged_key, tally.damaged);
 }
 
-void add_orders(Report& report, const std::vector<std::string_view>& stored,
-                const std::vector<std::pair<std::string, StoredCoding>>& codings) {
-    for (const auto& [name, coding] : codings) {
-        std::vector<std::u16string> decoded;
-        decoded.reserve(stored.size());
-        for (std::string_view headword : stored) decoded.push_back(decode_stored_text(headword, coding));
-        report.orders.push_back({name, index_order(stored, decoded)});
-    }
+// The index order through each coding, from one pass over the headwords.
+template <typename EachHeadword>
+void add_orders(Report& report, const std::vector<std::pair<std::string, StoredCoding>>& codings,
+                EachHeadword each_headword) {
+    std::vector<IndexOrderScan> scans;
+    for (const auto& named : codings) scans.emplace_back(named.second);
+    each_headword([&scans](std::string_view headword) {
+        for (IndexOrderScan& scan : scans) scan.add(headword);
+    });
+    for (std::size_t i = 0; i < codings.size(); ++i) report.orders.push_back({codings[i].first, scans[i].result()});
 }
 
 void add_codings(Report& report, const DetectedCodings& found) {
@@ -85,7 +92,7 @@ void add_codings(Report& report, const DetectedCodings& found) {
     report.text("term encoding from", found.term_reason);
 }
 
-bool describe_pdic(const unsigned char* data, std::size_t size, Report& report, std::string& error) {
+bool describe_pdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error) {
     PdicLayout layout;
     if (!read_pdic_layout(data, size, layout, error)) return false;
     report.text("format", layout.generation == PDIC_GENERATION_5 ? "PDIC 5" : "PDIC 4");
@@ -98,24 +105,25 @@ bool describe_pdic(const unsigned char* data, std::size_t size, Report& report, 
     report.text("type flags", hex(layout.type_flags, 2));
     report.number("wide block numbers", layout.wide_block_numbers);
     report.number("extended header length", static_cast<std::uint64_t>(layout.extended_header_length));
-    const std::vector<PdicIndexEntry> index = read_pdic_index(data, size, layout);
-    report.number("index entries", index.size());
-    Tally tally;
-    walk_pdic_entries(data, size, layout, counting(tally));
-    report.number("entries", tally.entries);
-    report.number("damaged blocks", tally.damaged);
-    add_codings(report, detect_codings(data, size));
-    std::vector<std::string_view> stored;
-    stored.reserve(index.size());
-    for (const PdicIndexEntry& entry : index) stored.push_back(entry.headword);
+    // Counted and ordered in one pass, none of it held.
+    std::size_t index_entries = 0;
+    const auto each_headword = [&](const auto& use) {
+        index_entries = for_each_pdic_index_entry(data, size, layout,
+                                                  [&use](const PdicIndexEntry& entry) { use(entry.headword); });
+    };
     if (layout.generation == PDIC_GENERATION_5)
-        add_orders(report, stored, {{"unicode", StoredCoding::bocu1}});
+        add_orders(report, {{"unicode", StoredCoding::bocu1}}, each_headword);
     else
-        add_orders(report, stored, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}});
+        add_orders(report, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}}, each_headword);
+    report.number("index entries", index_entries);
+    if (count) add_count(report, "damaged blocks", [&](const WalkVisitor& visitor) {
+        walk_pdic_entries(data, size, layout, visitor);
+    });
+    add_codings(report, detect_codings(data, size));
     return true;
 }
 
-bool describe_kdic(const unsigned char* data, std::size_t size, Report& report, std::string& error) {
+bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error) {
     KdicLayout layout;
     if (!read_kdic_layout(data, size, layout, error)) return false;
     report.text("format", "KDIC");
@@ -123,12 +131,14 @@ bool describe_kdic(const unsigned char* data, std::size_t size, Report& report, 
     report.number("record count", layout.record_count);
     const std::vector<std::string_view> stored = read_kdic_headwords(data, size, layout);
     report.number("index entries", stored.size());
-    Tally tally;
-    walk_kdic_entries(data, size, layout, counting(tally));
-    report.number("entries", tally.entries);
-    report.number("damaged records", tally.damaged);
+    if (count) add_count(report, "damaged records", [&](const WalkVisitor& visitor) {
+        walk_kdic_entries(data, size, layout, visitor);
+    });
     add_codings(report, detect_codings(data, size));
-    add_orders(report, stored, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}});
+    add_orders(report, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}},
+               [&stored](const auto& use) {
+                   for (std::string_view headword : stored) use(headword);
+               });
     return true;
 }
 
@@ -181,7 +191,7 @@ std::string as_json(const Report& report) {
 int run_info(int argc, char** argv) {
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, {{"json", false}}, parsed, error)) return usage_error(error);
+    if (!parse_options(argc, argv, 1, {{"json", false}, {"count", false}}, parsed, error)) return usage_error(error);
     if (parsed.positionals.size() != 1) return usage_error("info needs one dictionary FILE");
     const std::string& path = parsed.positionals[0];
     MappedFile file;
@@ -193,11 +203,14 @@ int run_info(int argc, char** argv) {
     report.text("file", path);
     report.number("file size", file.size());
     const FileKind kind = detect_file_kind(file.data(), file.size());
+    // Counting reads every block or record; the rest reads the header, the
+    // index and a sample.
+    const bool count = parsed.has("count");
     bool described = false;
     if (kind == FileKind::pdic) {
-        described = describe_pdic(file.data(), file.size(), report, error);
+        described = describe_pdic(file.data(), file.size(), count, report, error);
     } else if (kind == FileKind::kdic) {
-        described = describe_kdic(file.data(), file.size(), report, error);
+        described = describe_kdic(file.data(), file.size(), count, report, error);
     } else {
         error = "neither a PDIC file nor a KDIC file";
     }

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The data blocks are copied to the output in pieces of this size.
+constexpr std::size_t COPY_BYTES = 1 << 20;
+
 // Where an entry's line lies in the list, and what it sorts by.
 struct PlacedEntry {
     std::string key;
@@ -103,7 +106,7 @@ PdicWriterOptions pdic_options(const BuildOptions& options) {
 }  // namespace
 
 bool build_streamed(const std::string& input, const BuildOptions& options, BuildResult& result,
-                    ProgressLine& progress, bool& input_error, std::string& error) {
+                    ProgressLine& progress, bool& input_error, std::string& error, const FileSink& output) {
     result = BuildResult{};
     input_error = true;
     const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
@@ -222,16 +225,24 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
         error = std::string("cannot keep the data blocks: ") + std::strerror(errno);
         return false;
     }
-    result.file_bytes.clear();
-    result.file_bytes.reserve(head.size() + static_cast<std::size_t>(data_size));
-    result.file_bytes += head;
     std::rewind(blocks.get());
-    const std::size_t start = result.file_bytes.size();
-    result.file_bytes.resize(start + static_cast<std::size_t>(data_size));
-    if (std::fread(result.file_bytes.data() + start, 1, static_cast<std::size_t>(data_size), blocks.get()) !=
-        static_cast<std::size_t>(data_size)) {
-        error = "cannot read the data blocks back";
+    if (!output(head)) {
+        error = "cannot write the file";
         return false;
+    }
+    // The data blocks go out as they were kept, a piece at a time.
+    std::unique_ptr<char[]> piece(new char[COPY_BYTES]);
+    for (long left = data_size; left > 0;) {
+        const std::size_t want = left < static_cast<long>(COPY_BYTES) ? static_cast<std::size_t>(left) : COPY_BYTES;
+        if (std::fread(piece.get(), 1, want, blocks.get()) != want) {
+            error = "cannot read the data blocks back";
+            return false;
+        }
+        if (!output(std::string_view(piece.get(), want))) {
+            error = "cannot write the file";
+            return false;
+        }
+        left -= static_cast<long>(want);
     }
     result.written = static_cast<long>(placed.size());
     return true;

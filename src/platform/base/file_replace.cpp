@@ -51,7 +51,12 @@ int flush_folder_of(const std::string& path)
     return error;
 }
 
-ReplaceResult replace_file_whole(const std::string& target, FileReplacement& replacement, std::string_view bytes)
+int write_to_replacement(const FileReplacement& replacement, std::string_view bytes)
+{
+    return write_all(replacement.fd, bytes);
+}
+
+ReplaceResult complete_replacement(const std::string& target, FileReplacement& replacement)
 {
     ReplaceResult result;
     auto fail = [&](ReplaceStep step, int error) {
@@ -63,8 +68,6 @@ ReplaceResult replace_file_whole(const std::string& target, FileReplacement& rep
         result.error = error;
         return result;
     };
-    if (int error = write_all(replacement.fd, bytes); error != 0)
-        return fail(ReplaceStep::write, error);
     if (replacement.durable) {
         if (int error = flush(replacement.fd); error != 0)
             return fail(ReplaceStep::flush, error);
@@ -86,4 +89,19 @@ ReplaceResult replace_file_whole(const std::string& target, FileReplacement& rep
         }
     }
     return result;
+}
+
+ReplaceResult replace_file_whole(const std::string& target, FileReplacement& replacement, std::string_view bytes)
+{
+    if (int error = write_to_replacement(replacement, bytes); error != 0) {
+        if (!replacement.keep_open && replacement.fd >= 0)
+            ::close(replacement.fd);
+        replacement.fd = -1;
+        ::unlink(replacement.path.c_str());
+        ReplaceResult result;
+        result.failed = ReplaceStep::write;
+        result.error = error;
+        return result;
+    }
+    return complete_replacement(target, replacement);
 }

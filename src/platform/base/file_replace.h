@@ -42,6 +42,14 @@ std::string folder_of(const std::string& path);
 // the errno.
 int flush_folder_of(const std::string& path);
 
+// The same in pieces, for a file written as it is made: each piece appended
+// with write_to_replacement (0 or the errno; the new file stays for the caller
+// to complete or remove), then complete_replacement for the steps after the
+// last write, which removes the new file if one of them fails before the
+// rename.
+int write_to_replacement(const FileReplacement& replacement, std::string_view bytes);
+ReplaceResult complete_replacement(const std::string& target, FileReplacement& replacement);
+
 // Writes `bytes` to the new file and renames it over the host path `target`.
 // A failure before the rename removes the new file (closing fd unless
 // keep_open) and leaves the target as it was.
