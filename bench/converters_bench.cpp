@@ -30,7 +30,7 @@ struct Pieces {
     std::string bytes;
     std::vector<std::size_t> starts;
     std::size_t longest = 0;
-    std::size_t payload = 0; // bytes without the NULs
+    std::size_t payload = 0;  // bytes without the NULs
 
     void add(const std::string& piece)
     {
@@ -43,7 +43,7 @@ struct Pieces {
 };
 
 struct Corpus {
-    std::string raw; // EDICT as it stands: the Western case's bytes
+    std::string raw;  // EDICT as it stands: the Western case's bytes
     std::string bocu1;
     Pieces bocu1_short;
     Pieces bocu1_headwords;
@@ -71,7 +71,7 @@ std::string icu_from_utf16(UConverter* converter, std::u16string_view text)
     std::string out(text.size() * 4 + 16, '\0');
     UErrorCode status = U_ZERO_ERROR;
     int32_t n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.data(),
-        static_cast<int32_t>(text.size()), &status);
+                                static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status))
         fail(std::string("ICU could not encode: ") + u_errorName(status));
     out.resize(n);
@@ -108,7 +108,7 @@ Corpus load_corpus()
     std::u16string text(corpus.raw.size() + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
     int32_t n = ucnv_toUChars(euc, text.data(), static_cast<int32_t>(text.size()), corpus.raw.data(),
-        static_cast<int32_t>(corpus.raw.size()), &status);
+                              static_cast<int32_t>(corpus.raw.size()), &status);
     if (U_FAILURE(status))
         fail(std::string("EUC-JP decoding failed: ") + u_errorName(status));
     text.resize(n);
@@ -235,10 +235,22 @@ void decode_pieces_icu(benchmark::State& state, const Pieces& pieces)
     count_bytes(state, pieces.payload);
 }
 
-void BOCU1_Short_ours(benchmark::State& state) { decode_pieces_ours(state, corpus().bocu1_short); }
-void BOCU1_Short_icu(benchmark::State& state) { decode_pieces_icu(state, corpus().bocu1_short); }
-void BOCU1_Headwords_ours(benchmark::State& state) { decode_pieces_ours(state, corpus().bocu1_headwords); }
-void BOCU1_Headwords_icu(benchmark::State& state) { decode_pieces_icu(state, corpus().bocu1_headwords); }
+void BOCU1_Short_ours(benchmark::State& state)
+{
+    decode_pieces_ours(state, corpus().bocu1_short);
+}
+void BOCU1_Short_icu(benchmark::State& state)
+{
+    decode_pieces_icu(state, corpus().bocu1_short);
+}
+void BOCU1_Headwords_ours(benchmark::State& state)
+{
+    decode_pieces_ours(state, corpus().bocu1_headwords);
+}
+void BOCU1_Headwords_icu(benchmark::State& state)
+{
+    decode_pieces_icu(state, corpus().bocu1_headwords);
+}
 
 // --- Shift-JIS ---
 
@@ -391,19 +403,19 @@ private:
     std::map<std::string, Sum> sums_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::string repetitions = "--benchmark_repetitions=6";
-    args.insert(args.begin() + 1, { interleave.data(), repetitions.data() }); // later arguments win
+    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});  // later arguments win
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    corpus(); // convert EDICT before any timing
+    corpus();  // convert EDICT before any timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -55,8 +55,7 @@ void* counted_allocation(std::size_t size)
         return nullptr;
     std::size_t now = heap_in_use += malloc_usable_size(block);
     std::size_t peak = heap_peak.load();
-    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {}
     return block;
 }
 
@@ -150,7 +149,8 @@ std::uint64_t index_area_bytes(const BenchFile& file)
     if (file.format == Format::pdic) {
         if (head.size() < PDIC_HEADER_BYTES)
             return 0;
-        return static_cast<std::uint64_t>(load_u16le(bytes + PDIC_BLOCK_SIZE_AT)) * load_u16le(bytes + PDIC_INDEX_BLOCKS_AT);
+        return static_cast<std::uint64_t>(load_u16le(bytes + PDIC_BLOCK_SIZE_AT)) *
+               load_u16le(bytes + PDIC_INDEX_BLOCKS_AT);
     }
     if (head.size() < PALM_HEADER_BYTES + 2 * PALM_RECORD_ENTRY_BYTES)
         return 0;

@@ -22,10 +22,12 @@ const MappedFile* gcide = nullptr;
 
 // Walks every entry and calls use(headword, text) with both decoded.
 template <typename Use>
-std::size_t walk_decoded(Use use) {
+std::size_t walk_decoded(Use use)
+{
     PdicLayout layout;
     std::string error;
-    if (!read_pdic_layout(gcide->data(), gcide->size(), layout, error)) return 0;
+    if (!read_pdic_layout(gcide->data(), gcide->size(), layout, error))
+        return 0;
     std::u16string headword, text;
     std::size_t entries = 0;
     WalkVisitor visitor;
@@ -41,16 +43,19 @@ std::size_t walk_decoded(Use use) {
     return entries;
 }
 
-void read_bytes(benchmark::State& state) {
+void read_bytes(benchmark::State& state)
+{
     for (auto _ : state) {
         unsigned long sum = 0;
-        for (std::size_t i = 0; i < gcide->size(); i += 64) sum += gcide->data()[i];
+        for (std::size_t i = 0; i < gcide->size(); i += 64)
+            sum += gcide->data()[i];
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gcide->size()));
 }
 
-void walk_and_decode(benchmark::State& state) {
+void walk_and_decode(benchmark::State& state)
+{
     std::size_t entries = 0;
     for (auto _ : state)
         entries = walk_decoded([](const std::u16string& h, const std::u16string& t) {
@@ -60,13 +65,15 @@ void walk_and_decode(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries);
 }
 
-void dump_lines(benchmark::State& state) {
+void dump_lines(benchmark::State& state)
+{
     std::size_t entries = 0;
     for (auto _ : state) {
         LineBuffer lines;
         entries = walk_decoded([&](const std::u16string& h, const std::u16string& t) {
             append_dump_line(lines, h, t);
-            if (lines.size() > (1 << 20)) lines.clear();  // as dump writes out each megabyte
+            if (lines.size() > (1 << 20))
+                lines.clear();  // as dump writes out each megabyte
         });
         benchmark::DoNotOptimize(lines.view().data());
     }
@@ -75,7 +82,8 @@ void dump_lines(benchmark::State& state) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const char* path = std::getenv("KELMO_BENCH_GCIDE_PDIC");
     MappedFile file;
     std::string error;

@@ -41,7 +41,7 @@ std::string read_gzip(const char* path, std::size_t limit)
 
 struct Record {
     std::string text;
-    std::string ours;   // our token stream, with the reader's appended zero byte
+    std::string ours;  // our token stream, with the reader's appended zero byte
     std::string zlib;
 };
 
@@ -91,9 +91,9 @@ int main(int argc, char** argv)
             ours_bytes += record.ours.size();
             zlib_bytes += record.zlib.size();
             // Ours must give the text back, or the figures mean nothing.
-            DecompressResult result = decompress_bounded(output.data(), output.size(),
-                                                         reinterpret_cast<const unsigned char*>(record.ours.data()),
-                                                         record.ours.size());
+            DecompressResult result =
+                decompress_bounded(output.data(), output.size(),
+                                   reinterpret_cast<const unsigned char*>(record.ours.data()), record.ours.size());
             if (result.length != record.text.size() ||
                 std::memcmp(output.data(), record.text.data(), result.length) != 0) {
                 std::fprintf(stderr, "kdic_decompress_bench: a record did not expand to its text\n");

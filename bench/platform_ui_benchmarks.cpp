@@ -80,7 +80,8 @@ void ShowPage_Ours(benchmark::State& state)
 
 void ShowPage_BareQt(benchmark::State& state)
 {
-    static const QString page = QString::fromStdU16String(make_page()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    static const QString page =
+        QString::fromStdU16String(make_page()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const int start = static_cast<int>(page.size()) - 150;
     for (auto _ : state) {
         bare_view->setPlainText(QString());
@@ -177,7 +178,8 @@ int main(int argc, char** argv)
 
     frame = make_frame(u"Bench");
     view = CreateWindowExW(0, u"EDIT", u"",
-                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
+                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
+                               ES_WANTRETURN,
                            0, 26, 240, 242, frame, nullptr, nullptr, nullptr);
     bare_view = new QPlainTextEdit;
     bare_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

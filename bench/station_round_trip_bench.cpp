@@ -32,8 +32,8 @@ public:
 
 struct Child {
     pid_t pid = -1;
-    int control = -1;   // closed by us to end the child
-    int ping = -1;      // the bare socket pair
+    int control = -1;  // closed by us to end the child
+    int ping = -1;     // the bare socket pair
     HWND window = nullptr;
 };
 

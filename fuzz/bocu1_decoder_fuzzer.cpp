@@ -36,7 +36,7 @@ std::u16string decode_in_place(const std::u16string& units)
     return std::u16string(text.get(), n + 1);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t page_length = wide_length(page.data());
     std::optional<EntryRange> range = locate_entry(page.data(), word.data());
     if (range) {
-        if (range->start < 0 || range->start > range->end ||
-            static_cast<std::size_t>(range->end) > page_length)
+        if (range->start < 0 || range->start > range->end || static_cast<std::size_t>(range->end) > page_length)
             std::abort();
         // The entry starts a line, or the page.
         if (range->start > 0 && page[static_cast<std::size_t>(range->start) - 1] != 10)

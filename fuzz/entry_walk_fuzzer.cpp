@@ -11,14 +11,17 @@
 
 namespace {
 
-void decode_all(const std::vector<RawEntry>& entries) {
+void decode_all(const std::vector<RawEntry>& entries)
+{
     CodingGuess guess;
     for (const RawEntry& entry : entries) {
-        if (entry.headword.empty()) std::abort();
+        if (entry.headword.empty())
+            std::abort();
         guess.add(entry.headword);
         guess.add(entry.text);
         for (StoredCoding coding : {StoredCoding::western, StoredCoding::shift_jis, StoredCoding::bocu1}) {
-            if (decode_stored_text(entry.text, coding).size() > entry.text.size()) std::abort();
+            if (decode_stored_text(entry.text, coding).size() > entry.text.size())
+                std::abort();
             decode_stored_text(entry.headword, coding);
         }
     }
@@ -27,11 +30,13 @@ void decode_all(const std::vector<RawEntry>& entries) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     WalkVisitor visitor;
     visitor.entries = [](std::uint32_t, const std::vector<RawEntry>& entries) { decode_all(entries); };
     visitor.problem = [](std::uint32_t, const std::string& reason) {
-        if (reason.empty()) std::abort();
+        if (reason.empty())
+            std::abort();
     };
     std::string error;
     detect_file_kind(data, size);

@@ -43,7 +43,7 @@ void decode_in_place_checked(const std::u16string& units)
             std::abort();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string encoded;
     if (encode_shift_jis(decoded, encoded)) {
         auto again = std::make_unique<WCHAR[]>(encoded.size() + 1);
-        converter.decode(
-            again.get(), reinterpret_cast<const unsigned char*>(encoded.data()), static_cast<int>(encoded.size()));
+        converter.decode(again.get(), reinterpret_cast<const unsigned char*>(encoded.data()),
+                         static_cast<int>(encoded.size()));
         if (decoded != again.get())
             std::abort();
     }

@@ -57,7 +57,8 @@ std::size_t read_names(const Settings& settings)
     const SettingsRecord& r = settings.record;
     total += static_cast<std::size_t>(r.record_tag ^ r.index_font_size ^ r.result_font_size ^ r.quick_font_size ^
                                       r.nav_icon_enabled ^ r.viewer_support ^ r.quick_paste ^ r.quick_check ^
-                                      r.icon_position ^ r.current_slot) & 1;
+                                      r.icon_position ^ r.current_slot) &
+             1;
     return total;
 }
 

@@ -52,8 +52,7 @@ HWND create_search_button(MainFrame& frame)
 {
     return CreateWindowExW(0, u"BUTTON", u"Search", WS_CHILD | WS_VISIBLE, SEARCH_BUTTON_LEFT, 0, SEARCH_BUTTON_WIDTH,
                            SEARCH_ROW_HEIGHT, frame.main_window,
-                           reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(CMD_SEARCH)), frame.instance,
-                           nullptr);
+                           reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(CMD_SEARCH)), frame.instance, nullptr);
 }
 
 MainFrame* frame_of(HWND window)
@@ -84,8 +83,8 @@ int create_main_window(MainFrame& frame, LPCWSTR class_name, LPCWSTR title, HINS
     frame.instance = instance;
     if (!register_main_class(class_name, instance))
         return 0;
-    frame.main_window = CreateWindowExW(0, class_name, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, &frame);
+    frame.main_window = CreateWindowExW(0, class_name, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, nullptr, nullptr, instance, &frame);
     if (frame.main_window == nullptr)
         return 0;
     fit_above_menu_bar(frame.main_window);

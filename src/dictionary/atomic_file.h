@@ -43,8 +43,8 @@ private:
     bool stop(const char* what, int code);
     void discard();
 
-    std::string path_;       // as the caller named it, for messages
-    std::string target_;     // the file replaced (links followed)
+    std::string path_;             // as the caller named it, for messages
+    std::string target_;           // the file replaced (links followed)
     FileReplacement replacement_;  // the new file beside it
     std::string error_;
 };

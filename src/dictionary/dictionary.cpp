@@ -16,8 +16,7 @@
 #include "platform/base/wide_string.h"
 #include "settings/settings_record.h"
 
-Dictionary::Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding,
-                       DWORD share_mode)
+Dictionary::Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode)
     : index_encoding(index_encoding), term_encoding(term_encoding)
 {
     // Without write sharing no other program may change the file under the index.
@@ -89,8 +88,7 @@ int Dictionary::choose_entry(const WCHAR* word) const
         if (!settled && !checked_through(i))
             return choose_entry(word);
         break;
-    case Rule::decoded:
-        return choose_decoded(word, decoded_in_order);
+    case Rule::decoded: return choose_decoded(word, decoded_in_order);
     }
     return i > 0 ? i - 1 : 0;
 }
@@ -144,9 +142,7 @@ void Dictionary::settle(int from) const
     checked = index_count;
     settled = true;
     switch (coding) {
-    case HeadwordCoding::bytes_as_units:
-        rule = Rule::widened_bytes;
-        return;
+    case HeadwordCoding::bytes_as_units: rule = Rule::widened_bytes; return;
     case HeadwordCoding::shift_jis_widened:
     case HeadwordCoding::shift_jis_counted:
         // Sorted by its bytes but not once decoded: the file was sorted by
@@ -233,12 +229,8 @@ void Dictionary::decode_headword(int i, WCHAR* out) const
         if (coding == HeadwordCoding::shift_jis_widened)
             JapaneseConverter().decode_in_place(out, length + 1);
         break;
-    case HeadwordCoding::shift_jis_counted:
-        JapaneseConverter().decode(out, bytes, static_cast<int>(length));
-        break;
-    case HeadwordCoding::bocu1:
-        Bocu1Decoder().decode(out, bytes);
-        break;
+    case HeadwordCoding::shift_jis_counted: JapaneseConverter().decode(out, bytes, static_cast<int>(length)); break;
+    case HeadwordCoding::bocu1: Bocu1Decoder().decode(out, bytes); break;
     }
 }
 
@@ -318,9 +310,7 @@ void Dictionary::finish_index(int count)
         return;
     }
     switch (coding) {
-    case HeadwordCoding::bytes_as_units:
-        rule = Rule::widened_bytes;
-        return;
+    case HeadwordCoding::bytes_as_units: rule = Rule::widened_bytes; return;
     case HeadwordCoding::bocu1:
         // Until an entry is found out of order or not as an encoder writes it.
         rule = Rule::bocu1_bytes;
@@ -360,8 +350,7 @@ void Dictionary::release_index()
 DWORD Dictionary::read_at(std::uint64_t offset, void* buffer, DWORD count)
 {
     LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
-        INVALID_SET_FILE_POINTER)
+    if (SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
         return 0;
     DWORD got = 0;
     ReadFile(file, buffer, count, &got, nullptr);  // a failed read reports what arrived
@@ -381,12 +370,9 @@ std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, const WCHAR* path
                                             std::int32_t term_encoding, DWORD share_mode)
 {
     switch (type) {
-    case DICTIONARY_PDIC:
-        return std::make_unique<PdicDictionary>(path, index_encoding, term_encoding, share_mode);
-    case DICTIONARY_KDIC:
-        return std::make_unique<KdicDictionary>(path, index_encoding, term_encoding, share_mode);
-    default:
-        return nullptr;
+    case DICTIONARY_PDIC: return std::make_unique<PdicDictionary>(path, index_encoding, term_encoding, share_mode);
+    case DICTIONARY_KDIC: return std::make_unique<KdicDictionary>(path, index_encoding, term_encoding, share_mode);
+    default: return nullptr;
     }
 }
 

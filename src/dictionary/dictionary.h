@@ -34,7 +34,7 @@ enum DictionaryType : std::int32_t { DICTIONARY_PDIC = 0, DICTIONARY_KDIC = 1 };
 // One index entry as callers see it: the block or record and its first
 // headword, decoded.
 struct IndexEntry {
-    std::uint32_t position = 0;   // PDIC: data block number; KDIC: record offset
+    std::uint32_t position = 0;  // PDIC: data block number; KDIC: record offset
     std::u16string headword;
 };
 

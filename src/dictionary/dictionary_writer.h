@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/atomic_file.h"
@@ -67,8 +67,8 @@ struct KdicWriterOptions {
 };
 
 // Builds a whole PDIC file into file_bytes.
-bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
-                std::string& file_bytes, std::string& error);
+bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options, std::string& file_bytes,
+                std::string& error);
 
 // The PDIC writer fed one entry at a time, for files larger than memory
 // should hold: the caller checks each entry (check_pdic_entry) and gives them
@@ -103,8 +103,8 @@ bool check_pdic_entry(const WriterEntry& entry, std::string& error);
 // a lone LF or CR) are stored as backslash-n; a TAB in a text, or a TAB, line
 // break or backslash-n in a headword, cannot be told apart from the line
 // structure and is refused.
-bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
-                std::string& file_bytes, std::string& error);
+bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options, std::string& file_bytes,
+                std::string& error);
 
 // The KDIC writer fed one entry at a time, as PdicStreamWriter: entries
 // checked (check_kdic_entry) and in the order to store; each compressed data

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/base/byte_cursor.h"
 #include "dictionary/kdic_decompress.h"
 #include "dictionary/kdic_format.h"
 #include "dictionary/pdic_format.h"
+#include "platform/base/byte_cursor.h"
 
 namespace {
 
@@ -16,26 +16,34 @@ namespace {
 // yields at most 17 bytes, so this holds any record's text.
 constexpr std::size_t KDIC_TEXT_CAPACITY = 1 << 20;
 
-std::int16_t i16(const unsigned char* p) { return static_cast<std::int16_t>(load_u16le(p)); }
-
-std::string_view text_before_zero(const unsigned char* p, std::size_t size) {
-    const void* zero = std::memchr(p, 0, size);
-    return {reinterpret_cast<const char*>(p), zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - p) : size};
+std::int16_t i16(const unsigned char* p)
+{
+    return static_cast<std::int16_t>(load_u16le(p));
 }
 
-bool has_pdic_magic(const unsigned char* data, std::size_t size) {
+std::string_view text_before_zero(const unsigned char* p, std::size_t size)
+{
+    const void* zero = std::memchr(p, 0, size);
+    return {reinterpret_cast<const char*>(p),
+            zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - p) : size};
+}
+
+bool has_pdic_magic(const unsigned char* data, std::size_t size)
+{
     const std::string_view header = text_before_zero(data, size < PDIC_HEADER_BYTES ? size : PDIC_HEADER_BYTES);
     return header.find("PDIC") != std::string_view::npos;
 }
 
-std::string entry_problem(std::size_t entry, const char* reason) {
+std::string entry_problem(std::size_t entry, const char* reason)
+{
     return "entry " + std::to_string(entry + 1) + " " + reason;
 }
 
 // One data block from `block` (with `available` bytes to the end of the
 // file): its entries, and the bytes it took through its closing zero length.
 bool parse_pdic_block(const unsigned char* block, std::size_t available, const PdicLayout& layout, bool texts,
-                      std::vector<RawEntry>& entries, std::size_t& consumed, std::string& reason) {
+                      std::vector<RawEntry>& entries, std::size_t& consumed, std::string& reason)
+{
     entries.clear();
     ByteCursor cursor(block, available);
     const std::size_t leading = layout.wide_block_numbers == 0 ? 2 : layout.wide_block_numbers == 1 ? 4 : 0;
@@ -52,7 +60,8 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
             reason = "is cut short by the end of the file";
             return false;
         }
-        if (length == 0) break;
+        if (length == 0)
+            break;
         std::uint8_t prefix = 0, attribute = 0;
         if (!cursor.consume_u8(prefix) || (version5 && !cursor.consume_u8(attribute))) {
             reason = entry_problem(entries.size(), "is cut short by the end of the file");
@@ -82,7 +91,8 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
             reason = entry_problem(entries.size(), "has an empty headword");
             return false;
         }
-        entries.push_back({headword, texts ? std::string(text_before_zero(fields.here(), fields.remaining())) : std::string()});
+        entries.push_back(
+            {headword, texts ? std::string(text_before_zero(fields.here(), fields.remaining())) : std::string()});
     }
     consumed = cursor.position();
     return true;
@@ -90,13 +100,17 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
 
 }  // namespace
 
-FileKind detect_file_kind(const unsigned char* data, std::size_t size) {
-    if (has_pdic_magic(data, size)) return FileKind::pdic;
-    if (size >= PALM_HEADER_BYTES && std::memcmp(data + PALM_CREATOR_AT, KDIC_CREATOR, PALM_TAG_BYTES) == 0) return FileKind::kdic;
+FileKind detect_file_kind(const unsigned char* data, std::size_t size)
+{
+    if (has_pdic_magic(data, size))
+        return FileKind::pdic;
+    if (size >= PALM_HEADER_BYTES && std::memcmp(data + PALM_CREATOR_AT, KDIC_CREATOR, PALM_TAG_BYTES) == 0)
+        return FileKind::kdic;
     return FileKind::unknown;
 }
 
-bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& layout, std::string& error) {
+bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& layout, std::string& error)
+{
     layout = PdicLayout{};
     if (!has_pdic_magic(data, size)) {
         error = "not a PDIC file";
@@ -138,34 +152,42 @@ bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& l
 }
 
 std::size_t for_each_pdic_index_entry(const unsigned char* data, std::size_t size, const PdicLayout& layout,
-                                      const std::function<void(const PdicIndexEntry&)>& visit, std::size_t limit) {
+                                      const std::function<void(const PdicIndexEntry&)>& visit, std::size_t limit)
+{
     std::size_t visited = 0;
-    if (layout.index_start >= size) return visited;
+    if (layout.index_start >= size)
+        return visited;
     const std::uint64_t end = layout.data_start < size ? layout.data_start : size;
     ByteCursor cursor(data + layout.index_start, static_cast<std::size_t>(end - layout.index_start));
     const bool wide = layout.wide_block_numbers != 0;
     while (limit == 0 || visited < limit) {
         PdicIndexEntry entry;
         std::uint16_t narrow = 0;
-        if (wide ? !cursor.consume_u32le(entry.block) : !cursor.consume_u16le(narrow)) break;
-        if (!wide) entry.block = narrow;
+        if (wide ? !cursor.consume_u32le(entry.block) : !cursor.consume_u16le(narrow))
+            break;
+        if (!wide)
+            entry.block = narrow;
         const unsigned char* headword = nullptr;
         std::size_t length = 0;
-        if (!cursor.consume_cstring(headword, length)) break;
+        if (!cursor.consume_cstring(headword, length))
+            break;
         entry.headword = {reinterpret_cast<const char*>(headword), length};
         visit(entry);
         ++visited;
         // The index ends where four zero bytes follow an entry.
         const std::size_t left = cursor.remaining() < 4 ? cursor.remaining() : 4;
         bool zeros = true;
-        for (std::size_t i = 0; i < left; ++i) zeros = zeros && cursor.here()[i] == 0;
-        if (cursor.at_end() || zeros) break;
+        for (std::size_t i = 0; i < left; ++i)
+            zeros = zeros && cursor.here()[i] == 0;
+        if (cursor.at_end() || zeros)
+            break;
     }
     return visited;
 }
 
 std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size_t size, const PdicLayout& layout,
-                                            std::size_t limit) {
+                                            std::size_t limit)
+{
     std::vector<PdicIndexEntry> index;
     for_each_pdic_index_entry(
         data, size, layout, [&index](const PdicIndexEntry& entry) { index.push_back(entry); }, limit);
@@ -173,7 +195,8 @@ std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size
 }
 
 std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, const PdicLayout& layout,
-                                const WalkVisitor& visitor, std::uint64_t limit) {
+                                const WalkVisitor& visitor, std::uint64_t limit)
+{
     std::vector<RawEntry> entries;
     const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
     std::vector<std::uint64_t> reached;  // blocks that started a walk, in order
@@ -191,10 +214,12 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
         reached.push_back(number);
         if (parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, visitor.texts, entries,
                              consumed, reason)) {
-            if (!entries.empty() && visitor.entries) visitor.entries(static_cast<std::uint32_t>(number), entries);
+            if (!entries.empty() && visitor.entries)
+                visitor.entries(static_cast<std::uint32_t>(number), entries);
             number += (consumed + block_size - 1) / block_size;
         } else {
-            if (visitor.problem) visitor.problem(static_cast<std::uint32_t>(number), reason);
+            if (visitor.problem)
+                visitor.problem(static_cast<std::uint32_t>(number), reason);
             ++number;
         }
         if (visitor.progress) {
@@ -206,7 +231,8 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
     // the index still names them.
     if (limit == 0 && visitor.problem) {
         for (const PdicIndexEntry& entry : read_pdic_index(data, size, layout)) {
-            if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block})) continue;
+            if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block}))
+                continue;
             const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
             visitor.problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
                                                 : "is named by the index but does not start a block");
@@ -215,7 +241,8 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
     return walked;
 }
 
-bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& layout, std::string& error) {
+bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& layout, std::string& error)
+{
     layout = KdicLayout{};
     if (detect_file_kind(data, size) != FileKind::kdic || has_pdic_magic(data, size)) {
         error = "not a KDIC file";
@@ -226,29 +253,36 @@ bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& l
     for (std::uint32_t i = 0; i < layout.record_count; ++i) {
         const std::uint64_t at = PALM_HEADER_BYTES + static_cast<std::uint64_t>(i) * PALM_RECORD_ENTRY_BYTES;
         // record list: only entries that are in the file
-        if (at + PALM_RECORD_ENTRY_BYTES > size) break;
+        if (at + PALM_RECORD_ENTRY_BYTES > size)
+            break;
         layout.offsets.push_back(load_u32be(data + at));
     }
     return true;
 }
 
-std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size,
-                                                  const KdicLayout& layout, std::size_t limit) {
+std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size, const KdicLayout& layout,
+                                                  std::size_t limit)
+{
     std::vector<std::string_view> headwords;
-    if (layout.offsets.size() < 2) return headwords;
+    if (layout.offsets.size() < 2)
+        return headwords;
     const std::uint64_t count = layout.record_count - 1;
     const std::uint64_t start = layout.offsets[0] + KDIC_HEADWORD_LEAD_PER_RECORD * count + KDIC_HEADWORD_LEAD_BYTES;
     std::uint64_t end = layout.offsets[1];
-    if (end > size) end = size;
-    if (start >= end) return headwords;
+    if (end > size)
+        end = size;
+    if (start >= end)
+        return headwords;
     ByteCursor cursor(data + start, static_cast<std::size_t>(end - start));
     for (std::uint64_t i = 0; i < count && i + 1 < layout.offsets.size() && (limit == 0 || i < limit); ++i) {
         const unsigned char* first = nullptr;
         const unsigned char* second = nullptr;
         std::size_t first_length = 0, second_length = 0;
-        if (!cursor.consume_cstring(first, first_length)) break;
+        if (!cursor.consume_cstring(first, first_length))
+            break;
         headwords.emplace_back(reinterpret_cast<const char*>(first), first_length);
-        if (!cursor.consume_cstring(second, second_length)) break;
+        if (!cursor.consume_cstring(second, second_length))
+            break;
     }
     return headwords;
 }
@@ -256,7 +290,8 @@ std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std
 namespace {
 
 // The lines of one expanded record: headword TAB text LF each.
-bool split_kdic_lines(std::string_view text, std::vector<RawEntry>& entries, std::string& reason) {
+bool split_kdic_lines(std::string_view text, std::vector<RawEntry>& entries, std::string& reason)
+{
     entries.clear();
     std::size_t line = 0;
     while (!text.empty()) {
@@ -296,15 +331,18 @@ bool split_kdic_lines(std::string_view text, std::vector<RawEntry>& entries, std
 }  // namespace
 
 std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
-                                const WalkVisitor& visitor, std::uint64_t limit) {
+                                const WalkVisitor& visitor, std::uint64_t limit)
+{
     std::uint64_t walked = 0;
     if (layout.offsets.size() < layout.record_count && limit == 0 && visitor.file_problem)
         visitor.file_problem("the file ends inside the record list");
-    if (layout.offsets.size() < 2) return walked;
+    if (layout.offsets.size() < 2)
+        return walked;
     std::unique_ptr<unsigned char[]> text(new unsigned char[KDIC_TEXT_CAPACITY]);
     std::vector<RawEntry> entries;
     const auto report = [&](std::uint32_t number, const std::string& reason) {
-        if (visitor.problem) visitor.problem(number, reason);
+        if (visitor.problem)
+            visitor.problem(number, reason);
     };
     for (std::size_t i = 1; i < layout.record_count && (limit == 0 || walked < limit); ++i) {
         ++walked;
@@ -324,7 +362,7 @@ std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, con
             decompress_bounded(text.get(), KDIC_TEXT_CAPACITY, data + start, static_cast<std::size_t>(end - start));
         if (result.status != DecompressStatus::finished) {
             report(number, result.status == DecompressStatus::corrupt ? "copies from before its start"
-                                                                       : "has no end in its bytes");
+                                                                      : "has no end in its bytes");
             continue;
         }
         const std::string_view expanded(reinterpret_cast<const char*>(text.get()), result.length);
@@ -337,8 +375,10 @@ std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, con
             report(number, reason);
             continue;
         }
-        if (!entries.empty() && visitor.entries) visitor.entries(number, entries);
-        if (visitor.progress) visitor.progress(end, size);
+        if (!entries.empty() && visitor.entries)
+            visitor.entries(number, entries);
+        if (visitor.progress)
+            visitor.progress(end, size);
     }
     return walked;
 }

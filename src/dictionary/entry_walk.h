@@ -23,8 +23,8 @@ enum class FileKind { unknown, pdic, kdic };
 FileKind detect_file_kind(const unsigned char* data, std::size_t size);
 
 struct PdicLayout {
-    std::uint16_t version = 0;   // the whole field; version & 0x0F00 is the generation
-    int generation = 0;          // 0x0400 or 0x0500
+    std::uint16_t version = 0;  // the whole field; version & 0x0F00 is the generation
+    int generation = 0;         // 0x0400 or 0x0500
     int headword_length = 0;
     int text_length = 0;
     int block_size = 0;
@@ -32,7 +32,7 @@ struct PdicLayout {
     std::uint8_t type_flags = 0;
     std::uint8_t wide_block_numbers = 0;
     std::int32_t extended_header_length = 0;
-    std::string title;           // header bytes before the first zero, at most 100
+    std::string title;  // header bytes before the first zero, at most 100
     std::uint64_t index_start = 0;
     std::uint64_t data_start = 0;
 };
@@ -52,19 +52,18 @@ std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size
                                             std::size_t limit = 0);
 // The same one entry at a time, holding none; returns the number visited.
 std::size_t for_each_pdic_index_entry(const unsigned char* data, std::size_t size, const PdicLayout& layout,
-                                      const std::function<void(const PdicIndexEntry&)>& visit,
-                                      std::size_t limit = 0);
+                                      const std::function<void(const PdicIndexEntry&)>& visit, std::size_t limit = 0);
 
 struct KdicLayout {
     std::string database_name;
-    std::uint32_t record_count = 0;           // N, record 0 included
-    std::vector<std::uint32_t> offsets;       // the entries of the record list that are in the file
+    std::uint32_t record_count = 0;      // N, record 0 included
+    std::vector<std::uint32_t> offsets;  // the entries of the record list that are in the file
 };
 
 bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& layout, std::string& error);
 // The first headword of every data record, as bytes, from record 0.
-std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size,
-                                                  const KdicLayout& layout, std::size_t limit = 0);
+std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std::size_t size, const KdicLayout& layout,
+                                                  std::size_t limit = 0);
 
 // One entry as stored: the full headword bytes and the text bytes before their
 // first zero byte. KDIC texts have their backslash-n turned into CR LF, as a

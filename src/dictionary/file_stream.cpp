@@ -7,8 +7,7 @@ FileStream::FileStream(HANDLE file, std::uint64_t offset, unsigned char* buffer,
     : file_(file), buffer_(buffer), capacity_(capacity)
 {
     LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(file_, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
-        INVALID_SET_FILE_POINTER)
+    if (SetFilePointer(file_, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
         failed_ = true;
 }
 

@@ -33,8 +33,8 @@ int compare_widened(const unsigned char* bytes, const WCHAR* word)
 namespace {
 
 constexpr int TRAIL_COUNT = 243;
-constexpr int REACH_1 = 64;       // single-byte differences: -64 to 63
-constexpr int REACH_2 = 10513;    // two-byte differences: -10513 to 10512
+constexpr int REACH_1 = 64;     // single-byte differences: -64 to 63
+constexpr int REACH_2 = 10513;  // two-byte differences: -10513 to 10512
 
 // Trail value of a byte after a lead; -1 for bytes that are none (the NUL
 // among them, so a cut sequence fails here).
@@ -64,7 +64,8 @@ const unsigned char* skip_ascii_state(const unsigned char* p, const unsigned cha
     while (end - p >= 16) {
         const __m128i bytes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bias);
         const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(bytes, letters_low), _mm_cmplt_epi8(bytes, letters_high));
-        const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(bytes, controls_low), _mm_cmplt_epi8(bytes, controls_high));
+        const __m128i control =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, controls_low), _mm_cmplt_epi8(bytes, controls_high));
         const int kept = _mm_movemask_epi8(_mm_or_si128(letter, control));
         if (kept != 0xFFFF)
             return p + __builtin_ctz(static_cast<unsigned>(~kept));
@@ -104,7 +105,8 @@ bool is_plain_bocu1(const unsigned char* p, const unsigned char* end)
             const int t = trail_value(p[1]);
             if (t < 0)
                 return false;
-            c = b >= 0xD0 ? prev + (b - 0xD0) * TRAIL_COUNT + REACH_1 + t : prev + (b - 0x50) * TRAIL_COUNT - REACH_1 + t;
+            c = b >= 0xD0 ? prev + (b - 0xD0) * TRAIL_COUNT + REACH_1 + t
+                          : prev + (b - 0x50) * TRAIL_COUNT - REACH_1 + t;
             length = 2;
         } else {
             const int t1 = trail_value(p[1]);

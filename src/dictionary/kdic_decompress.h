@@ -21,10 +21,10 @@ struct BitReader {
 unsigned read_bits(BitReader& reader, int n);
 
 enum class DecompressStatus {
-    finished,      // the end token was read
-    input_ended,   // the input ran out, possibly inside a token
-    output_full,   // the text was cut at the capacity
-    corrupt,       // a copy reached before the start of the output
+    finished,     // the end token was read
+    input_ended,  // the input ran out, possibly inside a token
+    output_full,  // the text was cut at the capacity
+    corrupt,      // a copy reached before the start of the output
 };
 
 struct DecompressResult {

@@ -4,12 +4,12 @@
 #include <new>
 #include <utility>
 
-#include "platform/base/byte_cursor.h"
 #include "dictionary/headword_order.h"
 #include "dictionary/kdic_decompress.h"
 #include "dictionary/kdic_format.h"
 #include "encoding/japanese_converter.h"
 #include "encoding/single_byte_converter.h"
+#include "platform/base/byte_cursor.h"
 #include "platform/base/message_box.h"
 
 namespace {
@@ -178,8 +178,8 @@ void KdicDictionary::lookup(WCHAR* page, const WCHAR* word)
     if (k + 1 < index_count && position(k + 1) > start && position(k + 1) - start < RECORD_BYTES) {
         const DWORD size = position(k + 1) - start;
         const DWORD got = read_at(start, record_buffer.get(), size);
-        expanded = got == size &&
-                   decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got).status != DecompressStatus::input_ended;
+        expanded = got == size && decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got).status !=
+                                      DecompressStatus::input_ended;
     }
     if (!expanded) {
         // Near the end of the file the read simply delivers less.

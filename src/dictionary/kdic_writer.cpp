@@ -3,9 +3,9 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <memory>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // Text of this many bytes stays within what readers take of a record even
 // if no byte compresses.
 constexpr std::size_t MAX_RECORD_TEXT = (KDIC_MAX_COMPRESSED_RECORD * 8 - 10) / 9;
@@ -27,10 +26,14 @@ static_assert(lz_compressed_bound(MAX_RECORD_TEXT) <= KDIC_MAX_COMPRESSED_RECORD
 constexpr std::size_t LINE_GROWTH = 4;
 constexpr std::size_t MAX_NORMALISED = RESULT_PAGE_UNITS - 3;
 
-bool holds_backslash_n(std::string_view bytes) { return bytes.find("\\n") != std::string_view::npos; }
+bool holds_backslash_n(std::string_view bytes)
+{
+    return bytes.find("\\n") != std::string_view::npos;
+}
 
 // "headword TAB text LF", line breaks of the text as backslash-n.
-std::string make_line(const WriterEntry& entry) {
+std::string make_line(const WriterEntry& entry)
+{
     const std::string& text = entry.text;
     std::string line;
     line.reserve(entry.headword.size() + text.size() + 2);
@@ -38,10 +41,12 @@ std::string make_line(const WriterEntry& entry) {
     line += '\t';
     std::size_t from = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '\r' && text[at] != '\n') continue;
+        if (text[at] != '\r' && text[at] != '\n')
+            continue;
         line.append(text, from, at - from);
         line += "\\n";
-        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            ++at;
         from = at + 1;
     }
     line.append(text, from);
@@ -61,26 +66,34 @@ struct Record {
     std::string headword_before_run;
 };
 
-bool fits(const Record& record, const std::string& line, std::size_t max_lines) {
+bool fits(const Record& record, const std::string& line, std::size_t max_lines)
+{
     const std::size_t text = record.text.size() + line.size();
     const std::size_t lines = record.lines + 1;
     return lines <= max_lines && text <= MAX_RECORD_TEXT && text + lines * LINE_GROWTH <= MAX_NORMALISED;
 }
 
-std::string check_entry(const WriterEntry& entry, std::size_t max_lines) {
+std::string check_entry(const WriterEntry& entry, std::size_t max_lines)
+{
     if (entry.headword.find_first_of("\t\r\n") != std::string::npos) {
         return "has a TAB or line break in its headword";
     }
     // Readers turn every backslash-n into a line break.
-    if (holds_backslash_n(entry.headword)) return "has a backslash followed by n in its headword";
-    if (holds_backslash_n(entry.text)) return "has a backslash followed by n in its text";
-    if (entry.text.find('\t') != std::string::npos) return "has a TAB in its text";
-    if (!fits(Record{}, make_line(entry), max_lines)) return "is too long for one KDIC record";
+    if (holds_backslash_n(entry.headword))
+        return "has a backslash followed by n in its headword";
+    if (holds_backslash_n(entry.text))
+        return "has a backslash followed by n in its text";
+    if (entry.text.find('\t') != std::string::npos)
+        return "has a TAB in its text";
+    if (!fits(Record{}, make_line(entry), max_lines))
+        return "is too long for one KDIC record";
     return {};
 }
 
-void append_line(Record& record, const std::string& headword, const std::string& line) {
-    if (record.lines == 0) record.first_headword = headword;
+void append_line(Record& record, const std::string& headword, const std::string& line)
+{
+    if (record.lines == 0)
+        record.first_headword = headword;
     if (record.lines == 0 || headword != record.last_headword) {
         record.run_offset = record.text.size();
         record.run_lines = 0;
@@ -113,7 +126,8 @@ struct CompressionWork {
     std::atomic<std::size_t> next{0};
 };
 
-void* compress_shared(void* argument) {
+void* compress_shared(void* argument)
+{
     auto& work = *static_cast<CompressionWork*>(argument);
     LzCompressor compressor;
     for (std::size_t i; (i = work.next++) < work.records->size();)
@@ -121,7 +135,8 @@ void* compress_shared(void* argument) {
     return nullptr;
 }
 
-std::vector<std::string> compress_records(const std::vector<Record>& records) {
+std::vector<std::string> compress_records(const std::vector<Record>& records)
+{
     std::vector<std::string> compressed(records.size());
     CompressionWork work{&records, &compressed};
     const std::size_t wanted = std::min<std::size_t>(
@@ -129,19 +144,21 @@ std::vector<std::string> compress_records(const std::vector<Record>& records) {
     std::vector<pthread_t> threads;
     for (std::size_t i = 1; i < wanted; ++i) {
         pthread_t thread;
-        if (pthread_create(&thread, nullptr, compress_shared, &work) != 0) break;
+        if (pthread_create(&thread, nullptr, compress_shared, &work) != 0)
+            break;
         threads.push_back(thread);
     }
     compress_shared(&work);
-    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+    for (pthread_t thread : threads)
+        pthread_join(thread, nullptr);
     return compressed;
 }
 
-bool check_options(const KdicWriterOptions& options, std::string& error) {
-    if (options.database_name.size() >= PALM_NAME_BYTES ||
-        options.database_name.find('\0') != std::string::npos) {
-        error = "the database name must be at most " + std::to_string(PALM_NAME_BYTES - 1) +
-                " bytes without zero bytes";
+bool check_options(const KdicWriterOptions& options, std::string& error)
+{
+    if (options.database_name.size() >= PALM_NAME_BYTES || options.database_name.find('\0') != std::string::npos) {
+        error =
+            "the database name must be at most " + std::to_string(PALM_NAME_BYTES - 1) + " bytes without zero bytes";
         return false;
     }
     if (options.max_record_text_bytes < 1) {
@@ -155,8 +172,10 @@ bool check_options(const KdicWriterOptions& options, std::string& error) {
     return true;
 }
 
-bool check_and_order(std::vector<WriterEntry>& entries, const KdicWriterOptions& options, std::string& error) {
-    if (!check_options(options, error)) return false;
+bool check_and_order(std::vector<WriterEntry>& entries, const KdicWriterOptions& options, std::string& error)
+{
+    if (!check_options(options, error))
+        return false;
     const auto max_lines = static_cast<std::size_t>(options.max_lines_per_record);
     const EntryCheck check = [max_lines](const WriterEntry& entry) { return check_entry(entry, max_lines); };
     return check_and_order_entries(entries, options.keep_order, check, error);
@@ -164,7 +183,8 @@ bool check_and_order(std::vector<WriterEntry>& entries, const KdicWriterOptions&
 
 }  // namespace
 
-bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options, std::string& error) {
+bool check_kdic_entry(const WriterEntry& entry, const KdicWriterOptions& options, std::string& error)
+{
     std::vector<WriterEntry> alone{entry};
     return check_and_order(alone, options, error);
 }
@@ -180,42 +200,49 @@ struct KdicStreamWriter::State {
     bool sink_ok = true;
     bool has_open = false;
     Record open;
-    std::vector<Record> finished;  // waiting for compression
+    std::vector<Record> finished;                                // waiting for compression
     std::vector<std::pair<std::string, std::string>> headwords;  // first and last of each record
-    std::vector<std::size_t> sizes;                                // compressed bytes of each record
+    std::vector<std::size_t> sizes;                              // compressed bytes of each record
     std::size_t records = 0;
     std::size_t entries = 0;
     std::uint64_t data_bytes = 0;
 
-    void close_open() {
-        if (!has_open) return;
+    void close_open()
+    {
+        if (!has_open)
+            return;
         ++records;
         // Past the record count the file cannot be made at this target:
         // records are only counted, for the next target's choice.
         if (records <= PALM_MAX_RECORDS - 1) {
             headwords.emplace_back(open.first_headword, open.last_headword);
             finished.push_back(std::move(open));
-            if (finished.size() >= MAX_WORKERS * RECORDS_PER_WORKER) compress_finished();
+            if (finished.size() >= MAX_WORKERS * RECORDS_PER_WORKER)
+                compress_finished();
         }
         open = Record{};
         has_open = false;
     }
 
-    void compress_finished() {
-        if (finished.empty()) return;
+    void compress_finished()
+    {
+        if (finished.empty())
+            return;
         const std::vector<std::string> compressed = compress_records(finished);
         for (const std::string& record : compressed) {
             sizes.push_back(record.size());
             data_bytes += record.size();
-            if (sink_ok) sink_ok = sink(record);
+            if (sink_ok)
+                sink_ok = sink(record);
         }
         finished.clear();
     }
 
-    void add(const WriterEntry& entry) {
+    void add(const WriterEntry& entry)
+    {
         const std::string line = make_line(entry);
-        const bool over_target = has_open && open.text.size() + line.size() > target &&
-                                 entry.headword != open.last_headword;
+        const bool over_target =
+            has_open && open.text.size() + line.size() > target && entry.headword != open.last_headword;
         if (!has_open || over_target || !fits(open, line, max_lines)) {
             Record next;
             if (has_open && !over_target && entry.headword == open.last_headword && open.run_offset > 0) {
@@ -240,7 +267,8 @@ struct KdicStreamWriter::State {
 };
 
 KdicStreamWriter::KdicStreamWriter(const KdicWriterOptions& options, std::size_t target, KdicDataSink sink)
-    : state_(std::make_unique<State>()) {
+    : state_(std::make_unique<State>())
+{
     state_->options = options;
     state_->max_lines = static_cast<std::size_t>(std::max(options.max_lines_per_record, 1));
     state_->target = target;
@@ -249,11 +277,18 @@ KdicStreamWriter::KdicStreamWriter(const KdicWriterOptions& options, std::size_t
 
 KdicStreamWriter::~KdicStreamWriter() = default;
 
-bool KdicStreamWriter::check_options(std::string& error) const { return ::check_options(state_->options, error); }
+bool KdicStreamWriter::check_options(std::string& error) const
+{
+    return ::check_options(state_->options, error);
+}
 
-void KdicStreamWriter::add(const WriterEntry& entry) { state_->add(entry); }
+void KdicStreamWriter::add(const WriterEntry& entry)
+{
+    state_->add(entry);
+}
 
-KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_t& next_target, std::string& error) {
+KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_t& next_target, std::string& error)
+{
     State& state = *state_;
     state.close_open();
     if (state.entries == 0) {
@@ -321,11 +356,16 @@ KdicStreamWriter::Outcome KdicStreamWriter::finish(std::string& head, std::size_
     return Outcome::written;
 }
 
-std::size_t kdic_first_target(const KdicWriterOptions& options) { return options.max_record_text_bytes; }
+std::size_t kdic_first_target(const KdicWriterOptions& options)
+{
+    return options.max_record_text_bytes;
+}
 
-bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options,
-                std::string& file_bytes, std::string& error) {
-    if (!check_and_order(entries, options, error)) return false;
+bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& options, std::string& file_bytes,
+                std::string& error)
+{
+    if (!check_and_order(entries, options, error))
+        return false;
     std::size_t target = kdic_first_target(options);
     for (;;) {
         std::string data;
@@ -333,17 +373,16 @@ bool write_kdic(std::vector<WriterEntry> entries, const KdicWriterOptions& optio
             data += record;
             return true;
         });
-        for (const WriterEntry& entry : entries) writer.add(entry);
+        for (const WriterEntry& entry : entries)
+            writer.add(entry);
         std::string head;
         switch (writer.finish(head, target, error)) {
         case KdicStreamWriter::Outcome::written:
             file_bytes = std::move(head);
             file_bytes += data;
             return true;
-        case KdicStreamWriter::Outcome::retry:
-            continue;
-        case KdicStreamWriter::Outcome::failed:
-            return false;
+        case KdicStreamWriter::Outcome::retry: continue;
+        case KdicStreamWriter::Outcome::failed: return false;
         }
     }
 }

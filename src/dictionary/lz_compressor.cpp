@@ -15,7 +15,8 @@ class BitWriter {
 public:
     explicit BitWriter(std::size_t reserve) { bytes_.reserve(reserve); }
     // Appends the low `count` (at most 25) bits of value, most significant first.
-    void put(std::uint32_t value, int count) {
+    void put(std::uint32_t value, int count)
+    {
         pending_ = (pending_ << count) | (value & ((1u << count) - 1));
         pending_bits_ += count;
         while (pending_bits_ >= 8) {
@@ -24,8 +25,10 @@ public:
         }
     }
     // Pads the last byte with zero bits.
-    std::string take() {
-        if (pending_bits_ > 0) put(0, 8 - pending_bits_);
+    std::string take()
+    {
+        if (pending_bits_ > 0)
+            put(0, 8 - pending_bits_);
         return std::move(bytes_);
     }
 
@@ -36,34 +39,41 @@ private:
 };
 
 // Bytes a and b have in common, up to `longest`; both must hold that many.
-int common_length(const char* a, const char* b, int longest) {
+int common_length(const char* a, const char* b, int longest)
+{
     int length = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; length + 8 <= longest; length += 8) {
             std::uint64_t x = 0, y = 0;
             std::memcpy(&x, a + length, 8);
             std::memcpy(&y, b + length, 8);
-            if (x != y) return length + std::countr_zero(x ^ y) / 8;
+            if (x != y)
+                return length + std::countr_zero(x ^ y) / 8;
         }
     }
-    while (length < longest && a[length] == b[length]) ++length;
+    while (length < longest && a[length] == b[length])
+        ++length;
     return length;
 }
 
 }  // namespace
 
-int lz_window_position(std::size_t written, std::size_t source) {
-    if (source >= written || written - source < 2 || written - source > KDIC_MAX_COPY_DISTANCE) return 0;
+int lz_window_position(std::size_t written, std::size_t source)
+{
+    if (source >= written || written - source < 2 || written - source > KDIC_MAX_COPY_DISTANCE)
+        return 0;
     const std::size_t r = written % KDIC_WINDOW_BLOCK;
     const std::size_t base = written - r;
     // p < r names offset p - 1 of the current block, p >= r the previous one.
     std::size_t p;
     if (source >= base) {
         p = source - base + 1;
-        if (p >= r) return 0;
+        if (p >= r)
+            return 0;
     } else {
         p = source + KDIC_WINDOW_BLOCK - base + 1;
-        if (p < r || p >= KDIC_WINDOW_BLOCK) return 0;
+        if (p < r || p >= KDIC_WINDOW_BLOCK)
+            return 0;
     }
     return static_cast<int>(p);
 }
@@ -72,7 +82,8 @@ int lz_window_position(std::size_t written, std::size_t source) {
 // start with two bytes of the same hash, newest first. The window names offsets 2
 // to 513 back within the current and the previous block, but not the last
 // byte of the previous block.
-void LzCompressor::find_matches(std::string_view text) {
+void LzCompressor::find_matches(std::string_view text)
+{
     const std::size_t n = text.size();
     matches_.assign(n, Match{});
     previous_.assign(n, -1);
@@ -94,23 +105,29 @@ void LzCompressor::find_matches(std::string_view text) {
         std::int32_t s = newest;
         for (int depth = 0; s >= 0 && depth < MAX_CHAIN; s = previous_[static_cast<std::size_t>(s)], ++depth) {
             const auto source = static_cast<std::size_t>(s);
-            if (i - source > KDIC_MAX_COPY_DISTANCE) break;  // chains only get older
-            if (i - source < 2 || source + 1 == block || source + KDIC_WINDOW_BLOCK < block) continue;
+            if (i - source > KDIC_MAX_COPY_DISTANCE)
+                break;  // chains only get older
+            if (i - source < 2 || source + 1 == block || source + KDIC_WINDOW_BLOCK < block)
+                continue;
             // Only a longer copy matters, so its last byte is tried first.
-            if (best.length > 0 && text[source + best.length] != text[i + best.length]) continue;
+            if (best.length > 0 && text[source + best.length] != text[i + best.length])
+                continue;
             const int length = common_length(text.data() + source, text.data() + i, longest);
             if (length > best.length) {
                 best = {length, static_cast<int>(source)};
-                if (length == longest) break;
+                if (length == longest)
+                    break;
             }
         }
-        if (best.length >= KDIC_MIN_COPY) matches_[i] = best;
+        if (best.length >= KDIC_MIN_COPY)
+            matches_[i] = best;
         previous_[i] = newest;
         head_[k] = static_cast<std::int32_t>(i);
     }
 }
 
-std::string LzCompressor::compress(std::string_view text) {
+std::string LzCompressor::compress(std::string_view text)
+{
     const std::size_t n = text.size();
     find_matches(text);
 
@@ -135,13 +152,17 @@ std::string LzCompressor::compress(std::string_view text) {
         if (step_[i] == 1) {
             out.put(0x100u | static_cast<unsigned char>(text[i]), KDIC_LITERAL_BITS);
         } else {
-            const auto position = static_cast<std::uint32_t>(
-                lz_window_position(i, static_cast<std::size_t>(matches_[i].source)));
-            out.put((position << KDIC_LENGTH_BITS) | static_cast<std::uint32_t>(step_[i] - KDIC_MIN_COPY), KDIC_COPY_BITS);
+            const auto position =
+                static_cast<std::uint32_t>(lz_window_position(i, static_cast<std::size_t>(matches_[i].source)));
+            out.put((position << KDIC_LENGTH_BITS) | static_cast<std::uint32_t>(step_[i] - KDIC_MIN_COPY),
+                    KDIC_COPY_BITS);
         }
     }
     out.put(0, 1 + 9);
     return out.take();
 }
 
-std::string lz_compress(std::string_view text) { return LzCompressor().compress(text); }
+std::string lz_compress(std::string_view text)
+{
+    return LzCompressor().compress(text);
+}

@@ -45,4 +45,7 @@ int lz_window_position(std::size_t written, std::size_t source);
 
 // Upper bound of lz_compress(text).size() for a text of n bytes: every byte
 // a literal, plus the end token.
-constexpr std::size_t lz_compressed_bound(std::size_t n) { return (n * 9 + 10 + 7) / 8; }
+constexpr std::size_t lz_compressed_bound(std::size_t n)
+{
+    return (n * 9 + 10 + 7) / 8;
+}

@@ -11,10 +11,7 @@
 
 class PageWriter {
 public:
-    PageWriter(WCHAR* page, std::size_t capacity, std::size_t reserve)
-        : page_(page), limit_(capacity - reserve)
-    {
-    }
+    PageWriter(WCHAR* page, std::size_t capacity, std::size_t reserve) : page_(page), limit_(capacity - reserve) {}
 
     bool is_full() const { return full_; }
     std::size_t length() const { return used_; }

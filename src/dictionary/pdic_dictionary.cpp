@@ -5,13 +5,13 @@
 #include <new>
 #include <utility>
 
-#include "platform/base/byte_cursor.h"
 #include "dictionary/file_stream.h"
 #include "dictionary/headword_order.h"
 #include "dictionary/page_writer.h"
 #include "dictionary/pdic_format.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
+#include "platform/base/byte_cursor.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 
@@ -158,7 +158,8 @@ int PdicDictionary::open()
 void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::size_t size)
 {
     // The area is kept as read; the index notes where its headwords start.
-    const std::size_t width = header[PDIC_WIDE_BLOCK_NUMBERS_AT] != 0 ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES;
+    const std::size_t width =
+        header[PDIC_WIDE_BLOCK_NUMBERS_AT] != 0 ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES;
     // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
     if (generation == PDIC_GENERATION_5)
@@ -281,11 +282,11 @@ void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
         FileStream stream(file, offset, block_buffer.get(), block_buffer_size);
         // The block's leading field is not used.
         const std::uint8_t wide_numbers = header[PDIC_WIDE_BLOCK_NUMBERS_AT];
-        const std::size_t leading = wide_numbers == 0 ? PDIC_NARROW_BLOCK_NUMBER_BYTES
-                                    : wide_numbers == 1 ? PDIC_WIDE_BLOCK_NUMBER_BYTES : 0;
+        const std::size_t leading = wide_numbers == 0   ? PDIC_NARROW_BLOCK_NUMBER_BYTES
+                                    : wide_numbers == 1 ? PDIC_WIDE_BLOCK_NUMBER_BYTES
+                                                        : 0;
         if (stream.read(nullptr, leading)) {
-            while (!out.is_full() && (version5 ? read_entry_v5(stream, out) : read_entry_v4(stream, out))) {
-            }
+            while (!out.is_full() && (version5 ? read_entry_v5(stream, out) : read_entry_v4(stream, out))) {}
         }
     }
     out.terminate(terminator);

@@ -26,15 +26,18 @@ constexpr std::size_t PAGE_ENTRY_EXTRA = 6;
 constexpr std::size_t PAGE_CLOSING_UNITS = 3;
 constexpr std::size_t PAGE_LIMIT = RESULT_PAGE_UNITS - PAGE_CLOSING_UNITS;
 
-std::size_t shared_prefix(const std::string& a, const std::string& b) {
+std::size_t shared_prefix(const std::string& a, const std::string& b)
+{
     const std::size_t limit = std::min({a.size(), b.size(), PDIC_MAX_PREFIX});
     std::size_t n = 0;
-    while (n < limit && a[n] == b[n]) ++n;
+    while (n < limit && a[n] == b[n])
+        ++n;
     // Keep at least one headword byte in the tail.
     return std::min(n, b.size() - 1);
 }
 
-std::size_t page_units_of(const WriterEntry& entry) {
+std::size_t page_units_of(const WriterEntry& entry)
+{
     return entry.headword.size() + entry.text.size() + PAGE_ENTRY_EXTRA;
 }
 
@@ -46,19 +49,24 @@ std::size_t page_units_of(const WriterEntry& entry) {
 class BlockBuilder {
 public:
     BlockBuilder(const PdicWriterOptions& options, PdicDataSink sink)
-        : version_(options.version),
-          block_size_(static_cast<std::size_t>(options.block_size)),
+        : version_(options.version), block_size_(static_cast<std::size_t>(options.block_size)),
           number_width_(options.wide_block_numbers ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES),
-          sink_(std::move(sink)) {}
+          sink_(std::move(sink))
+    {
+    }
 
-    void add(const WriterEntry& entry) {
+    void add(const WriterEntry& entry)
+    {
         if (!members_.empty() && !fits(entry)) {
             if (members_.back().headword == entry.headword) {
                 std::size_t run = members_.size();
-                while (run > 0 && members_[run - 1].headword == entry.headword) --run;
-                if (run > 0) close_block(run);
+                while (run > 0 && members_[run - 1].headword == entry.headword)
+                    --run;
+                if (run > 0)
+                    close_block(run);
                 // A run may outgrow block_size, never the page.
-                if (units_ + page_units_of(entry) <= PAGE_LIMIT) return push(entry);
+                if (units_ + page_units_of(entry) <= PAGE_LIMIT)
+                    return push(entry);
             }
             close_block(members_.size());
         }
@@ -66,8 +74,10 @@ public:
     }
 
     // Ends the last block; false when the sink failed on any block.
-    bool finish() {
-        if (!members_.empty()) close_block(members_.size());
+    bool finish()
+    {
+        if (!members_.empty())
+            close_block(members_.size());
         return sink_ok_;
     }
 
@@ -76,36 +86,41 @@ public:
 
 private:
     // Entry bytes after `previous` in the same block (nullptr: first entry).
-    std::size_t entry_bytes(const WriterEntry* previous, const WriterEntry& entry) const {
+    std::size_t entry_bytes(const WriterEntry* previous, const WriterEntry& entry) const
+    {
         const std::size_t prefix = previous ? shared_prefix(previous->headword, entry.headword) : 0;
-        return PDIC_ENTRY_LENGTH_BYTES + PDIC_PREFIX_BYTES + PDIC_ATTRIBUTE_BYTES + (entry.headword.size() - prefix) + 1 +
-               entry.text.size();
+        return PDIC_ENTRY_LENGTH_BYTES + PDIC_PREFIX_BYTES + PDIC_ATTRIBUTE_BYTES + (entry.headword.size() - prefix) +
+               1 + entry.text.size();
     }
 
     // Within block_size with the closing zero length, and within the page.
-    bool fits(const WriterEntry& entry) const {
+    bool fits(const WriterEntry& entry) const
+    {
         return bytes_ + entry_bytes(&members_.back(), entry) + PDIC_ENTRY_LENGTH_BYTES <= block_size_ &&
                units_ + page_units_of(entry) <= PAGE_LIMIT;
     }
 
-    void push(WriterEntry entry) {
-        bytes_ += members_.empty() ? number_width_ + entry_bytes(nullptr, entry)
-                                   : entry_bytes(&members_.back(), entry);
+    void push(WriterEntry entry)
+    {
+        bytes_ += members_.empty() ? number_width_ + entry_bytes(nullptr, entry) : entry_bytes(&members_.back(), entry);
         units_ += page_units_of(entry);
         members_.push_back(std::move(entry));
     }
 
-    void append_entry(std::string& block, const WriterEntry* previous, const WriterEntry& entry) const {
+    void append_entry(std::string& block, const WriterEntry* previous, const WriterEntry& entry) const
+    {
         const std::size_t prefix = previous ? shared_prefix(previous->headword, entry.headword) : 0;
         const std::string_view tail = std::string_view(entry.headword).substr(prefix);
         // L counts the tail with its zero byte and the text, and the
         // attribute byte in version 4.
         append_u16le(block, static_cast<std::uint32_t>(tail.size() + 1 + entry.text.size() + (version_ == 4 ? 1 : 0)));
         block += static_cast<char>(prefix);
-        if (version_ == 5) block += '\0';  // attribute before the headword
+        if (version_ == 5)
+            block += '\0';  // attribute before the headword
         block += tail;
         block += '\0';
-        if (version_ == 4) block += '\0';  // attribute after the headword
+        if (version_ == 4)
+            block += '\0';  // attribute after the headword
         block += entry.text;
     }
 
@@ -113,9 +128,11 @@ private:
     // the next. A block that outgrew block_size spans as many whole blocks
     // as it needs and the next block is numbered after them; the leading
     // field says how many.
-    void close_block(std::size_t count) {
+    void close_block(std::size_t count)
+    {
         std::string block(number_width_, '\0');
-        for (std::size_t i = 0; i < count; ++i) append_entry(block, i ? &members_[i - 1] : nullptr, members_[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            append_entry(block, i ? &members_[i - 1] : nullptr, members_[i]);
         block.append(PDIC_ENTRY_LENGTH_BYTES, '\0');  // the closing zero length
         const std::size_t span = (block.size() + block_size_ - 1) / block_size_;
         block.resize(span * block_size_, '\0');
@@ -127,14 +144,16 @@ private:
         first_headwords_.push_back(members_.front().headword);
         block_numbers_.push_back(blocks_used_);
         blocks_used_ += span;
-        if (sink_ok_) sink_ok_ = sink_(block);
+        if (sink_ok_)
+            sink_ok_ = sink_(block);
 
         std::vector<WriterEntry> rest(std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(count)),
                                       std::make_move_iterator(members_.end()));
         members_.clear();
         bytes_ = 0;
         units_ = 0;
-        for (WriterEntry& entry : rest) push(std::move(entry));
+        for (WriterEntry& entry : rest)
+            push(std::move(entry));
     }
 
     int version_;
@@ -150,7 +169,8 @@ private:
     std::uint64_t blocks_used_ = 0;
 };
 
-bool check_options(const PdicWriterOptions& options, std::string& error) {
+bool check_options(const PdicWriterOptions& options, std::string& error)
+{
     if (options.version != 4 && options.version != 5) {
         error = "the PDIC version must be 4 or 5";
         return false;
@@ -167,7 +187,8 @@ bool check_options(const PdicWriterOptions& options, std::string& error) {
     return true;
 }
 
-std::string check_entry(const WriterEntry& entry) {
+std::string check_entry(const WriterEntry& entry)
+{
     if (entry.headword.size() > MAX_FIELD_BYTES) {
         return "has a headword longer than " + std::to_string(MAX_FIELD_BYTES) + " bytes";
     }
@@ -184,7 +205,9 @@ std::string check_entry(const WriterEntry& entry) {
 
 struct PdicStreamWriter::State {
     State(const PdicWriterOptions& writer_options, PdicDataSink sink)
-        : options(writer_options), blocks(writer_options, std::move(sink)) {}
+        : options(writer_options), blocks(writer_options, std::move(sink))
+    {
+    }
     PdicWriterOptions options;
     BlockBuilder blocks;
     std::size_t longest_headword = 0;
@@ -193,7 +216,8 @@ struct PdicStreamWriter::State {
     std::size_t entries = 0;
 };
 
-PdicStreamWriter::PdicStreamWriter(const PdicWriterOptions& options, PdicDataSink sink) {
+PdicStreamWriter::PdicStreamWriter(const PdicWriterOptions& options, PdicDataSink sink)
+{
     // Count the data bytes on their way to the caller's sink.
     auto counted = [this, sink = std::move(sink)](std::string_view block) {
         state_->data_bytes += block.size();
@@ -204,16 +228,21 @@ PdicStreamWriter::PdicStreamWriter(const PdicWriterOptions& options, PdicDataSin
 
 PdicStreamWriter::~PdicStreamWriter() = default;
 
-bool PdicStreamWriter::check_options(std::string& error) const { return ::check_options(state_->options, error); }
+bool PdicStreamWriter::check_options(std::string& error) const
+{
+    return ::check_options(state_->options, error);
+}
 
-void PdicStreamWriter::add(const WriterEntry& entry) {
+void PdicStreamWriter::add(const WriterEntry& entry)
+{
     state_->longest_headword = std::max(state_->longest_headword, entry.headword.size());
     state_->longest_text = std::max(state_->longest_text, entry.text.size());
     ++state_->entries;
     state_->blocks.add(entry);
 }
 
-bool PdicStreamWriter::finish(std::string& head, std::string& error) {
+bool PdicStreamWriter::finish(std::string& head, std::string& error)
+{
     const PdicWriterOptions& options = state_->options;
     if (state_->entries == 0) {
         error = "there are no entries to write";
@@ -246,8 +275,7 @@ bool PdicStreamWriter::finish(std::string& head, std::string& error) {
     index.append(PDIC_INDEX_END_BYTES, '\0');
     const std::size_t index_blocks = (index.size() + block_size - 1) / block_size;
     if (index_blocks > MAX_INDEX_BLOCKS) {
-        error = "the index needs more than " + std::to_string(MAX_INDEX_BLOCKS) +
-                " blocks; use a larger block size";
+        error = "the index needs more than " + std::to_string(MAX_INDEX_BLOCKS) + " blocks; use a larger block size";
         return false;
     }
     index.resize(index_blocks * block_size, '\0');
@@ -279,25 +307,31 @@ bool PdicStreamWriter::finish(std::string& head, std::string& error) {
     return true;
 }
 
-bool check_pdic_entry(const WriterEntry& entry, std::string& error) {
+bool check_pdic_entry(const WriterEntry& entry, std::string& error)
+{
     std::vector<WriterEntry> alone{entry};
     return check_and_order_entries(alone, true, check_entry, error);
 }
 
-bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options,
-                std::string& file_bytes, std::string& error) {
-    if (!check_options(options, error)) return false;
-    if (!check_and_order_entries(entries, options.keep_order, check_entry, error)) return false;
+bool write_pdic(std::vector<WriterEntry> entries, const PdicWriterOptions& options, std::string& file_bytes,
+                std::string& error)
+{
+    if (!check_options(options, error))
+        return false;
+    if (!check_and_order_entries(entries, options.keep_order, check_entry, error))
+        return false;
     std::string data;
     PdicStreamWriter writer(options, [&data](std::string_view block) {
         data += block;
         return true;
     });
-    for (const WriterEntry& entry : entries) writer.add(entry);
+    for (const WriterEntry& entry : entries)
+        writer.add(entry);
     // The entries are no longer needed; the file is built from the blocks.
     entries = std::vector<WriterEntry>();
     std::string head;
-    if (!writer.finish(head, error)) return false;
+    if (!writer.finish(head, error))
+        return false;
     file_bytes = std::move(head);
     file_bytes += data;
     return true;

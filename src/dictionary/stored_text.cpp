@@ -5,18 +5,21 @@
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
 
-std::u16string decode_stored_text(std::string_view bytes, StoredCoding coding) {
+std::u16string decode_stored_text(std::string_view bytes, StoredCoding coding)
+{
     std::u16string out;
     decode_stored_text(bytes, coding, out);
     return out;
 }
 
-void decode_stored_text(std::string_view bytes, StoredCoding coding, std::u16string& out) {
+void decode_stored_text(std::string_view bytes, StoredCoding coding, std::u16string& out)
+{
     // Every decoder writes no more units than it reads bytes, plus a NUL.
     out.resize(bytes.size() + 1);
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
     if (coding == StoredCoding::western) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = src[i];
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            out[i] = src[i];
         out.resize(bytes.size());
         return;
     }
@@ -35,20 +38,32 @@ void decode_stored_text(std::string_view bytes, StoredCoding coding, std::u16str
 
 namespace {
 
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool is_trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-bool is_half_width_kana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
+bool is_lead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+bool is_trail(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+bool is_half_width_kana(unsigned char c)
+{
+    return c >= 0xA1 && c <= 0xDF;
+}
 
 }  // namespace
 
-void CodingGuess::add(std::string_view bytes) {
+void CodingGuess::add(std::string_view bytes)
+{
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) continue;
+        if (c < 0x80)
+            continue;
         ++high_;
         if (is_lead(c) && i + 1 < bytes.size() && is_trail(static_cast<unsigned char>(bytes[i + 1]))) {
             ++pairs_;
-            if (c <= 0x9F) ++kanji_pairs_;
+            if (c <= 0x9F)
+                ++kanji_pairs_;
             ++high_;
             ++i;
         } else if (!is_half_width_kana(c)) {
@@ -57,7 +72,8 @@ void CodingGuess::add(std::string_view bytes) {
     }
 }
 
-bool CodingGuess::is_shift_jis() const {
+bool CodingGuess::is_shift_jis() const
+{
     // Latin-1 letters never use 0x81-0x9F; most Japanese text is made of them.
     return kanji_pairs_ > 0 && broken_ * 20 <= pairs_;
 }

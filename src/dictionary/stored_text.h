@@ -26,8 +26,8 @@ public:
     std::uint64_t high_bytes() const { return high_; }
 
 private:
-    std::uint64_t pairs_ = 0;       // valid lead and trail
-    std::uint64_t kanji_pairs_ = 0; // of them, leads 0x81-0x9F, which are no Latin-1 letters
-    std::uint64_t broken_ = 0;      // high bytes no Shift-JIS reading explains
-    std::uint64_t high_ = 0;        // bytes 0x80 and above
+    std::uint64_t pairs_ = 0;        // valid lead and trail
+    std::uint64_t kanji_pairs_ = 0;  // of them, leads 0x81-0x9F, which are no Latin-1 letters
+    std::uint64_t broken_ = 0;       // high bytes no Shift-JIS reading explains
+    std::uint64_t high_ = 0;         // bytes 0x80 and above
 };

@@ -84,12 +84,10 @@ struct WordListEntry {
 // on a failed read with its reason; entries are then unchanged.
 bool read_word_list(LineReader& lines, std::vector<WordListEntry>& entries, std::string& error);
 // The same for a list in memory.
-bool parse_word_list(std::string_view utf8, std::vector<WordListEntry>& entries,
-                     std::string& error);
+bool parse_word_list(std::string_view utf8, std::vector<WordListEntry>& entries, std::string& error);
 
 // One line of a word list, LF included, that parses back to the same entry.
 // Line breaks in the text (CR LF, lone LF or lone CR) become backslash-n.
 // Returns false, leaving line empty, when the headword is empty or holds a
 // TAB or a line break, which the format cannot carry.
-bool format_word_list_line(std::u16string_view headword, std::u16string_view text,
-                           std::string& line);
+bool format_word_list_line(std::u16string_view headword, std::u16string_view text, std::string& line);

@@ -7,35 +7,47 @@
 
 namespace {
 
-unsigned char* bytes_at(std::string& out, std::size_t at) {
+unsigned char* bytes_at(std::string& out, std::size_t at)
+{
     return reinterpret_cast<unsigned char*>(out.data() + at);
 }
 
 }  // namespace
 
-void put_u16le(std::string& out, std::size_t at, std::uint32_t value) {
+void put_u16le(std::string& out, std::size_t at, std::uint32_t value)
+{
     store_u16le(bytes_at(out, at), static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
-void put_u32le(std::string& out, std::size_t at, std::uint32_t value) { store_u32le(bytes_at(out, at), value); }
+void put_u32le(std::string& out, std::size_t at, std::uint32_t value)
+{
+    store_u32le(bytes_at(out, at), value);
+}
 
-void put_u16be(std::string& out, std::size_t at, std::uint32_t value) {
+void put_u16be(std::string& out, std::size_t at, std::uint32_t value)
+{
     store_u16be(bytes_at(out, at), static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
-void put_u32be(std::string& out, std::size_t at, std::uint32_t value) { store_u32be(bytes_at(out, at), value); }
+void put_u32be(std::string& out, std::size_t at, std::uint32_t value)
+{
+    store_u32be(bytes_at(out, at), value);
+}
 
-void append_u16le(std::string& out, std::uint32_t value) {
+void append_u16le(std::string& out, std::uint32_t value)
+{
     out.append(2, '\0');
     put_u16le(out, out.size() - 2, value);
 }
 
-void append_u32le(std::string& out, std::uint32_t value) {
+void append_u32le(std::string& out, std::uint32_t value)
+{
     out.append(4, '\0');
     put_u32le(out, out.size() - 4, value);
 }
 
-std::string describe_entry(std::size_t index, const std::string& headword) {
+std::string describe_entry(std::size_t index, const std::string& headword)
+{
     constexpr std::size_t shown = 40;
     std::string text = "entry " + std::to_string(index + 1) + " (\"";
     for (std::size_t i = 0; i < headword.size() && i < shown; ++i) {
@@ -48,12 +60,14 @@ std::string describe_entry(std::size_t index, const std::string& headword) {
             text += escaped;
         }
     }
-    if (headword.size() > shown) text += "...";
+    if (headword.size() > shown)
+        text += "...";
     return text + "\")";
 }
 
-bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order,
-                             const EntryCheck& format_check, std::string& error) {
+bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order, const EntryCheck& format_check,
+                             std::string& error)
+{
     if (entries.empty()) {
         error = "there are no entries to write";
         return false;

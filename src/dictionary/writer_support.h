@@ -28,5 +28,5 @@ using EntryCheck = std::function<std::string(const WriterEntry&)>;
 // Refuses an empty list, an empty headword, a zero byte in a headword or text
 // and whatever format_check refuses, naming the entry by its place in the
 // caller's list; then sorts by headword bytes (stable) unless keep_order.
-bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order,
-                             const EntryCheck& format_check, std::string& error);
+bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order, const EntryCheck& format_check,
+                             std::string& error);

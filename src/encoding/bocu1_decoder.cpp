@@ -9,9 +9,9 @@
 
 // constexpr, so the tables below can be built from it.
 constexpr std::int8_t byte_to_trail[33] = {
-    -1, 0, 1, 2, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 0x00..0x0F
-    6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1, -1, 16, 17, 18, 19, // 0x10..0x1F
-    -1, // 0x20
+    -1, 0, 1, 2, 3,  4,  5,  -1, -1, -1, -1, -1, -1, -1, -1, -1,  // 0x00..0x0F
+    6,  7, 8, 9, 10, 11, 12, 13, 14, 15, -1, -1, 16, 17, 18, 19,  // 0x10..0x1F
+    -1,                                                           // 0x20
 };
 
 namespace {
@@ -19,12 +19,13 @@ namespace {
 constexpr unsigned INITIAL_PREV = 0x40;
 constexpr int TRAIL_COUNT = 243;
 constexpr int TRAIL_COUNT_2 = TRAIL_COUNT * TRAIL_COUNT;
-constexpr int REACH_1 = 64; // single-byte form
-constexpr int REACH_2 = REACH_1 + 43 * TRAIL_COUNT; // one- and two-byte forms
+constexpr int REACH_1 = 64;                          // single-byte form
+constexpr int REACH_2 = REACH_1 + 43 * TRAIL_COUNT;  // one- and two-byte forms
 
 // Index into the tables below: a unit above 0xFF (only a widened string can
 // hold one) is neither a lead nor a trail byte.
-template <typename Unit> inline unsigned table_index(Unit u)
+template <typename Unit>
+inline unsigned table_index(Unit u)
 {
     if constexpr (sizeof(Unit) == 1)
         return u;
@@ -48,32 +49,35 @@ struct LeadForm {
     std::int32_t base;
     std::int16_t weight_1;
     std::uint8_t weight_2;
-    std::uint8_t bytes; // 2 or 3; 0 for any other byte
+    std::uint8_t bytes;  // 2 or 3; 0 for any other byte
 };
 
 constexpr std::array<LeadForm, 257> LEAD_FORMS = [] {
     std::array<LeadForm, 257> forms{};
     for (int b = 0; b <= 0xFF; ++b) {
         if (b >= 0x25 && b <= 0x4F)
-            forms[b] = { (b - 0x50) * TRAIL_COUNT - REACH_1, 1, 0, 2 };
+            forms[b] = {(b - 0x50) * TRAIL_COUNT - REACH_1, 1, 0, 2};
         else if (b >= 0xD0 && b <= 0xFA)
-            forms[b] = { (b - 0xD0) * TRAIL_COUNT + REACH_1, 1, 0, 2 };
+            forms[b] = {(b - 0xD0) * TRAIL_COUNT + REACH_1, 1, 0, 2};
         // 0x21 and 0xFE (four-byte leads elsewhere) are read as three-byte leads.
         else if (b >= 0x21 && b <= 0x24)
-            forms[b] = { (b - 0x25) * TRAIL_COUNT_2 - REACH_2, TRAIL_COUNT, 1, 3 };
+            forms[b] = {(b - 0x25) * TRAIL_COUNT_2 - REACH_2, TRAIL_COUNT, 1, 3};
         else if (b >= 0xFB && b <= 0xFE)
-            forms[b] = { (b - 0xFB) * TRAIL_COUNT_2 + REACH_2, TRAIL_COUNT, 1, 3 };
+            forms[b] = {(b - 0xFB) * TRAIL_COUNT_2 + REACH_2, TRAIL_COUNT, 1, 3};
     }
     return forms;
 }();
 
-inline bool is_single(unsigned b) { return b - 0x50u <= 0xCFu - 0x50u; }
+inline bool is_single(unsigned b)
+{
+    return b - 0x50u <= 0xCFu - 0x50u;
+}
 // Controls, space or a single-byte difference. Worked out with borrows
 // rather than two compares, so that spaces among letters cost no branch.
 inline bool is_ascii_state_byte(unsigned b)
 {
-    std::uint64_t control_or_space = (std::uint64_t{ b - 1u } - 0x20u) >> 63;
-    std::uint64_t single = (std::uint64_t{ b - 0x50u } - 0x80u) >> 63;
+    std::uint64_t control_or_space = (std::uint64_t{b - 1u} - 0x20u) >> 63;
+    std::uint64_t single = (std::uint64_t{b - 0x50u} - 0x80u) >> 63;
     return (control_or_space | single) != 0;
 }
 
@@ -87,15 +91,15 @@ inline bool is_ascii_state_byte(unsigned b)
 // Sixteen bytes at a time from the ASCII state, while they are all controls,
 // spaces or single-byte differences. Only bytes known to come before the NUL
 // are loaded: strnlen says how far that is, a block of the text at a time.
-inline const unsigned char* decode_ascii_state_blocks(
-    WCHAR*& out, const unsigned char* p, const unsigned char*& known_end)
+inline const unsigned char* decode_ascii_state_blocks(WCHAR*& out, const unsigned char* p,
+                                                      const unsigned char*& known_end)
 {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     for (;;) {
         if (known_end - p < 16) {
             if (*known_end == 0)
-                return p; // the NUL is already found: no block is left
+                return p;  // the NUL is already found: no block is left
             known_end = p + strnlen(reinterpret_cast<const char*>(p), 1024);
             if (known_end - p < 16)
                 return p;
@@ -119,7 +123,8 @@ inline const unsigned char* decode_ascii_state_blocks(
 #endif
 }
 
-template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
+template <typename Unit>
+int decode_units(WCHAR* dst, const Unit* src)
 {
     unsigned prev = INITIAL_PREV;
     WCHAR* out = dst;
@@ -169,7 +174,8 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
                 cut = (t1 == 0) | ((t2 == 0) & (form->bytes == 3));
                 if (cut)
                     break;
-                int diff = form->base + TRAILS[table_index(t1)] * form->weight_1 + TRAILS[table_index(t2)] * form->weight_2;
+                int diff =
+                    form->base + TRAILS[table_index(t1)] * form->weight_1 + TRAILS[table_index(t2)] * form->weight_2;
                 auto c = static_cast<std::uint16_t>(prev + static_cast<unsigned>(diff));
                 *out++ = c;
                 prev = Bocu1Decoder::next_prev(c);
@@ -184,9 +190,9 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
             break;
         if (b < 0x20) {
             *out++ = static_cast<WCHAR>(b);
-            prev = INITIAL_PREV; // controls reset
+            prev = INITIAL_PREV;  // controls reset
         } else if (b == 0x20) {
-            *out++ = 0x20; // space keeps prev
+            *out++ = 0x20;  // space keeps prev
         } else if (b == 0xFF) {
             prev = INITIAL_PREV;
         } else {
@@ -199,18 +205,18 @@ template <typename Unit> int decode_units(WCHAR* dst, const Unit* src)
     return static_cast<int>(out - dst);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 constexpr unsigned script_prev(unsigned c)
 {
     if (c - 0x3040u <= 0x309Fu - 0x3040u)
-        return 0x3070; // Hiragana
+        return 0x3070;  // Hiragana
     if (c - 0x4E00u <= 0x9FA5u - 0x4E00u)
-        return 0x4E00 + REACH_2; // CJK unified ideographs
+        return 0x4E00 + REACH_2;  // CJK unified ideographs
     if (c - 0xAC00u <= 0xD7A3u - 0xAC00u)
-        return (0xAC00 + 0xD7A3) / 2; // Hangul syllables, the midpoint
+        return (0xAC00 + 0xD7A3) / 2;  // Hangul syllables, the midpoint
     return (c & ~0x7Fu) + INITIAL_PREV;
 }
 
@@ -251,7 +257,7 @@ constexpr bool groups_match_script_prev()
 }
 static_assert(groups_match_script_prev());
 
-} // namespace
+}  // namespace
 
 std::uint16_t Bocu1Decoder::next_prev(std::uint16_t c)
 {
@@ -266,4 +272,7 @@ int Bocu1Decoder::decode(WCHAR* dst, const unsigned char* src) const
     return decode_units(dst, src);
 }
 
-void Bocu1Decoder::decode_in_place(WCHAR* text) const { decode_units(text, text); }
+void Bocu1Decoder::decode_in_place(WCHAR* text) const
+{
+    decode_units(text, text);
+}

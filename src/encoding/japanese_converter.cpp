@@ -12,14 +12,29 @@ constexpr WCHAR UNMAPPED = 0xFFFF;
 // string is neither lead nor trail and passes through as a single unit.
 // Flipping bit 5 puts the leads 0x81..0x9F and 0xE0..0xEF next to each other
 // (0xA1..0xCF), counting the lead's row pair from 0 with one compare.
-inline unsigned row_pair_of(unsigned a) { return (a ^ 0x20u) - 0xA1u; }
-inline bool is_lead(unsigned a) { return row_pair_of(a) < 0x2Fu; }
-inline bool is_trail(unsigned b) { return b - 0x40u <= 0xFCu - 0x40u && b != 0x7Fu; }
+inline unsigned row_pair_of(unsigned a)
+{
+    return (a ^ 0x20u) - 0xA1u;
+}
+inline bool is_lead(unsigned a)
+{
+    return row_pair_of(a) < 0x2Fu;
+}
+inline bool is_trail(unsigned b)
+{
+    return b - 0x40u <= 0xFCu - 0x40u && b != 0x7Fu;
+}
 
-inline bool is_ascii_unit(unsigned a) { return a - 1u < 0x7Fu; } // not the NUL
+inline bool is_ascii_unit(unsigned a)
+{
+    return a - 1u < 0x7Fu;
+}  // not the NUL
 
 // Half-width katakana move to U+FF61..U+FF9F; every other single unit stays.
-inline WCHAR single_unit(unsigned a) { return static_cast<WCHAR>(a - 0xA1u <= 0xDFu - 0xA1u ? a + 0xFEC0u : a); }
+inline WCHAR single_unit(unsigned a)
+{
+    return static_cast<WCHAR>(a - 0xA1u <= 0xDFu - 0xA1u ? a + 0xFEC0u : a);
+}
 
 // a is a lead and b a valid trail. A lead covers two rows, and its 188 trail
 // bytes (0x40..0xFC without 0x7F) run through both rows' cells in order, so
@@ -52,7 +67,7 @@ inline const unsigned char* copy_ascii(WCHAR*& out, const unsigned char* p, cons
     return p;
 }
 
-} // namespace
+}  // namespace
 
 void JapaneseConverter::decode(WCHAR* dst, const unsigned char* src, int count) const
 {
@@ -63,7 +78,7 @@ void JapaneseConverter::decode(WCHAR* dst, const unsigned char* src, int count) 
         while (p < end) {
             unsigned a = *p;
             if (a < 0x80) {
-                p = copy_ascii(out, p, end); // the common case in dictionary text
+                p = copy_ascii(out, p, end);  // the common case in dictionary text
                 continue;
             }
             if (!is_lead(a)) {
@@ -72,11 +87,11 @@ void JapaneseConverter::decode(WCHAR* dst, const unsigned char* src, int count) 
                 continue;
             }
             if (end - p < 2)
-                break; // a lead as the last byte yields nothing
+                break;  // a lead as the last byte yields nothing
             unsigned b = p[1];
             if (is_trail(b))
                 *out++ = two_byte_unit(a, b);
-            p += 2; // without a valid trail both bytes are dropped
+            p += 2;  // without a valid trail both bytes are dropped
         }
     }
     *out = 0;
@@ -153,13 +168,13 @@ inline void decode_units_in_place(WCHAR* text, const WCHAR* limit)
         }
         // Two-byte codes come in runs: stay here while they last.
         while (is_lead(a)) {
-            unsigned b = in[1]; // in[0] is not the NUL, so in[1] is still inside
+            unsigned b = in[1];  // in[0] is not the NUL, so in[1] is still inside
             if (is_trail(b)) {
                 *out++ = two_byte_unit(a, b);
                 in += 2;
                 a = *in;
             } else {
-                ++in; // only the lead is dropped; b starts the next step
+                ++in;  // only the lead is dropped; b starts the next step
                 a = b;
             }
         }
@@ -173,9 +188,12 @@ inline void decode_units_in_place(WCHAR* text, const WCHAR* limit)
     *out = 0;
 }
 
-} // namespace
+}  // namespace
 
-void JapaneseConverter::decode_in_place(WCHAR* text) const { decode_units_in_place(text, nullptr); }
+void JapaneseConverter::decode_in_place(WCHAR* text) const
+{
+    decode_units_in_place(text, nullptr);
+}
 
 void JapaneseConverter::decode_in_place(WCHAR* text, std::size_t capacity) const
 {

@@ -13,17 +13,20 @@ constexpr int TRAIL_COUNT = 243;
 constexpr int TRAIL_COUNT_2 = TRAIL_COUNT * TRAIL_COUNT;
 constexpr int REACH_POS_1 = 63;
 constexpr int REACH_NEG_1 = -64;
-constexpr int REACH_POS_2 = REACH_POS_1 + 43 * TRAIL_COUNT; // 10512
-constexpr int REACH_NEG_2 = REACH_NEG_1 - 43 * TRAIL_COUNT; // -10513
+constexpr int REACH_POS_2 = REACH_POS_1 + 43 * TRAIL_COUNT;  // 10512
+constexpr int REACH_NEG_2 = REACH_NEG_1 - 43 * TRAIL_COUNT;  // -10513
 
-inline bool is_surrogate(char16_t u) { return u - 0xD800u <= 0xDFFFu - 0xD800u; }
+inline bool is_surrogate(char16_t u)
+{
+    return u - 0xD800u <= 0xDFFFu - 0xD800u;
+}
 
 // Trail values 0..19 go to the control bytes that BOCU-1 keeps free for
 // trails; the rest are offset past them.
 inline char trail_byte(int value)
 {
-    static constexpr unsigned char LOW[20] = { 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
-        0x16, 0x17, 0x18, 0x19, 0x1C, 0x1D, 0x1E, 0x1F };
+    static constexpr unsigned char LOW[20] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12, 0x13,
+                                              0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1C, 0x1D, 0x1E, 0x1F};
     return static_cast<char>(value < 20 ? LOW[value] : value + 13);
 }
 
@@ -92,7 +95,7 @@ const std::array<std::uint16_t, 0x10000>& jis_codes()
     return codes;
 }
 
-} // namespace
+}  // namespace
 
 bool encode_bocu1(std::u16string_view text, std::string& out)
 {

@@ -68,8 +68,6 @@ const DLGITEMTEMPLATEW option_items[] = {
     {CANCEL_BUTTON, 0, 70, 135, 40, 13, IDCANCEL, u"BUTTON", u"CANCEL"},
 };
 
-
-
 template <std::size_t N>
 std::vector<unsigned char> dialog(short cy, LPCWSTR caption, const DLGITEMTEMPLATEW (&items)[N])
 {

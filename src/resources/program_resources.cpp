@@ -17,11 +17,36 @@ namespace {
 constexpr WORD DROPDOWN_AUTOSIZE = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
 
 constexpr WORD menu_bar_values[] = {
-    IDR_MENU_BAR, 4,
-    I_IMAGENONE, IDM_FILE, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_FILE, 0, 0,
-    I_IMAGENONE, IDM_DICT, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_DICT, 0, 1,
-    I_IMAGENONE, IDM_TOOL, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_TOOL, 0, 2,
-    I_IMAGENONE, IDM_HELP, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_HELP, 0, 3,
+    IDR_MENU_BAR,
+    4,
+    I_IMAGENONE,
+    IDM_FILE,
+    TBSTATE_ENABLED,
+    DROPDOWN_AUTOSIZE,
+    IDS_FILE,
+    0,
+    0,
+    I_IMAGENONE,
+    IDM_DICT,
+    TBSTATE_ENABLED,
+    DROPDOWN_AUTOSIZE,
+    IDS_DICT,
+    0,
+    1,
+    I_IMAGENONE,
+    IDM_TOOL,
+    TBSTATE_ENABLED,
+    DROPDOWN_AUTOSIZE,
+    IDS_TOOL,
+    0,
+    2,
+    I_IMAGENONE,
+    IDM_HELP,
+    TBSTATE_ENABLED,
+    DROPDOWN_AUTOSIZE,
+    IDS_HELP,
+    0,
+    3,
 };
 
 constexpr auto little_endian_bytes()
@@ -64,7 +89,10 @@ ResourceEntry dialog_entry(WORD id, const std::vector<unsigned char>& bytes)
 }
 
 // String-table entries hold the text without its NUL.
-#define STRING_ENTRY(id, text) {RT_STRING, MAKEINTRESOURCEW(id), text, sizeof(text) - sizeof(WCHAR)}
+#define STRING_ENTRY(id, text)                                                                                         \
+    {                                                                                                                  \
+        RT_STRING, MAKEINTRESOURCEW(id), text, sizeof(text) - sizeof(WCHAR)                                            \
+    }
 
 // Built on first use: the dialog templates are made at run time.
 const std::vector<ResourceEntry>& resource_table()

@@ -126,8 +126,8 @@ bool Settings::keep_unreadable_file(const std::u16string& target)
     const std::u16string building = copy + SETTINGS_NEW_SUFFIX;
     DeleteFileW(building.c_str());  // a leftover of a crash
     if (!CreateHardLinkW(building.c_str(), target.c_str(), nullptr)) {
-        HANDLE out = CreateFileW(building.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+        HANDLE out =
+            CreateFileW(building.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (out == INVALID_HANDLE_VALUE)
             return false;
         const bool copied = copy_held_file(file, out);

@@ -26,8 +26,7 @@ void free_slot(Settings& settings, int index)
     }
 }
 
-DictionarySlot make_slot(const WCHAR* name, const WCHAR* path, int index_encoding, int term_encoding,
-                         int type)
+DictionarySlot make_slot(const WCHAR* name, const WCHAR* path, int index_encoding, int term_encoding, int type)
 {
     DictionarySlot slot{};
     wide_copy(slot.name, SLOT_NAME_UNITS, name);

@@ -19,5 +19,4 @@ void free_slot(Settings& settings, int index);
 
 // A slot image as the Add dialog's OK reads it back: the name cut to 49
 // units and the path to 255, each NUL-terminated and zero after the NUL.
-DictionarySlot make_slot(const WCHAR* name, const WCHAR* path, int index_encoding, int term_encoding,
-                         int type);
+DictionarySlot make_slot(const WCHAR* name, const WCHAR* path, int index_encoding, int term_encoding, int type);

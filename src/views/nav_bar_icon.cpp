@@ -70,8 +70,8 @@ void update_nav_icon(MainFrame& frame)
     HWND bar = FindWindowW(u"HHTAskBar", nullptr);
     if (bar == nullptr)
         return;
-    frame.nav_icon = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP, frame.icon_position, 6,
-                                     16, 16, bar, nullptr, nullptr, nullptr);
+    frame.nav_icon = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP, frame.icon_position, 6, 16,
+                                     16, bar, nullptr, nullptr, nullptr);
     if (frame.nav_icon == nullptr)
         return;
     HBITMAP picture = LoadBitmapW(frame.instance, TRAY_BITMAP_NAME);

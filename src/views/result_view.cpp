@@ -80,11 +80,10 @@ bool ResultView::create(HWND parent_window, HINSTANCE program_instance, int show
     instance = program_instance;
     RECT frame{};
     GetWindowRect(parent, &frame);
-    window = CreateWindowExW(0, u"EDIT", u"",
-                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
-                                 ES_WANTRETURN,
-                             0, RESULT_VIEW_MADE_TOP, SCREEN_WIDTH, RESULT_VIEW_MADE_HEIGHT, parent, nullptr,
-                             instance, nullptr);
+    window = CreateWindowExW(
+        0, u"EDIT", u"",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN, 0,
+        RESULT_VIEW_MADE_TOP, SCREEN_WIDTH, RESULT_VIEW_MADE_HEIGHT, parent, nullptr, instance, nullptr);
     if (window == nullptr)
         return false;
     ShowWindow(window, show_command);

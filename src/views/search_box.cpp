@@ -32,9 +32,7 @@ LRESULT on_char(HWND window, WPARAM wparam, LPARAM lparam)
 LRESULT on_command(HWND window, WPARAM wparam, LPARAM lparam)
 {
     switch (LOWORD(wparam)) {
-    case CMD_COPY:
-        SendMessageW(window, WM_COPY, 0, 0);
-        return 0;
+    case CMD_COPY: SendMessageW(window, WM_COPY, 0, 0); return 0;
     case CMD_PASTE:
         SendMessageW(window, WM_PASTE, 0, 0);
         PostMessageW(window, WM_KEYUP, 0, 0);

@@ -38,8 +38,8 @@ protected:
     }
 };
 
-std::string slot_image(const std::u16string& name, const std::u16string& path, int index_encoding,
-                       int term_encoding, int type)
+std::string slot_image(const std::u16string& name, const std::u16string& path, int index_encoding, int term_encoding,
+                       int type)
 {
     const DictionarySlot slot = make_slot(name.c_str(), path.c_str(), index_encoding, term_encoding, type);
     return std::string(reinterpret_cast<const char*>(&slot), sizeof slot);
@@ -62,7 +62,8 @@ TEST_F(AddDictionaryTest, AddsADemoDictionaryThatTheDictPopupListsCheckedAndASea
         const std::vector<std::u16string> encodings{u"Western", u"Japanese", u"UNICODE"};
         EXPECT_EQ(combo_items(GetDlgItem(dialog, IDC_INDEX_ENCODING)), encodings);
         EXPECT_EQ(combo_items(GetDlgItem(dialog, IDC_TERM_ENCODING)), encodings);
-        EXPECT_EQ(combo_items(GetDlgItem(dialog, IDC_DICTIONARY_TYPE)), (std::vector<std::u16string>{u"PDIC", u"KDIC"}));
+        EXPECT_EQ(combo_items(GetDlgItem(dialog, IDC_DICTIONARY_TYPE)),
+                  (std::vector<std::u16string>{u"PDIC", u"KDIC"}));
         EXPECT_EQ(combo_selection(GetDlgItem(dialog, IDC_INDEX_ENCODING)), 0);
         EXPECT_EQ(combo_selection(GetDlgItem(dialog, IDC_TERM_ENCODING)), 1);
         EXPECT_EQ(combo_selection(GetDlgItem(dialog, IDC_DICTIONARY_TYPE)), 0);
@@ -72,9 +73,8 @@ TEST_F(AddDictionaryTest, AddsADemoDictionaryThatTheDictPopupListsCheckedAndASea
     // Slot 0 was current and free: the rebuild opened the new dictionary.
     EXPECT_EQ(shown_texts(), std::vector<std::u16string>{INSTALL_NOTICE});
     EXPECT_EQ(drop_down(QStringLiteral("DICT")),
-              (std::vector<DropDownItem>{{QStringLiteral("Add"), false},
-                                         {QStringLiteral("Delete"), false},
-                                         {QStringLiteral("Demo"), true}}));
+              (std::vector<DropDownItem>{
+                  {QStringLiteral("Add"), false}, {QStringLiteral("Delete"), false}, {QStringLiteral("Demo"), true}}));
     ASSERT_NE(frame->dictionary, nullptr);
     type(u"apple");
     press_enter();

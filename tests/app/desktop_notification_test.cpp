@@ -59,8 +59,8 @@ protected:
             platform_testing::run_for(20);
         ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(SERVICE));
 
-        register_slot(0, u"Fruit", write_dictionary("fruit.dic", {{"bat", "a flying animal"},
-                                                                   {"tag", "<b>bold</b> & more"}}));
+        register_slot(0, u"Fruit",
+                      write_dictionary("fruit.dic", {{"bat", "a flying animal"}, {"tag", "<b>bold</b> & more"}}));
         ASSERT_EQ(start(), 1);
         // Another desktop window is active: the device screen is behind it.
         other.setWindowTitle(QStringLiteral("Other program"));
@@ -99,8 +99,9 @@ TEST_F(DesktopNotificationTest, CarriesTitleEscapedTextOkAndTheLifetimeAndIsRepl
     paste(u"tag");
     auto log = calls(1);
     ASSERT_EQ(log.size(), 1u);
-    const std::vector<std::string> first = {"Notify", log[0][1], "0", "Kelmo", "Kelmo Window",
-                                            "tag &lt;b&gt;bold&lt;/b&gt; &amp; more", "cmd:10|Ok", "20000"};
+    const std::vector<std::string> first = {"Notify",    log[0][1],      "0",
+                                            "Kelmo",     "Kelmo Window", "tag &lt;b&gt;bold&lt;/b&gt; &amp; more",
+                                            "cmd:10|Ok", "20000"};
     EXPECT_EQ(log[0], first);
 
     paste(u"bat");

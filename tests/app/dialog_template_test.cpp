@@ -62,9 +62,13 @@ struct TemplateCase {
 TEST(DialogTemplateTest, EachTemplateReadsBackWithItsControlsInOrder)
 {
     const TemplateCase cases[] = {
-        {IDD_FONT, u"FONT SETTING", 150,
+        {IDD_FONT,
+         u"FONT SETTING",
+         150,
          {-1, -1, 4006, 4007, -1, -1, -1, 4008, 4009, -1, -1, -1, 1026, 1027, -1, IDOK, IDCANCEL}},
-        {IDD_ADD_DICTIONARY, u"DICTIONARY SETTING", 160,
+        {IDD_ADD_DICTIONARY,
+         u"DICTIONARY SETTING",
+         160,
          {-1, 1017, -1, 1013, -1, 1014, -1, 1015, -1, 1016, IDOK, IDCANCEL}},
         {IDD_OPTION, u"OPTION SETTING", 160, {1022, 1020, 1021, 1024, 1025, -1, 1023, IDOK, IDCANCEL}},
         {IDD_ABOUT, u"ABOUT ZENTOR", 150, {-1, -1, -1, -1, -1, -1, -1, -1, IDOK}},

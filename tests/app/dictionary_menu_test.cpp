@@ -120,7 +120,8 @@ TEST_P(DeleteTest, AsksThenFreesTheCurrentSlotAndChoosesTheLowestUsedOne)
     run();
     ASSERT_FALSE(boxes.shown().empty());
     const platform_testing::ShownBox& question = boxes.shown()[0];
-    EXPECT_EQ(question.text, u"Do you want to delete Slot " + std::u16string(1, static_cast<char16_t>(u'0' + c.current)) + u"?");
+    EXPECT_EQ(question.text,
+              u"Do you want to delete Slot " + std::u16string(1, static_cast<char16_t>(u'0' + c.current)) + u"?");
     EXPECT_EQ(question.caption, u"Delete");
     EXPECT_EQ(question.style, 0x41u);
 
@@ -179,8 +180,8 @@ TEST_F(DictionaryMenuTest, DeleteWithNothingRegisteredStillAsksAndRewritesNothin
     boxes.answer(IDOK);
     SendMessageW(main_window(), WM_COMMAND, 2009, 0);
     run();
-    EXPECT_EQ(shown_texts(), (std::vector<std::u16string>{INSTALL_NOTICE, u"Do you want to delete Old name?",
-                                                          INSTALL_NOTICE}));
+    EXPECT_EQ(shown_texts(),
+              (std::vector<std::u16string>{INSTALL_NOTICE, u"Do you want to delete Old name?", INSTALL_NOTICE}));
     EXPECT_EQ(current_slot_on_disk(), 1);
 }
 

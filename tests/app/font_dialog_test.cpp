@@ -75,8 +75,17 @@ TEST_F(FontDialogTest, OffersTheFirstTwentyFamiliesUnsortedAndSelectsExactMatche
     const ListCase cases[] = {
         {"defaults, Tahoma among the first 20", 3, false, {}, {}, 3, 3, 3, 9, 9, 1},
         {"defaults, Tahoma beyond them", 22, false, {}, {}, -1, -1, -1, 9, 9, 1},
-        {"stored size 13, a face in another case, a face the list lacks", 0, true,
-         {u"Face Y", u"face z", u"Face A"}, {13, 24, 5}, 2, -1, -1, -1, 11, 0},
+        {"stored size 13, a face in another case, a face the list lacks",
+         0,
+         true,
+         {u"Face Y", u"face z", u"Face A"},
+         {13, 24, 5},
+         2,
+         -1,
+         -1,
+         -1,
+         11,
+         0},
     };
     ASSERT_EQ(start(), 1);
     for (const ListCase& c : cases) {
@@ -110,8 +119,8 @@ TEST_F(FontDialogTest, OffersTheFirstTwentyFamiliesUnsortedAndSelectsExactMatche
         // gives an empty face or the size 0.
         auto face = [&](int position) { return position >= 0 ? families[position] : std::u16string(); };
         auto size = [](int position) {
-            return position >= 0 ? static_cast<std::int32_t>(std::stol(std::string(
-                                       FONT_SIZE_TEXTS[position], FONT_SIZE_TEXTS[position] + 2)))
+            return position >= 0 ? static_cast<std::int32_t>(
+                                       std::stol(std::string(FONT_SIZE_TEXTS[position], FONT_SIZE_TEXTS[position] + 2)))
                                  : 0;
         };
         Settings settings;
@@ -146,8 +155,8 @@ TEST_F(FontDialogTest, OkStoresTheChosenFontsAndKeepsEveryOtherByteOfTheFileAsIt
             QWidget* screen = control_widget(dialog, IDC_QUICK_FONT_NAME)->window();
             const QRect bounds(screen->mapToGlobal(QPoint(0, 0)), screen->size());
             list_inside = list->isVisible() && bounds.contains(list->geometry());
-            EXPECT_TRUE(list_inside) << list->geometry().x() << "," << list->geometry().y() << " "
-                                     << list->width() << "x" << list->height();
+            EXPECT_TRUE(list_inside) << list->geometry().x() << "," << list->geometry().y() << " " << list->width()
+                                     << "x" << list->height();
         });
         expected = record_on_disk();
         expected[SLOT_OFFSET + 700] = 'q';  // changed by someone else meanwhile

@@ -12,8 +12,8 @@
 #include "app/settings_snapshot.h"
 #include "platform/base/wide_string.h"
 #include "platform/user/windows.h"
-#include "views/nav_bar_icon.h"
 #include "viewer_window.h"
+#include "views/nav_bar_icon.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ TEST_F(NavIconTest, EveryApplyReplacesTheIconAtTheLatestPositionAndOnlyOneCounts
         int position;
         bool shown;
     };
-    const Case cases[] = {{1, 60, true}, {1, 60, true}, {0, 60, false}, {1, 200, true}, {2, 100, false}, {-1, 100, false}};
+    const Case cases[] = {{1, 60, true},  {1, 60, true},   {0, 60, false},
+                          {1, 200, true}, {2, 100, false}, {-1, 100, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "enabled " << c.enabled << " at " << c.position);
         HWND before = frame->nav_icon;
@@ -187,18 +188,18 @@ constexpr char16_t DOG_ENTRY[] = u"dog\r\na loyal pet\r <br>";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TapTest,
-    testing::Values(
-        TapCase{"zentor_copies_also_without_quick_paste", 1, 0, TapCase::zentor_in_front, DOG_ENTRY, true},
-        TapCase{"zentor_copies_with_quick_paste", 1, 1, TapCase::zentor_in_front, DOG_ENTRY, true},
-        TapCase{"marvik_copies_on_command_2002", 1, 0, TapCase::marvik_in_front, DOG_ENTRY, true},
-        TapCase{"no_viewer_quick_paste_pastes_the_clipboard", 1, 1, TapCase::none, CAT_ENTRY, false},
-        TapCase{"viewer_behind_is_not_asked", 1, 1, TapCase::zentor_behind, CAT_ENTRY, false},
-        TapCase{"viewer_behind_without_quick_paste_brings_the_program_forward", 1, 0, TapCase::zentor_behind,
-                nullptr, false},
-        TapCase{"viewer_support_off_leaves_the_viewer_alone", 0, 1, TapCase::zentor_in_front, CAT_ENTRY, false},
-        TapCase{"both_off_bring_the_program_forward", 0, 0, TapCase::zentor_in_front, nullptr, false},
-        TapCase{"both_off_without_a_viewer", 0, 0, TapCase::none, nullptr, false},
-        TapCase{"viewer_support_2_counts_as_off", 2, 0, TapCase::marvik_in_front, nullptr, false}),
+    testing::Values(TapCase{"zentor_copies_also_without_quick_paste", 1, 0, TapCase::zentor_in_front, DOG_ENTRY, true},
+                    TapCase{"zentor_copies_with_quick_paste", 1, 1, TapCase::zentor_in_front, DOG_ENTRY, true},
+                    TapCase{"marvik_copies_on_command_2002", 1, 0, TapCase::marvik_in_front, DOG_ENTRY, true},
+                    TapCase{"no_viewer_quick_paste_pastes_the_clipboard", 1, 1, TapCase::none, CAT_ENTRY, false},
+                    TapCase{"viewer_behind_is_not_asked", 1, 1, TapCase::zentor_behind, CAT_ENTRY, false},
+                    TapCase{"viewer_behind_without_quick_paste_brings_the_program_forward", 1, 0,
+                            TapCase::zentor_behind, nullptr, false},
+                    TapCase{"viewer_support_off_leaves_the_viewer_alone", 0, 1, TapCase::zentor_in_front, CAT_ENTRY,
+                            false},
+                    TapCase{"both_off_bring_the_program_forward", 0, 0, TapCase::zentor_in_front, nullptr, false},
+                    TapCase{"both_off_without_a_viewer", 0, 0, TapCase::none, nullptr, false},
+                    TapCase{"viewer_support_2_counts_as_off", 2, 0, TapCase::marvik_in_front, nullptr, false}),
     [](const testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

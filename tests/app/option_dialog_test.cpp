@@ -81,8 +81,8 @@ struct EnablingCase {
 TEST_F(OptionDialogTest, TheIconsBoxGreysTheRestWithoutTouchingTheirStates)
 {
     const EnablingCase cases[] = {
-        {"icon on", 1, 0, true},       {"icon on, cleared", 1, 1, false}, {"cleared and checked again", 1, 2, true},
-        {"icon off", 0, 0, false},     {"icon off, checked", 0, 1, true},
+        {"icon on", 1, 0, true},   {"icon on, cleared", 1, 1, false}, {"cleared and checked again", 1, 2, true},
+        {"icon off", 0, 0, false}, {"icon off, checked", 0, 1, true},
     };
     ASSERT_EQ(start(), 1);
     for (const EnablingCase& c : cases) {

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -376,9 +376,9 @@ TEST_F(ProcessTest, WithARealStylusTheTapAfterAHoldMenuSearchesAndADragSelects)
     // Type a word, hold the search box until its menu opens, let go, Escape.
     ASSERT_TRUE(xdotool(at_device(screen, 60, 38) + std::vector<std::string>{"click", "1", "type", "apple"}));
     // (Apart from the tap by more than a double click's time.)
-    ASSERT_TRUE(xdotool(at_device(screen, 60, 38) +
-                        std::vector<std::string>{"sleep", "0.6", "mousedown", "1", "sleep", "0.8", "mouseup", "1", "sleep", "0.2",
-                                                 "key", "Escape"}));
+    ASSERT_TRUE(
+        xdotool(at_device(screen, 60, 38) + std::vector<std::string>{"sleep", "0.6", "mousedown", "1", "sleep", "0.8",
+                                                                     "mouseup", "1", "sleep", "0.2", "key", "Escape"}));
     ASSERT_TRUE(wait_until([&display] { return display.rows_showing(HIGHLIGHT, 20).empty(); }, 5000));
     // One tap on Search.
     ASSERT_TRUE(xdotool(at_device(screen, 205, 38) + std::vector<std::string>{"click", "1"}));

@@ -54,9 +54,8 @@ void ProgramTest::change_settings(const std::function<void(Settings&)>& change)
 void ProgramTest::register_slot(int index, const std::u16string& name, const std::string& host_path, int type)
 {
     change_settings([&](Settings& settings) {
-        settings.set_slot(make_slot(name.c_str(), utf8_to_utf16(host_path).c_str(), ENCODING_WESTERN,
-                                    ENCODING_WESTERN, type),
-                          index);
+        settings.set_slot(
+            make_slot(name.c_str(), utf8_to_utf16(host_path).c_str(), ENCODING_WESTERN, ENCODING_WESTERN, type), index);
     });
 }
 
@@ -129,9 +128,8 @@ std::vector<std::u16string> ProgramTest::shown_texts() const
 
 std::pair<int, int> entry_span(const std::u16string& page, const std::u16string& headword)
 {
-    std::size_t start = page.compare(0, headword.size() + 2, headword + u"\r\n") == 0
-                            ? 0
-                            : page.find(u"\r\n\r\n" + headword + u"\r\n");
+    std::size_t start =
+        page.compare(0, headword.size() + 2, headword + u"\r\n") == 0 ? 0 : page.find(u"\r\n\r\n" + headword + u"\r\n");
     if (start == std::u16string::npos)
         return {-1, -1};
     if (start != 0)

@@ -33,8 +33,7 @@ protected:
     std::string write_dictionary(const std::string& name, const std::vector<FixtureEntry>& entries);
     // Changes Setting.dat through one Settings object and saves it.
     void change_settings(const std::function<void(Settings&)>& change);
-    void register_slot(int index, const std::u16string& name, const std::string& host_path,
-                       int type = DICTIONARY_PDIC);
+    void register_slot(int index, const std::u16string& name, const std::string& host_path, int type = DICTIONARY_PDIC);
     void set_current_slot(int index);
 
     // Makes MainFrame and runs create_main_window as the entry function does.

@@ -116,10 +116,9 @@ TEST_F(QuickCheckTest, MarkupInAnEntryOrAFaceNameReachesTheBubbleAsText)
     paste(u"tag");
     const auto shown = shown_notifications();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].html,
-              bubble_html(u"Ta&quot;homa&#39;&gt;&lt;input value=&#39;X&#39;&gt;", 6,
-                          u"tag\r\n&lt;b&gt;bold&lt;/b&gt; &amp; &quot;q&quot; &#39;a&#39; "
-                          u"&lt;input type=button value=&#39;Buy&#39;&gt;\r"));
+    EXPECT_EQ(shown[0].html, bubble_html(u"Ta&quot;homa&#39;&gt;&lt;input value=&#39;X&#39;&gt;", 6,
+                                         u"tag\r\n&lt;b&gt;bold&lt;/b&gt; &amp; &quot;q&quot; &#39;a&#39; "
+                                         u"&lt;input type=button value=&#39;Buy&#39;&gt;\r"));
     // On screen: the one button of the template, and the entry's text as it stands.
     QTextBrowser* body = bubble_body();
     ASSERT_NE(body, nullptr);
@@ -150,10 +149,7 @@ TEST(QuickCheckCut, CutsToCapacityWithoutSplittingASurrogatePair)
         std::u16string kept;
     };
     const Case cases[] = {
-        {u"abc", 4, u"abc"},
-        {u"abcd", 4, u"abc"},
-        {u"ab\U0001F600", 4, u"ab"},
-        {u"ab\U0001F600", 5, u"ab\U0001F600"},
+        {u"abc", 4, u"abc"}, {u"abcd", 4, u"abc"}, {u"ab\U0001F600", 4, u"ab"}, {u"ab\U0001F600", 5, u"ab\U0001F600"},
         {u"abc", 1, u""},
     };
     for (const Case& c : cases) {
@@ -205,8 +201,8 @@ TEST_F(QuickCheckTest, TheBubbleLiesInsideTheScreenInTheQuickFontAndOkRemovesIt)
     ASSERT_NE(body, nullptr);
     QWidget* bubble = body->parentWidget();
     const QRect place(bubble->mapTo(bubble->window(), QPoint(0, 0)), bubble->size());
-    EXPECT_TRUE(QRect(0, 26, 240, 320 - 26).contains(place)) << place.x() << "," << place.y() << " " << place.width()
-                                                             << "x" << place.height();
+    EXPECT_TRUE(QRect(0, 26, 240, 320 - 26).contains(place))
+        << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
     const QTextCharFormat format = body->document()->begin().begin().fragment().charFormat();
     EXPECT_EQ(format.fontFamilies().toStringList(), QStringList{QStringLiteral("DejaVu Serif")});
     QFont shown = body->document()->defaultFont();

@@ -75,7 +75,8 @@ protected:
         }));
         const std::string pid = std::to_string(viewers.back()->pid());
         std::string window;
-        EXPECT_TRUE(wait_for([&] { return !(window = output_of("xdotool search --onlyvisible --pid " + pid)).empty(); }));
+        EXPECT_TRUE(
+            wait_for([&] { return !(window = output_of("xdotool search --onlyvisible --pid " + pid)).empty(); }));
         output_of("xdotool windowmove " + window.substr(0, window.find('\n')) + " 560 0");
         EXPECT_TRUE(wait_for([&] { return output_of("xdotool getwindowfocus getwindowpid 2>/dev/null") == pid; }))
             << "the viewer has the keyboard focus";
@@ -128,7 +129,8 @@ TEST_P(ViewerProcessTest, WithoutQuickCheckTheProgramComesForwardAndSearchesTheV
     HWND viewer = start_viewer(GetParam().path, GetParam().window_class);
     ASSERT_NE(viewer, nullptr);
     click_icon();
-    ASSERT_TRUE(wait_for([this] { return control_text(search_box()) == u"dog" && GetForegroundWindow() == main_window(); }));
+    ASSERT_TRUE(
+        wait_for([this] { return control_text(search_box()) == u"dog" && GetForegroundWindow() == main_window(); }));
     run();
     EXPECT_TRUE(selects_entry(result_view(), u"dog"));
     EXPECT_TRUE(shown_notifications().empty());
@@ -150,11 +152,12 @@ TEST_P(ViewerProcessTest, AViewerBehindAnotherWindowIsNotAsked)
     EXPECT_EQ(FindWindowW(GetParam().window_class, GetParam().asked_title), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Viewers, ViewerProcessTest,
-    testing::Values(ViewerProgram{"zentor", ZENTOR_VIEWER, u"Zentor_", u"Zentor viewer asked 1"},
-                    ViewerProgram{"marvik", MARVIK_VIEWER, u"Marvik_", u"Marvik viewer asked 1"}),
-    [](const testing::TestParamInfo<ViewerProgram>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Viewers, ViewerProcessTest,
+                         testing::Values(ViewerProgram{"zentor", ZENTOR_VIEWER, u"Zentor_", u"Zentor viewer asked 1"},
+                                         ViewerProgram{"marvik", MARVIK_VIEWER, u"Marvik_", u"Marvik viewer asked 1"}),
+                         [](const testing::TestParamInfo<ViewerProgram>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A desktop's window manager gives the focus to a clicked window unless it
 // says that it takes none: over the icon, the device screen says so.

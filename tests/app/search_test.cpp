@@ -33,7 +33,8 @@ TEST_F(SearchTest, EnterShowsThePageAndSelectsTheEntryThroughTheCrBeforeItsEnd)
     EXPECT_NE(page.find(u"dog\r\na loyal pet"), std::u16string::npos);
     EXPECT_TRUE(selects_entry(result_view(), u"bat"));
     std::pair<int, int> span = entry_span(page, u"bat");
-    EXPECT_EQ(page.substr(span.first, span.second - span.first), u"bat\r\na flying animal\r\na stick for hitting a ball\r");
+    EXPECT_EQ(page.substr(span.first, span.second - span.first),
+              u"bat\r\na flying animal\r\na stick for hitting a ball\r");
     // Enter searched and typed nothing; the view has the focus.
     EXPECT_EQ(control_text(search_box()), u"bat");
     EXPECT_EQ(GetFocus(), result_view());

@@ -101,13 +101,13 @@ TEST_P(WrongDictionaryTest, ShowsTheReadersMessageThenSaysTheDictionaryIsWrong)
     EXPECT_TRUE(dictionary_items()[0].checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slots, WrongDictionaryTest,
-    ::testing::Values(WrongSlot{"missing_file", nullptr, false, DICTIONARY_PDIC, true},
-                      WrongSlot{"text_file_as_pdic", "just some text, not a dictionary\n", false, DICTIONARY_PDIC, true},
-                      WrongSlot{"pdic_file_as_kdic", nullptr, true, DICTIONARY_KDIC, true},
-                      WrongSlot{"unknown_type", nullptr, true, 7, false}),
-    [](const ::testing::TestParamInfo<WrongSlot>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Slots, WrongDictionaryTest,
+                         ::testing::Values(WrongSlot{"missing_file", nullptr, false, DICTIONARY_PDIC, true},
+                                           WrongSlot{"text_file_as_pdic", "just some text, not a dictionary\n", false,
+                                                     DICTIONARY_PDIC, true},
+                                           WrongSlot{"pdic_file_as_kdic", nullptr, true, DICTIONARY_KDIC, true},
+                                           WrongSlot{"unknown_type", nullptr, true, 7, false}),
+                         [](const ::testing::TestParamInfo<WrongSlot>& info) { return std::string(info.param.what); });
 
 TEST_F(StartupTest, AClassThatCannotBeRegisteredStopsStartUpQuietly)
 {
@@ -116,8 +116,7 @@ TEST_F(StartupTest, AClassThatCannotBeRegisteredStopsStartUpQuietly)
     taken.lpszClassName = u"Kelmo_taken";
     ASSERT_NE(RegisterClassW(&taken), 0);
     MainFrame stopped;
-    EXPECT_EQ(create_main_window(stopped, u"Kelmo_taken", MAIN_WINDOW_TITLE, register_program_resources(), SW_SHOW),
-              0);
+    EXPECT_EQ(create_main_window(stopped, u"Kelmo_taken", MAIN_WINDOW_TITLE, register_program_resources(), SW_SHOW), 0);
     EXPECT_EQ(stopped.main_window, nullptr);
     EXPECT_EQ(stopped.result_view.page, nullptr);
     EXPECT_TRUE(boxes.shown().empty());

@@ -66,8 +66,8 @@ MenuSeen hold_and_choose(QWidget* target, const QString& choose)
 QPushButton* button_named(const QString& text)
 {
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && button->text() == text &&
-                                                               button->isVisible())
+        if (auto* button = qobject_cast<QPushButton*>(widget);
+            button != nullptr && button->text() == text && button->isVisible())
             return button;
     return nullptr;
 }
@@ -168,7 +168,8 @@ TEST_F(UserInputTest, TheDictButtonDropsDownTheSlotsWithTheCurrentOneCheckedAndC
                                              {QStringLiteral("Second fruit"), true}}));
     EXPECT_EQ(seen.checked, QStringList{QStringLiteral("Fruit")});
     // The choice made slot 2 current and opened it.
-    EXPECT_EQ(dictionary_items(), (std::vector<DictionaryItem>{{5001, u"Fruit", false}, {5003, u"Second fruit", true}}));
+    EXPECT_EQ(dictionary_items(),
+              (std::vector<DictionaryItem>{{5001, u"Fruit", false}, {5003, u"Second fruit", true}}));
     type(u"yak");
     press_enter();
     EXPECT_TRUE(selects_entry(result_view(), u"yak"));
@@ -227,10 +228,8 @@ TEST_F(UserInputTest, HoldMenusAndDropDownsStayOnTheScreenNearEveryEdge)
     ASSERT_NE(box, nullptr);
     ASSERT_NE(view, nullptr);
     const QPoint box_corners[] = {{1, 1}, {box->width() - 2, 1}, {box->width() - 2, box->height() - 2}};
-    const QPoint view_corners[] = {{1, 1},
-                                   {view->width() - 2, 1},
-                                   {1, view->height() - 2},
-                                   {view->width() - 2, view->height() - 2}};
+    const QPoint view_corners[] = {
+        {1, 1}, {view->width() - 2, 1}, {1, view->height() - 2}, {view->width() - 2, view->height() - 2}};
     std::vector<std::pair<QWidget*, QPoint>> presses;
     for (QPoint at : box_corners)
         presses.push_back({box, at});
@@ -246,8 +245,8 @@ TEST_F(UserInputTest, HoldMenusAndDropDownsStayOnTheScreenNearEveryEdge)
         QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
         run();
         ASSERT_FALSE(seen.isEmpty());
-        EXPECT_TRUE(DEVICE_SCREEN.contains(seen)) << seen.x() << "," << seen.y() << " " << seen.width() << "x"
-                                                  << seen.height();
+        EXPECT_TRUE(DEVICE_SCREEN.contains(seen))
+            << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
     }
     for (const char* name : {"FILE", "DICT", "EDIT", "HELP"}) {
         QPushButton* button = button_named(QString::fromLatin1(name));
@@ -262,8 +261,8 @@ TEST_F(UserInputTest, HoldMenusAndDropDownsStayOnTheScreenNearEveryEdge)
         QTest::mouseClick(button, Qt::LeftButton);
         run();
         ASSERT_FALSE(seen.isEmpty());
-        EXPECT_TRUE(DEVICE_SCREEN.contains(seen)) << seen.x() << "," << seen.y() << " " << seen.width() << "x"
-                                                  << seen.height();
+        EXPECT_TRUE(DEVICE_SCREEN.contains(seen))
+            << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
     }
 }
 

@@ -69,9 +69,9 @@ std::vector<std::pair<int, int>> XScreen::rows_showing(std::uint32_t colour, int
     std::vector<std::pair<int, int>> runs;
     if (connection_ == nullptr)
         return runs;
-    xcb_get_image_cookie_t cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0,
-                                                  static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
-                                                  0xFFFFFFFFu);
+    xcb_get_image_cookie_t cookie =
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, static_cast<uint16_t>(width_),
+                      static_cast<uint16_t>(height_), 0xFFFFFFFFu);
     xcb_get_image_reply_t* image = xcb_get_image_reply(connection_, cookie, nullptr);
     if (image == nullptr)
         return runs;

@@ -63,18 +63,13 @@ std::u16string decoded(const std::string& bytes, HeadwordCoding coding)
     std::u16string widened = widen_bytes(bytes);
     std::copy(widened.begin(), widened.end(), units.begin());
     switch (coding) {
-    case HeadwordCoding::bytes_as_units:
-        break;
-    case HeadwordCoding::shift_jis_widened:
-        JapaneseConverter().decode_in_place(units.data());
-        break;
+    case HeadwordCoding::bytes_as_units: break;
+    case HeadwordCoding::shift_jis_widened: JapaneseConverter().decode_in_place(units.data()); break;
     case HeadwordCoding::shift_jis_counted:
         JapaneseConverter().decode(units.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                    static_cast<int>(bytes.size()));
         break;
-    case HeadwordCoding::bocu1:
-        Bocu1Decoder().decode_in_place(units.data());
-        break;
+    case HeadwordCoding::bocu1: Bocu1Decoder().decode_in_place(units.data()); break;
     }
     return std::u16string(units.data());
 }
@@ -156,8 +151,12 @@ TEST_F(BlockChoice, LastHeadwordNotGreaterThanTheWord)
         int chosen;
     };
     const Case cases[] = {
-        {{u"b", u"d", u"f"}, u"a", 0}, {{u"b", u"d", u"f"}, u"b", 0}, {{u"b", u"d", u"f"}, u"c", 0},
-        {{u"b", u"d", u"f"}, u"d", 1}, {{u"b", u"d", u"f"}, u"e", 1}, {{u"b", u"d", u"f"}, u"f", 2},
+        {{u"b", u"d", u"f"}, u"a", 0},
+        {{u"b", u"d", u"f"}, u"b", 0},
+        {{u"b", u"d", u"f"}, u"c", 0},
+        {{u"b", u"d", u"f"}, u"d", 1},
+        {{u"b", u"d", u"f"}, u"e", 1},
+        {{u"b", u"d", u"f"}, u"f", 2},
         {{u"b", u"d", u"f"}, u"z", 2},
         // Two consecutive equal headwords: the later one.
         {{u"b", u"d", u"d", u"f"}, u"d", 2},
@@ -226,14 +225,28 @@ TEST_F(BlockChoice, AgreesWithTheScanOnRandomIndexes)
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::vector<std::string> western = {"a", "b", "A", "B", "\xE9", "\xFF", "\x01"};
-    const std::vector<std::string> shift_jis = {
-        "a", "b", "\x82\xA0", "\x82\xA2", "\x83\x41", "\xB1", "\xDF", "\x82\x60", "\x88\x9F", "\x81\x40",
-        "\x81\xAD" /* unmapped cell */, "\xEB\x40" /* past row 84 */, "\x82" /* lead without trail */, "\xF0",
-        "\x82\x0D"};
+    const std::vector<std::string> shift_jis = {"a",
+                                                "b",
+                                                "\x82\xA0",
+                                                "\x82\xA2",
+                                                "\x83\x41",
+                                                "\xB1",
+                                                "\xDF",
+                                                "\x82\x60",
+                                                "\x88\x9F",
+                                                "\x81\x40",
+                                                "\x81\xAD" /* unmapped cell */,
+                                                "\xEB\x40" /* past row 84 */,
+                                                "\x82" /* lead without trail */,
+                                                "\xF0",
+                                                "\x82\x0D"};
     const std::u16string text_units = u"abAB \u00E9\u3042\u3044\u30A2\uAC00\u4E00\uFF21\uFFFF";
-    const std::vector<std::string> raw_bocu1 = {
-        "\xFC\xFF\x5D" /* U+1F600, decoded to its low 16 bits */, "\xFF" /* reset */, "\xD0\x07" /* bad trail */,
-        "\x91", "\x92", "\xFB\x4C\xD4"};
+    const std::vector<std::string> raw_bocu1 = {"\xFC\xFF\x5D" /* U+1F600, decoded to its low 16 bits */,
+                                                "\xFF" /* reset */,
+                                                "\xD0\x07" /* bad trail */,
+                                                "\x91",
+                                                "\x92",
+                                                "\xFB\x4C\xD4"};
     // With both halves of a surrogate pair, which BOCU-1 cannot take as units.
     const std::u16string word_units =
         std::u16string(u"abAB\u00E9\u00FF\u3042\u3044\u30A2\u4E00\uFF21\uFF71\uFFFF\u0100\u4E9C\uF600") +
@@ -275,9 +288,8 @@ TEST_F(BlockChoice, AgreesWithTheScanOnRandomIndexes)
         // Orders: by bytes, by decoded text, none.
         const int order = (round / 4) % 3;
         if (order == 0)
-            std::sort(stored.begin(), stored.end(), [](const std::string& a, const std::string& b) {
-                return unsigned_compare(a, b) < 0;
-            });
+            std::sort(stored.begin(), stored.end(),
+                      [](const std::string& a, const std::string& b) { return unsigned_compare(a, b) < 0; });
         else if (order == 1)
             std::stable_sort(stored.begin(), stored.end(), [&](const std::string& a, const std::string& b) {
                 return wide_compare(decoded(a, coding).c_str(), decoded(b, coding).c_str()) < 0;
@@ -360,15 +372,12 @@ TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
         // One fault at a random place, or none.
         const std::size_t fault = pick(stored.size());
         switch (round / 2 % 3) {
-        case 0:
-            std::swap(stored[fault], stored[pick(stored.size())]);
-            break;
+        case 0: std::swap(stored[fault], stored[pick(stored.size())]); break;
         case 1:
             if (coding == HeadwordCoding::bocu1)
                 stored[fault] = (fault > 0 ? stored[fault - 1] : std::string()) + odd_bocu1[pick(odd_bocu1.size())];
             break;
-        default:
-            break;
+        default: break;
         }
         std::vector<std::u16string> words;
         for (int n = 0; n < 25; ++n) {
@@ -382,8 +391,9 @@ TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
         // Ascending words reach further with each lookup; a shuffled copy
         // meets the fault at any point.
         std::vector<std::u16string> ascending = words;
-        std::sort(ascending.begin(), ascending.end(),
-                  [](const std::u16string& a, const std::u16string& b) { return wide_compare(a.c_str(), b.c_str()) < 0; });
+        std::sort(ascending.begin(), ascending.end(), [](const std::u16string& a, const std::u16string& b) {
+            return wide_compare(a.c_str(), b.c_str()) < 0;
+        });
         for (const auto* sequence : {&ascending, &words}) {
             FixedIndex index = make(stored, coding);
             for (const auto& word : *sequence)
@@ -401,7 +411,8 @@ TEST_F(BlockChoice, EveryEntryIsFoundInAnyOrder)
     for (std::size_t length : {std::size_t{0}, std::size_t{3}, std::size_t{5000}, std::size_t{70000}}) {
         Bytes stored;
         for (int i = 0; i < 50; ++i)
-            stored.push_back(std::string(length + static_cast<std::size_t>(i % 7), 'a') + static_cast<char>('b' + i % 20));
+            stored.push_back(std::string(length + static_cast<std::size_t>(i % 7), 'a') +
+                             static_cast<char>('b' + i % 20));
         FixedIndex index = make(stored, HeadwordCoding::bytes_as_units);
         ASSERT_EQ(index.entry_count(), 50);
         std::vector<int> order(50);
@@ -432,7 +443,8 @@ TEST(ByteOrderedJapaneseFiles, ReachEveryBlock)
         records.push_back(kdic_literals(headwords[i] + "\tx\n"));
     }
     auto pdic = open_reader<PdicDictionary>(pdic_folder, pdic_file(PdicHeader{}, index, blocks), 1, 1);
-    auto kdic = open_reader<KdicDictionary>(kdic_folder, kdic_file({headwords[0], headwords[1], headwords[2]}, records), 1, 1);
+    auto kdic =
+        open_reader<KdicDictionary>(kdic_folder, kdic_file({headwords[0], headwords[1], headwords[2]}, records), 1, 1);
     ASSERT_EQ(pdic.result, 1);
     ASSERT_EQ(kdic.result, 1);
     for (const auto& word : words) {
@@ -445,8 +457,8 @@ TEST(DictionaryFactory, MakesTheReaderOfTheSlotType)
 {
     TempFolder folder;
     MessageRecorder messages;
-    std::string file = pdic_file(PdicHeader{}, pdic_index_entry(0, "\x82\xA0"),
-                                 {pdic_block({pdic_v4_entry(0, "\x82\xA0", "x")})});
+    std::string file =
+        pdic_file(PdicHeader{}, pdic_index_entry(0, "\x82\xA0"), {pdic_block({pdic_v4_entry(0, "\x82\xA0", "x")})});
     std::u16string path = utf8_to_utf16(folder.write("slot.dic", file));
     DictionarySlot slot{};
     wide_copy(slot.path, SLOT_PATH_UNITS, path.c_str());

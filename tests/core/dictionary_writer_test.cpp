@@ -18,26 +18,46 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
+std::string bytes(std::initializer_list<int> values)
+{
     std::string out;
-    for (int v : values) out += static_cast<char>(v);
+    for (int v : values)
+        out += static_cast<char>(v);
     return out;
 }
 
-unsigned u8(const std::string& b, std::size_t at) { return static_cast<unsigned char>(b.at(at)); }
-unsigned u16le(const std::string& b, std::size_t at) { return u8(b, at) | u8(b, at + 1) << 8; }
-std::uint32_t u32le(const std::string& b, std::size_t at) { return u16le(b, at) | u16le(b, at + 2) << 16; }
-unsigned u16be(const std::string& b, std::size_t at) { return u8(b, at) << 8 | u8(b, at + 1); }
-std::uint32_t u32be(const std::string& b, std::size_t at) { return u16be(b, at) << 16 | u16be(b, at + 2); }
+unsigned u8(const std::string& b, std::size_t at)
+{
+    return static_cast<unsigned char>(b.at(at));
+}
+unsigned u16le(const std::string& b, std::size_t at)
+{
+    return u8(b, at) | u8(b, at + 1) << 8;
+}
+std::uint32_t u32le(const std::string& b, std::size_t at)
+{
+    return u16le(b, at) | u16le(b, at + 2) << 16;
+}
+unsigned u16be(const std::string& b, std::size_t at)
+{
+    return u8(b, at) << 8 | u8(b, at + 1);
+}
+std::uint32_t u32be(const std::string& b, std::size_t at)
+{
+    return u16be(b, at) << 16 | u16be(b, at + 2);
+}
 
 // Deterministic text of a given length drawn from an alphabet.
-std::string random_text(std::mt19937& random, std::size_t length, const std::string& alphabet) {
+std::string random_text(std::mt19937& random, std::size_t length, const std::string& alphabet)
+{
     std::string out;
-    for (std::size_t i = 0; i < length; ++i) out += alphabet[random() % alphabet.size()];
+    for (std::size_t i = 0; i < length; ++i)
+        out += alphabet[random() % alphabet.size()];
     return out;
 }
 
-std::vector<WriterEntry> sample_entries(std::size_t count, unsigned seed) {
+std::vector<WriterEntry> sample_entries(std::size_t count, unsigned seed)
+{
     std::mt19937 random(seed);
     std::vector<WriterEntry> entries;
     for (std::size_t i = 0; i < count; ++i) {
@@ -49,7 +69,8 @@ std::vector<WriterEntry> sample_entries(std::size_t count, unsigned seed) {
     return entries;
 }
 
-std::vector<WriterEntry> sorted(std::vector<WriterEntry> entries) {
+std::vector<WriterEntry> sorted(std::vector<WriterEntry> entries)
+{
     std::stable_sort(entries.begin(), entries.end(),
                      [](const WriterEntry& a, const WriterEntry& b) { return a.headword < b.headword; });
     return entries;
@@ -79,7 +100,8 @@ struct PdicFile {
 
 // Reads a written file the way the format describes, failing the test on any
 // framing that does not add up.
-PdicFile parse_pdic(const std::string& file) {
+PdicFile parse_pdic(const std::string& file)
+{
     PdicFile f{};
     EXPECT_GE(file.size(), 256u);
     EXPECT_EQ(file.substr(0, 4), "PDIC");
@@ -95,7 +117,8 @@ PdicFile parse_pdic(const std::string& file) {
     const std::size_t index_start = 256 + f.extended;
     const std::size_t index_end = index_start + f.index_blocks * f.block_size;
     EXPECT_EQ((file.size() - index_end) % f.block_size, 0u);
-    for (std::size_t i = 256; i < index_start; ++i) EXPECT_EQ(file[i], '\0');
+    for (std::size_t i = 256; i < index_start; ++i)
+        EXPECT_EQ(file[i], '\0');
 
     std::size_t at = index_start;
     while (at < index_end) {
@@ -105,7 +128,8 @@ PdicFile parse_pdic(const std::string& file) {
         block.index_headword = file.substr(at + width, zero - at - width);
         f.blocks.push_back(block);
         at = zero + 1;
-        if (file.substr(at, 4) == std::string(4, '\0')) break;
+        if (file.substr(at, 4) == std::string(4, '\0'))
+            break;
     }
     for (PdicBlock& block : f.blocks) {
         std::size_t p = index_end + std::size_t{block.number} * f.block_size;
@@ -116,7 +140,8 @@ PdicFile parse_pdic(const std::string& file) {
         while (true) {
             const unsigned length = u16le(file, p);
             p += 2;
-            if (length == 0) break;
+            if (length == 0)
+                break;
             PdicEntry entry{};
             entry.prefix = u8(file, p++);
             if (f.version == 0x0500) {
@@ -142,15 +167,18 @@ PdicFile parse_pdic(const std::string& file) {
     return f;
 }
 
-std::vector<WriterEntry> entries_of(const PdicFile& f) {
+std::vector<WriterEntry> entries_of(const PdicFile& f)
+{
     std::vector<WriterEntry> out;
     for (const PdicBlock& block : f.blocks) {
-        for (const PdicEntry& e : block.entries) out.push_back({e.headword, e.text});
+        for (const PdicEntry& e : block.entries)
+            out.push_back({e.headword, e.text});
     }
     return out;
 }
 
-void expect_same_entries(const std::vector<WriterEntry>& actual, const std::vector<WriterEntry>& expected) {
+void expect_same_entries(const std::vector<WriterEntry>& actual, const std::vector<WriterEntry>& expected)
+{
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
         EXPECT_EQ(actual[i].headword, expected[i].headword) << "entry " << i;
@@ -158,13 +186,15 @@ void expect_same_entries(const std::vector<WriterEntry>& actual, const std::vect
     }
 }
 
-std::string build_pdic(const std::vector<WriterEntry>& entries, const PdicWriterOptions& options) {
+std::string build_pdic(const std::vector<WriterEntry>& entries, const PdicWriterOptions& options)
+{
     std::string file, error;
     EXPECT_TRUE(write_pdic(entries, options, file, error)) << error;
     return file;
 }
 
-TEST(PdicWriter, WritesTheVersion4BlockBytesExactly) {
+TEST(PdicWriter, WritesTheVersion4BlockBytesExactly)
+{
     PdicWriterOptions options;
     options.block_size = 64;
     const std::string file = build_pdic({{"apply", "use"}, {"apple", "fruit"}}, options);
@@ -178,13 +208,14 @@ TEST(PdicWriter, WritesTheVersion4BlockBytesExactly) {
     EXPECT_EQ(u8(file, 180), 0u);
     EXPECT_EQ(u32le(file, 184), 0u);
     EXPECT_EQ(file.substr(256, 12), bytes({0, 0, 'a', 'p', 'p', 'l', 'e', 0, 0, 0, 0, 0}));
-    const std::string block = bytes({0x01, 0x00, 0x0C, 0x00, 0x00, 'a', 'p', 'p', 'l', 'e', 0x00, 0x00, 'f', 'r',
-                                     'u', 'i', 't', 0x06, 0x00, 0x04, 'y', 0x00, 0x00, 'u', 's', 'e', 0x00, 0x00});
+    const std::string block = bytes({0x01, 0x00, 0x0C, 0x00, 0x00, 'a',  'p', 'p',  'l',  'e', 0x00, 0x00, 'f',  'r',
+                                     'u',  'i',  't',  0x06, 0x00, 0x04, 'y', 0x00, 0x00, 'u', 's',  'e',  0x00, 0x00});
     EXPECT_EQ(file.substr(320, block.size()), block);
     EXPECT_EQ(file.substr(320 + block.size()), std::string(64 - block.size(), '\0'));
 }
 
-TEST(PdicWriter, WritesTheVersion5BlockBytesExactly) {
+TEST(PdicWriter, WritesTheVersion5BlockBytesExactly)
+{
     PdicWriterOptions options;
     options.version = 5;
     options.block_size = 64;
@@ -194,7 +225,8 @@ TEST(PdicWriter, WritesTheVersion5BlockBytesExactly) {
     EXPECT_EQ(file.substr(320, 11), bytes({0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x91, 0x00, 0x92, 0x00, 0x00}));
 }
 
-TEST(PdicWriter, BlocksRebuildEveryEntryInAllLayouts) {
+TEST(PdicWriter, BlocksRebuildEveryEntryInAllLayouts)
+{
     const std::vector<WriterEntry> entries = sample_entries(600, 7);
     const std::vector<WriterEntry> expected = sorted(entries);
     for (int version : {4, 5}) {
@@ -249,7 +281,8 @@ TEST(PdicWriter, BlocksRebuildEveryEntryInAllLayouts) {
     }
 }
 
-TEST(PdicWriter, AnEntryLargerThanABlockSpansWholeBlocksAndTheNextIsNumberedAfterIt) {
+TEST(PdicWriter, AnEntryLargerThanABlockSpansWholeBlocksAndTheNextIsNumberedAfterIt)
+{
     PdicWriterOptions options;
     options.block_size = 64;
     const std::vector<WriterEntry> entries = {{"a", "short"}, {"b", std::string(300, 'x')}, {"c", "after"}};
@@ -262,13 +295,15 @@ TEST(PdicWriter, AnEntryLargerThanABlockSpansWholeBlocksAndTheNextIsNumberedAfte
     expect_same_entries(entries_of(f), entries);
 }
 
-TEST(PdicWriter, EqualHeadwordsStayInOneBlock) {
+TEST(PdicWriter, EqualHeadwordsStayInOneBlock)
+{
     // Lookups show the last block whose first headword is not greater than
     // the word, so "d" entries split over two blocks would hide the first.
     PdicWriterOptions options;
     options.block_size = 64;
     std::vector<WriterEntry> entries = {{"a", std::string(10, 'a')}};  // leaves room for one "d"
-    for (int i = 0; i < 4; ++i) entries.push_back({"d", std::string(20, static_cast<char>('0' + i))});
+    for (int i = 0; i < 4; ++i)
+        entries.push_back({"d", std::string(20, static_cast<char>('0' + i))});
     entries.push_back({"e", "after"});
     const PdicFile f = parse_pdic(build_pdic(entries, options));
     ASSERT_EQ(f.blocks.size(), 3u);
@@ -279,7 +314,8 @@ TEST(PdicWriter, EqualHeadwordsStayInOneBlock) {
     expect_same_entries(entries_of(f), entries);
 }
 
-TEST(PdicWriter, PrefixCountsStopAt255) {
+TEST(PdicWriter, PrefixCountsStopAt255)
+{
     const std::string stem(300, 'q');
     const std::vector<WriterEntry> entries = {{stem + "a", "1"}, {stem + "b", "2"}, {"q", "3"}, {"qq", "4"}};
     const PdicFile f = parse_pdic(build_pdic(entries, PdicWriterOptions{}));
@@ -291,41 +327,48 @@ TEST(PdicWriter, PrefixCountsStopAt255) {
     expect_same_entries(entries_of(f), sorted(entries));
 }
 
-TEST(PdicWriter, EqualHeadwordsKeepTheirOrderAndStoreOneTailByte) {
+TEST(PdicWriter, EqualHeadwordsKeepTheirOrderAndStoreOneTailByte)
+{
     const std::vector<WriterEntry> entries = {{"d", "first"}, {"c", "x"}, {"d", "second"}};
     const PdicFile f = parse_pdic(build_pdic(entries, PdicWriterOptions{}));
     expect_same_entries(entries_of(f), {{"c", "x"}, {"d", "first"}, {"d", "second"}});
     EXPECT_EQ(f.blocks[0].entries[2].prefix, 0u);  // a headword keeps at least one byte of its own
 }
 
-TEST(PdicWriter, KeepOrderStoresEntriesAsGiven) {
+TEST(PdicWriter, KeepOrderStoresEntriesAsGiven)
+{
     PdicWriterOptions options;
     options.keep_order = true;
     const std::vector<WriterEntry> entries = {{"b", "1"}, {"a", "2"}};
     expect_same_entries(entries_of(parse_pdic(build_pdic(entries, options))), entries);
 }
 
-TEST(PdicWriter, BlocksAreClosedBeforeTheirPageOutgrowsTheResultPage) {
+TEST(PdicWriter, BlocksAreClosedBeforeTheirPageOutgrowsTheResultPage)
+{
     // Headwords of 260 bytes sharing 255: each entry costs few block bytes
     // but 260 page units, so page space ends the blocks, not block_size.
     std::vector<WriterEntry> entries;
     const std::string stem(255, 's');
-    for (int i = 0; i < 1000; ++i) entries.push_back({stem + std::to_string(10000 + i), ""});
+    for (int i = 0; i < 1000; ++i)
+        entries.push_back({stem + std::to_string(10000 + i), ""});
     PdicWriterOptions options;
     options.block_size = 32767;
     const PdicFile f = parse_pdic(build_pdic(entries, options));
     ASSERT_GT(f.blocks.size(), 1u);
     for (const PdicBlock& block : f.blocks) {
         std::size_t units = 3;
-        for (const PdicEntry& e : block.entries) units += e.headword.size() + e.text.size() + 6;
+        for (const PdicEntry& e : block.entries)
+            units += e.headword.size() + e.text.size() + 6;
         EXPECT_LE(units, 65536u);
     }
     expect_same_entries(entries_of(f), entries);
 }
 
-TEST(PdicWriter, SameEntriesInAnyOrderGiveIdenticalFiles) {
+TEST(PdicWriter, SameEntriesInAnyOrderGiveIdenticalFiles)
+{
     std::vector<WriterEntry> entries = sample_entries(300, 3);
-    for (WriterEntry& e : entries) e.headword += std::to_string(&e - entries.data());  // distinct headwords
+    for (WriterEntry& e : entries)
+        e.headword += std::to_string(&e - entries.data());  // distinct headwords
     std::vector<WriterEntry> shuffled = entries;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
     for (int version : {4, 5}) {
@@ -335,7 +378,8 @@ TEST(PdicWriter, SameEntriesInAnyOrderGiveIdenticalFiles) {
     }
 }
 
-TEST(PdicWriter, RefusesWhatTheFormatCannotHold) {
+TEST(PdicWriter, RefusesWhatTheFormatCannotHold)
+{
     struct Case {
         const char* name;
         std::vector<WriterEntry> entries;
@@ -352,7 +396,10 @@ TEST(PdicWriter, RefusesWhatTheFormatCannotHold) {
     const std::vector<Case> cases = {
         {"no entries", {}, plain, "no entries"},
         {"empty headword", {{"a", "1"}, {"", "2"}}, plain, "entry 2 (\"\") has an empty headword"},
-        {"zero in headword", {{std::string("a\0b", 3), "1"}}, plain, "entry 1 (\"a\\x00b\") has a zero byte in its headword"},
+        {"zero in headword",
+         {{std::string("a\0b", 3), "1"}},
+         plain,
+         "entry 1 (\"a\\x00b\") has a zero byte in its headword"},
         {"zero in text", {{"a", std::string("1\0", 2)}}, plain, "zero byte in its text"},
         {"headword too long", {{std::string(32767, 'h'), ""}}, plain, "headword longer than 32766 bytes"},
         {"text too long", {{"a", std::string(32767, 't')}}, plain, "text longer than 32766 bytes"},
@@ -368,10 +415,12 @@ TEST(PdicWriter, RefusesWhatTheFormatCannotHold) {
     }
 }
 
-TEST(PdicWriter, RefusesMoreBlocksThanTwoByteNumbersCountUnlessTheyAreWide) {
+TEST(PdicWriter, RefusesMoreBlocksThanTwoByteNumbersCountUnlessTheyAreWide)
+{
     // One entry per 64-byte block: 65,537 blocks need block number 65,536.
     std::vector<WriterEntry> entries;
-    for (int i = 0; i < 65537; ++i) entries.push_back({std::to_string(1000000 + i), std::string(45, 't')});
+    for (int i = 0; i < 65537; ++i)
+        entries.push_back({std::to_string(1000000 + i), std::string(45, 't')});
     PdicWriterOptions options;
     options.block_size = 64;
     std::string file, error;
@@ -385,11 +434,13 @@ TEST(PdicWriter, RefusesMoreBlocksThanTwoByteNumbersCountUnlessTheyAreWide) {
     EXPECT_EQ(f.blocks.back().entries.at(0).headword, "1065536");
 }
 
-TEST(PdicWriter, RefusesAnIndexLongerThanTheHeaderCanCount) {
+TEST(PdicWriter, RefusesAnIndexLongerThanTheHeaderCanCount)
+{
     // 2,200 index entries of about 1,000 bytes need more than 32,767
     // blocks of 64 bytes.
     std::vector<WriterEntry> entries;
-    for (int i = 0; i < 2200; ++i) entries.push_back({std::to_string(10000 + i) + std::string(1000, 'h'), "t"});
+    for (int i = 0; i < 2200; ++i)
+        entries.push_back({std::to_string(10000 + i) + std::string(1000, 'h'), "t"});
     PdicWriterOptions options;
     options.block_size = 64;
     std::string file, error;
@@ -403,12 +454,14 @@ TEST(PdicWriter, RefusesAnIndexLongerThanTheHeaderCanCount) {
 
 // Expands a token stream straight from the token format. Returns nothing when
 // the stream ends inside a token or a copy reaches before the output's start.
-std::optional<std::string> reference_decompress(const std::string& in) {
+std::optional<std::string> reference_decompress(const std::string& in)
+{
     std::size_t bit = 0;
     auto take = [&](int n, std::uint32_t& value) {
         value = 0;
         for (int i = 0; i < n; ++i, ++bit) {
-            if (bit / 8 >= in.size()) return false;
+            if (bit / 8 >= in.size())
+                return false;
             value = value << 1 | ((static_cast<unsigned char>(in[bit / 8]) >> (7 - bit % 8)) & 1u);
         }
         return true;
@@ -416,63 +469,85 @@ std::optional<std::string> reference_decompress(const std::string& in) {
     std::string out;
     while (true) {
         std::uint32_t flag, value;
-        if (!take(1, flag)) return std::nullopt;
+        if (!take(1, flag))
+            return std::nullopt;
         if (flag == 1) {
-            if (!take(8, value)) return std::nullopt;
+            if (!take(8, value))
+                return std::nullopt;
             out += static_cast<char>(value);
             continue;
         }
         std::uint32_t p, c;
-        if (!take(9, p)) return std::nullopt;
-        if (p == 0) break;
-        if (!take(4, c)) return std::nullopt;
+        if (!take(9, p))
+            return std::nullopt;
+        if (p == 0)
+            break;
+        if (!take(4, c))
+            return std::nullopt;
         const long r = static_cast<long>(out.size() % 512);
         const long base = static_cast<long>(out.size()) - r;
         const long source = static_cast<long>(p) < r ? base + p - 1 : base + p - 1 - 512;
-        if (source < 0) return std::nullopt;
-        for (std::uint32_t k = 0; k < c + 2; ++k) out += out[static_cast<std::size_t>(source) + k];
+        if (source < 0)
+            return std::nullopt;
+        for (std::uint32_t k = 0; k < c + 2; ++k)
+            out += out[static_cast<std::size_t>(source) + k];
     }
-    if ((bit + 7) / 8 != in.size()) return std::nullopt;  // trailing bytes beyond the end token
+    if ((bit + 7) / 8 != in.size())
+        return std::nullopt;  // trailing bytes beyond the end token
     return out;
 }
 
-TEST(LzCompressor, MatchesTheHandWorkedStream) {
+TEST(LzCompressor, MatchesTheHandWorkedStream)
+{
     EXPECT_EQ(lz_compress("ababa"), bytes({0xB0, 0xD8, 0x80, 0x11, 0x00, 0x00}));
     EXPECT_EQ(lz_compress(""), bytes({0x00, 0x00}));
 }
 
-TEST(LzCompressor, WindowPositionsFollowTheBlockRule) {
+TEST(LzCompressor, WindowPositionsFollowTheBlockRule)
+{
     struct Case {
         std::size_t written, source;
         int position;
     } cases[] = {
-        {600, 561, 50}, {600, 99, 100}, {600, 87, 88},  // current block, previous block, distance 513
-        {600, 599, 0},                                  // distance 1 cannot be named
-        {600, 86, 0},                                   // distance 514
-        {2, 0, 1},      {2, 1, 0},
-        {100, 98, 99},  {100, 200, 0},                  // no source ahead of the output
-        {512, 0, 1},    {512, 510, 511},                // r = 0: every source is in the previous block
-        {512, 511, 0},  {513, 511, 0},                  // offset 511 of the previous block has no position
-        {513, 512, 0},                                  // distance 1
-        {1024, 511, 0},                                 // two blocks back
+        {600, 561, 50}, {600, 99, 100},  {600, 87, 88},                 // current block, previous block, distance 513
+        {600, 599, 0},                                                  // distance 1 cannot be named
+        {600, 86, 0},                                                   // distance 514
+        {2, 0, 1},      {2, 1, 0},       {100, 98, 99}, {100, 200, 0},  // no source ahead of the output
+        {512, 0, 1},    {512, 510, 511},                                // r = 0: every source is in the previous block
+        {512, 511, 0},  {513, 511, 0},  // offset 511 of the previous block has no position
+        {513, 512, 0},                  // distance 1
+        {1024, 511, 0},                 // two blocks back
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lz_window_position(c.written, c.source), c.position) << c.written << " " << c.source;
     }
 }
 
-TEST(LzCompressor, RoundTripsVariedText) {
+TEST(LzCompressor, RoundTripsVariedText)
+{
     std::mt19937 random(11);
     std::string all_bytes;
-    for (int i = 0; i < 256; ++i) all_bytes += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all_bytes += static_cast<char>(i);
     std::string boundary;  // a 40-byte phrase straddling 512-byte block edges again and again
     const std::string phrase = random_text(random, 40, "abcdefghij");
-    while (boundary.size() < 3000) boundary += phrase + random_text(random, 473, "0123456789");
+    while (boundary.size() < 3000)
+        boundary += phrase + random_text(random, 473, "0123456789");
     std::string prose;
-    while (prose.size() < 60000) prose += "cat\tanimal\\nmammal\n" + random_text(random, random() % 30, "aeiou rst");
+    while (prose.size() < 60000)
+        prose += "cat\tanimal\\nmammal\n" + random_text(random, random() % 30, "aeiou rst");
     const std::vector<std::string> texts = {
-        "", "a", "ab", "aa", "aaa", std::string(10000, 'x'), all_bytes + all_bytes + all_bytes,
-        random_text(random, 5000, all_bytes), boundary, prose, std::string(511, 'a') + "b" + std::string(600, 'a'),
+        "",
+        "a",
+        "ab",
+        "aa",
+        "aaa",
+        std::string(10000, 'x'),
+        all_bytes + all_bytes + all_bytes,
+        random_text(random, 5000, all_bytes),
+        boundary,
+        prose,
+        std::string(511, 'a') + "b" + std::string(600, 'a'),
         random_text(random, 2000, "ab"),
     };
     for (const std::string& text : texts) {
@@ -516,7 +591,8 @@ struct KdicFile {
     std::vector<std::string> texts;  // decompressed data records
 };
 
-KdicFile parse_kdic(const std::string& file) {
+KdicFile parse_kdic(const std::string& file)
+{
     KdicFile f{};
     f.name = file.substr(0, file.find('\0'));
     f.created = u32be(file, 36);
@@ -524,7 +600,8 @@ KdicFile parse_kdic(const std::string& file) {
     f.type = file.substr(60, 4);
     f.creator = file.substr(64, 4);
     const unsigned count = u16be(file, 76);
-    for (unsigned i = 0; i < count; ++i) f.records.push_back({u32be(file, 78 + 8 * i), {}});
+    for (unsigned i = 0; i < count; ++i)
+        f.records.push_back({u32be(file, 78 + 8 * i), {}});
     for (unsigned i = 0; i < count; ++i) {
         const std::uint32_t end = i + 1 < count ? f.records[i + 1].offset : static_cast<std::uint32_t>(file.size());
         EXPECT_LE(f.records[i].offset, end);
@@ -550,7 +627,8 @@ KdicFile parse_kdic(const std::string& file) {
     return f;
 }
 
-std::vector<WriterEntry> lines_of(const KdicFile& f) {
+std::vector<WriterEntry> lines_of(const KdicFile& f)
+{
     std::vector<WriterEntry> out;
     for (const std::string& text : f.texts) {
         EXPECT_TRUE(text.empty() || text.back() == '\n');
@@ -566,13 +644,15 @@ std::vector<WriterEntry> lines_of(const KdicFile& f) {
     return out;
 }
 
-std::string build_kdic(const std::vector<WriterEntry>& entries, const KdicWriterOptions& options) {
+std::string build_kdic(const std::vector<WriterEntry>& entries, const KdicWriterOptions& options)
+{
     std::string file, error;
     EXPECT_TRUE(write_kdic(entries, options, file, error)) << error;
     return file;
 }
 
-TEST(KdicWriter, WritesAPalmDatabaseWithCreatorKdicAndAHeadwordRecord) {
+TEST(KdicWriter, WritesAPalmDatabaseWithCreatorKdicAndAHeadwordRecord)
+{
     KdicWriterOptions options;
     options.database_name = "Test words";
     options.max_lines_per_record = 2;
@@ -591,30 +671,36 @@ TEST(KdicWriter, WritesAPalmDatabaseWithCreatorKdicAndAHeadwordRecord) {
     EXPECT_EQ(f.texts, (std::vector<std::string>{"cat\tanimal\\nmammal\ndog\tcanine\n", "emu\tbird\n"}));
 }
 
-TEST(KdicWriter, LineBreaksOfEveryKindBecomeBackslashN) {
+TEST(KdicWriter, LineBreaksOfEveryKindBecomeBackslashN)
+{
     const KdicFile f = parse_kdic(build_kdic({{"w", "a\r\nb\nc\rd\r\n"}}, KdicWriterOptions{}));
     EXPECT_EQ(f.texts, std::vector<std::string>{"w\ta\\nb\\nc\\nd\\n\n"});
 }
 
 // A stem and a number; formatted by hand because gcc 12 warns falsely
 // (-Wrestrict) on a literal joined to std::to_string inside long tests.
-std::string numbered(const char* stem, int number) {
+std::string numbered(const char* stem, int number)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%s%d", stem, number);
     return text;
 }
 
-TEST(KdicWriter, RecordsStayWithinTheReadersLimits) {
+TEST(KdicWriter, RecordsStayWithinTheReadersLimits)
+{
     std::mt19937 random(9);
     std::vector<WriterEntry> entries;
     // Incompressible texts push against the compressed limit, many short
     // lines against the line limit, a few big ones against the page.
     std::string all_bytes;
     for (int i = 1; i < 256; ++i) {
-        if (i != '\t' && i != '\n' && i != '\r' && i != '\\') all_bytes += static_cast<char>(i);
+        if (i != '\t' && i != '\n' && i != '\r' && i != '\\')
+            all_bytes += static_cast<char>(i);
     }
-    for (int i = 0; i < 12; ++i) entries.push_back({numbered("big", 10 + i), random_text(random, 20000, all_bytes)});
-    for (int i = 0; i < 2000; ++i) entries.push_back({numbered("w", 10000 + i), "short"});
+    for (int i = 0; i < 12; ++i)
+        entries.push_back({numbered("big", 10 + i), random_text(random, 20000, all_bytes)});
+    for (int i = 0; i < 2000; ++i)
+        entries.push_back({numbered("w", 10000 + i), "short"});
     entries.push_back({"huge", random_text(random, 58000, all_bytes)});
     for (int lines : {250, 10000}) {
         KdicWriterOptions options;
@@ -635,7 +721,8 @@ TEST(KdicWriter, RecordsStayWithinTheReadersLimits) {
     }
 }
 
-TEST(KdicWriter, EqualHeadwordsMoveWholeToTheNextRecord) {
+TEST(KdicWriter, EqualHeadwordsMoveWholeToTheNextRecord)
+{
     KdicWriterOptions options;
     options.max_lines_per_record = 3;
     const std::vector<WriterEntry> entries = {{"a", "1"}, {"b", "2"}, {"d", "3"}, {"d", "4"}, {"e", "5"}};
@@ -649,25 +736,29 @@ TEST(KdicWriter, EqualHeadwordsMoveWholeToTheNextRecord) {
     EXPECT_EQ(split.headword_pairs, (std::vector<Pair>{{"d", "d"}, {"d", "d"}}));
 }
 
-TEST(KdicWriter, RecordsCloseAtTheTargetSizeButKeepEqualHeadwords) {
+TEST(KdicWriter, RecordsCloseAtTheTargetSizeButKeepEqualHeadwords)
+{
     KdicWriterOptions options;
     options.max_record_text_bytes = 20;
     // Lines of 7 bytes ("a\t1234\n"); "long" is one line past the target;
     // the three "d" lines together are too.
-    const std::vector<WriterEntry> entries = {{"a", "1234"}, {"b", "1234"}, {"c", "1234"}, {"d", "1234"},
-                                              {"d", "5678"}, {"d", "9012"}, {"e", "1234"},
-                                              {"long", std::string(30, 'x')}, {"m", "1234"}};
+    const std::vector<WriterEntry> entries = {
+        {"a", "1234"}, {"b", "1234"}, {"c", "1234"}, {"d", "1234"},
+        {"d", "5678"}, {"d", "9012"}, {"e", "1234"}, {"long", std::string(30, 'x')},
+        {"m", "1234"}};
     const KdicFile f = parse_kdic(build_kdic(entries, options));
     using Pair = std::pair<std::string, std::string>;
     EXPECT_EQ(f.headword_pairs, (std::vector<Pair>{{"a", "b"}, {"c", "d"}, {"e", "e"}, {"long", "long"}, {"m", "m"}}));
     expect_same_entries(lines_of(f), entries);
 }
 
-TEST(KdicWriter, RecordsGrowWhenTheRecordCountWouldOverflow) {
+TEST(KdicWriter, RecordsGrowWhenTheRecordCountWouldOverflow)
+{
     // One byte per record would need a record for each of 70,000 entries;
     // the record count holds 65,535 with the headword record.
     std::vector<WriterEntry> entries;
-    for (int i = 0; i < 70000; ++i) entries.push_back({numbered("w", 100000 + i), "t"});
+    for (int i = 0; i < 70000; ++i)
+        entries.push_back({numbered("w", 100000 + i), "t"});
     KdicWriterOptions options;
     options.max_record_text_bytes = 1;
     const std::string file = build_kdic(entries, options);
@@ -677,15 +768,18 @@ TEST(KdicWriter, RecordsGrowWhenTheRecordCountWouldOverflow) {
     expect_same_entries(lines_of(f), entries);
 }
 
-TEST(KdicWriter, SameEntriesGiveIdenticalFiles) {
+TEST(KdicWriter, SameEntriesGiveIdenticalFiles)
+{
     std::vector<WriterEntry> entries = sample_entries(400, 5);
-    for (WriterEntry& e : entries) e.headword += std::to_string(&e - entries.data());  // distinct headwords
+    for (WriterEntry& e : entries)
+        e.headword += std::to_string(&e - entries.data());  // distinct headwords
     std::vector<WriterEntry> shuffled = entries;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(1));
     EXPECT_EQ(build_kdic(entries, KdicWriterOptions{}), build_kdic(shuffled, KdicWriterOptions{}));
 }
 
-TEST(KdicWriter, RefusesWhatTheLineStructureCannotCarry) {
+TEST(KdicWriter, RefusesWhatTheLineStructureCannotCarry)
+{
     struct Case {
         const char* name;
         std::vector<WriterEntry> entries;
@@ -713,7 +807,8 @@ TEST(KdicWriter, RefusesWhatTheLineStructureCannotCarry) {
     EXPECT_NE(error.find("database name"), std::string::npos) << error;
 }
 
-TEST(KdicWriter, BackslashesBeforeALineBreakStayBackslashes) {
+TEST(KdicWriter, BackslashesBeforeALineBreakStayBackslashes)
+{
     // "a\" CR LF "b" is stored as a, \, \n, b: the first backslash is not
     // followed by n, so it reads as itself.
     const KdicFile f = parse_kdic(build_kdic({{"w", "a\\\r\nb\\"}}, KdicWriterOptions{}));
@@ -722,11 +817,13 @@ TEST(KdicWriter, BackslashesBeforeALineBreakStayBackslashes) {
 
 // ---------------------------------------------------------------- files
 
-std::vector<std::string> names_in(const std::string& folder) {
+std::vector<std::string> names_in(const std::string& folder)
+{
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* e = readdir(dir)) {
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
         }
         closedir(dir);
     }
@@ -734,7 +831,8 @@ std::vector<std::string> names_in(const std::string& folder) {
     return names;
 }
 
-TEST(AtomicFile, ReplacesTheFileAndLeavesNothingElse) {
+TEST(AtomicFile, ReplacesTheFileAndLeavesNothingElse)
+{
     TempFolder folder;
     const std::string path = folder.write("dict.pdic", "old contents");
     std::string error;
@@ -744,7 +842,8 @@ TEST(AtomicFile, ReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"dict.pdic", "other.kdic"}));
 }
 
-TEST(AtomicFile, PiecesReplaceTheFileOnlyAtCommit) {
+TEST(AtomicFile, PiecesReplaceTheFileOnlyAtCommit)
+{
     TempFolder folder;
     const std::string path = folder.write("dict.pdic", "old contents");
     {
@@ -769,7 +868,8 @@ TEST(AtomicFile, PiecesReplaceTheFileOnlyAtCommit) {
     EXPECT_NE(refused.error().find(folder.path()), std::string::npos) << refused.error();
 }
 
-TEST(AtomicFile, FailureNamesThePathAndLeavesNothingBehind) {
+TEST(AtomicFile, FailureNamesThePathAndLeavesNothingBehind)
+{
     TempFolder folder;
     std::string error;
     const std::string missing = folder.file("no/such/folder.pdic");

@@ -7,17 +7,15 @@
 
 namespace {
 
-const std::u16string PAGE =
-    u"bat\r\na flying animal\r\n\r\n"
-    u"cat\r\na small animal\r\n\r\n"
-    u"cattle\r\ncows and oxen\r\n\r\n";
+const std::u16string PAGE = u"bat\r\na flying animal\r\n\r\n"
+                            u"cat\r\na small animal\r\n\r\n"
+                            u"cattle\r\ncows and oxen\r\n\r\n";
 
 std::u16string entry_text(const std::u16string& page, const std::optional<EntryRange>& range)
 {
     if (!range)
         return u"(no match)";
-    return page.substr(static_cast<std::size_t>(range->start),
-                       static_cast<std::size_t>(range->end - range->start));
+    return page.substr(static_cast<std::size_t>(range->start), static_cast<std::size_t>(range->end - range->start));
 }
 
 std::string narrow(const std::u16string& text)

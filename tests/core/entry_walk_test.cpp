@@ -29,7 +29,8 @@ const Layout LAYOUTS[] = {
     {"KDIC Shift-JIS", true, 0, false, StoredCoding::shift_jis},
 };
 
-std::string encode(StoredCoding coding, std::u16string_view text) {
+std::string encode(StoredCoding coding, std::u16string_view text)
+{
     std::string out;
     const bool ok = coding == StoredCoding::bocu1       ? encode_bocu1(text, out)
                     : coding == StoredCoding::shift_jis ? encode_shift_jis(text, out)
@@ -40,21 +41,25 @@ std::string encode(StoredCoding coding, std::u16string_view text) {
 
 // Shared stems (prefix counts), a line break, equal headwords, and texts
 // long enough to make blocks span several.
-std::vector<WriterEntry> entries_for(const Layout& layout) {
-    const std::u16string headwords[] = {u"a", u"ab", u"abc", u"apple", u"apply", u"b", u"banana",
-                                        u"cat", u"cat", u"dog", u"zebra", u"zoo"};
+std::vector<WriterEntry> entries_for(const Layout& layout)
+{
+    const std::u16string headwords[] = {u"a",      u"ab",  u"abc", u"apple", u"apply", u"b",
+                                        u"banana", u"cat", u"cat", u"dog",   u"zebra", u"zoo"};
     std::vector<WriterEntry> entries;
     int i = 0;
     for (const std::u16string& headword : headwords) {
         std::u16string text = u"text of " + headword + u"\r\nsecond line";
-        if (layout.coding != StoredCoding::western) text += u" \u3042\u65E5\u672C";
-        if (i++ % 5 == 0) text += std::u16string(150, u'x');
+        if (layout.coding != StoredCoding::western)
+            text += u" \u3042\u65E5\u672C";
+        if (i++ % 5 == 0)
+            text += std::u16string(150, u'x');
         entries.push_back({encode(layout.coding, headword), encode(layout.coding, text)});
     }
     return entries;
 }
 
-std::string build(const Layout& layout, std::vector<WriterEntry> entries, bool keep_order = false) {
+std::string build(const Layout& layout, std::vector<WriterEntry> entries, bool keep_order = false)
+{
     std::string file, error;
     bool written;
     if (layout.kdic) {
@@ -80,7 +85,8 @@ struct Walked {
     std::vector<std::string> problems;
 };
 
-Walked walk(const Layout& layout, const std::string& file) {
+Walked walk(const Layout& layout, const std::string& file)
+{
     Walked walked;
     const auto* data = reinterpret_cast<const unsigned char*>(file.data());
     WalkVisitor visitor;
@@ -95,18 +101,24 @@ Walked walk(const Layout& layout, const std::string& file) {
     if (layout.kdic) {
         KdicLayout kdic;
         walked.layout_read = read_kdic_layout(data, file.size(), kdic, error);
-        if (walked.layout_read) walk_kdic_entries(data, file.size(), kdic, visitor);
+        if (walked.layout_read)
+            walk_kdic_entries(data, file.size(), kdic, visitor);
     } else {
         PdicLayout pdic;
         walked.layout_read = read_pdic_layout(data, file.size(), pdic, error);
-        if (walked.layout_read) walk_pdic_entries(data, file.size(), pdic, visitor);
+        if (walked.layout_read)
+            walk_pdic_entries(data, file.size(), pdic, visitor);
     }
     return walked;
 }
 
-bool same_entry(const RawEntry& a, const WriterEntry& b) { return a.headword == b.headword && a.text == b.text; }
+bool same_entry(const RawEntry& a, const WriterEntry& b)
+{
+    return a.headword == b.headword && a.text == b.text;
+}
 
-TEST(EntryWalk, WholeFilesGiveBackEveryEntryInFileOrder) {
+TEST(EntryWalk, WholeFilesGiveBackEveryEntryInFileOrder)
+{
     for (const Layout& layout : LAYOUTS) {
         SCOPED_TRACE(layout.name);
         std::vector<WriterEntry> entries = entries_for(layout);
@@ -129,14 +141,16 @@ TEST(EntryWalk, WholeFilesGiveBackEveryEntryInFileOrder) {
 
 // A cut file loses entries only with a report; a changed byte may make
 // anything of its part, but the walk ends without a fault.
-TEST(EntryWalk, CutAndChangedFilesReportWhatTheyLose) {
+TEST(EntryWalk, CutAndChangedFilesReportWhatTheyLose)
+{
     for (const Layout& layout : LAYOUTS) {
         SCOPED_TRACE(layout.name);
         const std::vector<WriterEntry> entries = entries_for(layout);
         const std::string file = build(layout, entries);
         for (std::size_t length = 0; length < file.size(); ++length) {
             const Walked walked = walk(layout, file.substr(0, length));
-            if (!walked.layout_read) continue;
+            if (!walked.layout_read)
+                continue;
             for (const RawEntry& entry : walked.entries)
                 EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
                                         [&](const WriterEntry& e) { return same_entry(entry, e); }))
@@ -155,7 +169,8 @@ TEST(EntryWalk, CutAndChangedFilesReportWhatTheyLose) {
     }
 }
 
-TEST(EntryWalk, FileKindComesFromTheContent) {
+TEST(EntryWalk, FileKindComesFromTheContent)
+{
     const Layout pdic = LAYOUTS[0];
     const Layout kdic = LAYOUTS[3];
     const std::string pdic_file = build(pdic, entries_for(pdic));
@@ -177,7 +192,8 @@ struct GuessCase {
     bool shift_jis;
 };
 
-TEST(CodingGuess, TellsShiftJisFromWesternBytes) {
+TEST(CodingGuess, TellsShiftJisFromWesternBytes)
+{
     const GuessCase cases[] = {
         {"Japanese", u"\u308A\u3093\u3054\u3002apple \u65E5\u672C\u8A9E", StoredCoding::shift_jis, true},
         {"half-width kana with kanji", u"\uFF71\uFF72 \u6F22\u5B57", StoredCoding::shift_jis, true},

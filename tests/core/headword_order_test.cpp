@@ -38,14 +38,14 @@ TEST(PlainBocu1, WhatAnEncoderWritesAndNothingElse)
     };
     const Case cases[] = {
         {"", true},
-        {"\x91\x92", true},                      // A B
-        {"\xFB\x4C\xD4\x20\x3F\x8B", true},      // U+65E5, space, U+672C
-        {"\xFF\x91", false},                     // a reset
-        {"\xFC\xFF\x5D", false},                 // U+1F600
-        {"\xD0\x07", false},                     // a byte that is no trail
-        {"\xD0", false},                         // cut short
-        {"\x70", false},                         // U+0020 as a difference
-        {"\x8F", true},                          // U+003F
+        {"\x91\x92", true},                  // A B
+        {"\xFB\x4C\xD4\x20\x3F\x8B", true},  // U+65E5, space, U+672C
+        {"\xFF\x91", false},                 // a reset
+        {"\xFC\xFF\x5D", false},             // U+1F600
+        {"\xD0\x07", false},                 // a byte that is no trail
+        {"\xD0", false},                     // cut short
+        {"\x70", false},                     // U+0020 as a difference
+        {"\x8F", true},                      // U+003F
     };
     for (const Case& c : cases) {
         EXPECT_EQ(plain(c.bytes), c.plain) << testing::PrintToString(std::string(c.bytes));

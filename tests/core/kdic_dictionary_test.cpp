@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/base/byte_cursor.h"
 #include "dictionary/kdic_dictionary.h"
+#include "platform/base/byte_cursor.h"
 #include "platform/base/message_box.h"
 #include "support/dictionary_fixtures.h"
 #include "support/message_recorder.h"
@@ -30,8 +30,8 @@ std::uint32_t record_offset(const std::string& file, int record)
 std::string normalized(const std::string& text, std::size_t capacity = 1 << 16)
 {
     std::vector<unsigned char> out(capacity, 0xAA);
-    std::size_t length = KdicDictionary::normalize(out.data(), capacity,
-                                                   reinterpret_cast<const unsigned char*>(text.c_str()));
+    std::size_t length =
+        KdicDictionary::normalize(out.data(), capacity, reinterpret_cast<const unsigned char*>(text.c_str()));
     EXPECT_LT(length, capacity);
     EXPECT_EQ(out[length], 0);
     return std::string(out.begin(), out.begin() + static_cast<long>(length));
@@ -64,8 +64,8 @@ TEST(KdicDictionary, LookupExpandsTheChosenRecord)
 {
     TempFolder folder;
     MessageRecorder messages;
-    std::string file = kdic_file({"apple", "mango"}, {kdic_literals("apple\tfruit\napply\tuse\\nverb\n"),
-                                                      kdic_literals("mango\ttree\n")});
+    std::string file = kdic_file({"apple", "mango"},
+                                 {kdic_literals("apple\tfruit\napply\tuse\\nverb\n"), kdic_literals("mango\ttree\n")});
     OpenedKdic dict = open_kdic(folder, file);
     ASSERT_EQ(dict.result, 1);
     EXPECT_TRUE(messages.shown().empty());
@@ -149,8 +149,8 @@ TEST(KdicDictionary, LongRecordIsCutAtThePageEnd)
 
 TEST(KdicDictionary, DamagedFilesOpenWithWhatIsComplete)
 {
-    std::string whole = kdic_file({"a", "b", "c"}, {kdic_literals("a\t1\n"), kdic_literals("b\t2\n"),
-                                                    kdic_literals("c\t3\n")});
+    std::string whole =
+        kdic_file({"a", "b", "c"}, {kdic_literals("a\t1\n"), kdic_literals("b\t2\n"), kdic_literals("c\t3\n")});
     // Record 1 moved up so that the area ends inside the second headword.
     std::string short_area = whole;
     const std::uint32_t start = record_offset(whole, 0) + 16 + 6;

@@ -6,7 +6,8 @@
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/entry_walk.h"
 
-TEST(KdicRecordGrowth, RecordsGrowUntilTheRecordCountHoldsThem) {
+TEST(KdicRecordGrowth, RecordsGrowUntilTheRecordCountHoldsThem)
+{
     std::vector<WriterEntry> entries;
     for (int i = 0; i < 70000; ++i) {
         const std::string word = "w" + std::to_string(100000 + i);
@@ -25,7 +26,8 @@ TEST(KdicRecordGrowth, RecordsGrowUntilTheRecordCountHoldsThem) {
     bool in_order = true;
     WalkVisitor visitor;
     visitor.entries = [&](std::uint32_t, const std::vector<RawEntry>& records) {
-        for (const RawEntry& entry : records) in_order = in_order && entry.headword == entries[walked++].headword;
+        for (const RawEntry& entry : records)
+            in_order = in_order && entry.headword == entries[walked++].headword;
     };
     visitor.problem = [](std::uint32_t number, const std::string& reason) { ADD_FAILURE() << number << " " << reason; };
     walk_kdic_entries(data, file.size(), layout, visitor);

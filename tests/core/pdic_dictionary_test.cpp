@@ -23,8 +23,14 @@ OpenedPdic open_pdic(const TempFolder& folder, const std::string& bytes, std::in
 }
 
 const std::string APPLE_BLOCK = "\x01\x00"
-                                "\x0C\x00\x00" "apple\0" "\0" "fruit"
-                                "\x06\x00\x04" "y\0" "\0" "use"
+                                "\x0C\x00\x00"
+                                "apple\0"
+                                "\0"
+                                "fruit"
+                                "\x06\x00\x04"
+                                "y\0"
+                                "\0"
+                                "use"
                                 "\x00\x00"s;
 
 PdicHeader v5_header()
@@ -142,19 +148,18 @@ TEST(PdicVersion4, ShiftJisTextWithWesternIndex)
     // index_encoding 0, term_encoding 1: the index keeps one unit per byte,
     // the whole page (headwords too) is converted.
     std::string headword = "\x82\xA0";
-    OpenedPdic dict = open_pdic(folder,
-                                pdic_file(PdicHeader{}, pdic_index_entry(0, headword),
-                                          {pdic_block({pdic_v4_entry(0, headword, "A\x82\xA0")})}),
-                                0, 1);
+    OpenedPdic dict = open_pdic(
+        folder,
+        pdic_file(PdicHeader{}, pdic_index_entry(0, headword), {pdic_block({pdic_v4_entry(0, headword, "A\x82\xA0")})}),
+        0, 1);
     ASSERT_EQ(dict.result, 1);
     EXPECT_EQ(std::u16string(dict.reader->entry(0).headword), u"\u0082\u00A0");
     EXPECT_EQ(dict.look_up(u"\u0082\u00A0"), u"\u3042\r\nA\u3042\r\n\r\n");
 
     // index_encoding 1 converts the index headwords.
-    OpenedPdic japanese = open_pdic(folder,
-                                    pdic_file(PdicHeader{}, pdic_index_entry(0, headword),
-                                              {pdic_block({pdic_v4_entry(0, headword, "x")})}),
-                                    1, 0);
+    OpenedPdic japanese = open_pdic(
+        folder, pdic_file(PdicHeader{}, pdic_index_entry(0, headword), {pdic_block({pdic_v4_entry(0, headword, "x")})}),
+        1, 0);
     EXPECT_EQ(std::u16string(japanese.reader->entry(0).headword), u"\u3042");
 }
 
@@ -173,10 +178,17 @@ TEST(PdicVersion4, LimitsTheFormatDoesNotGuard)
          {pdic_v4_entry(0, "abcdefg", "0123456789"), pdic_v4_entry(0, "x", "y")},
          u"abcd\r\n01234\r\n\r\nx\r\ny\r\n\r\n"},
         // L of 2 cannot hold the tail "abc": the page ends before the entry.
-        {"length too small for the tail", {pdic_v4_entry(0, "ok", "1"), "\x02\x00\x00" "abc\0\0zz"s}, u"ok\r\n1\r\n\r\n"},
+        {"length too small for the tail",
+         {pdic_v4_entry(0, "ok", "1"), "\x02\x00\x00"
+                                       "abc\0\0zz"s},
+         u"ok\r\n1\r\n\r\n"},
         // L covers the tail but not the attribute byte.
-        {"length too small for the attribute", {pdic_v4_entry(0, "ok", "1"), "\x03\x00\x00" "ab\0\0"s}, u"ok\r\n1\r\n\r\n"},
-        {"prefix count beyond the buffer", {pdic_v4_entry(0, "ab", "1"), pdic_v4_entry(200, "zz", "2")},
+        {"length too small for the attribute",
+         {pdic_v4_entry(0, "ok", "1"), "\x03\x00\x00"
+                                       "ab\0\0"s},
+         u"ok\r\n1\r\n\r\n"},
+        {"prefix count beyond the buffer",
+         {pdic_v4_entry(0, "ab", "1"), pdic_v4_entry(200, "zz", "2")},
          u"ab\r\n1\r\n\r\nab\r\n2\r\n\r\n"},
     };
     for (const Case& c : cases) {
@@ -246,7 +258,9 @@ TEST(PdicVersion5, BocuBlockYieldsOneNulTerminatedPage)
 {
     TempFolder folder;
     MessageRecorder messages;
-    std::string block = "\x01\x00" "\x03\x00\x00\x00\x91\x00\x92" "\x00\x00"s;
+    std::string block = "\x01\x00"
+                        "\x03\x00\x00\x00\x91\x00\x92"
+                        "\x00\x00"s;
     OpenedPdic dict = open_pdic(folder, pdic_file(v5_header(), pdic_index_entry(0, "\x91"), {block}));
     ASSERT_EQ(dict.result, 1);
     EXPECT_TRUE(messages.shown().empty());
@@ -363,7 +377,8 @@ TEST(PdicOpen, FileIsHeldWithoutSharing)
 {
     TempFolder folder;
     MessageRecorder messages;
-    std::u16string path = utf8_to_utf16(folder.write("held.dic", pdic_file(PdicHeader{}, pdic_index_entry(0, "apple"), {APPLE_BLOCK})));
+    std::u16string path =
+        utf8_to_utf16(folder.write("held.dic", pdic_file(PdicHeader{}, pdic_index_entry(0, "apple"), {APPLE_BLOCK})));
     PdicDictionary first(path.c_str(), 0, 0);
     EXPECT_TRUE(messages.shown().empty());
     PdicDictionary second(path.c_str(), 0, 0);

@@ -20,8 +20,8 @@ std::u16string wide(const std::string& utf8)
 
 HANDLE open_exclusive(const std::u16string& path, DWORD disposition = OPEN_ALWAYS)
 {
-    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 TEST(FileApi, ShareModeZeroRefusesASecondOpenerInTheSameProcess)
@@ -72,8 +72,7 @@ TEST(FileApi, OpenExistingDoesNotCreateAndReadsAreShortAtTheEnd)
 {
     TempFolder folder;
     std::u16string missing = wide(folder.file("missing.dat"));
-    EXPECT_EQ(CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_NE(access(folder.file("missing.dat").c_str(), F_OK), 0);
 
     std::string host = folder.write("five.dat", "12345");
@@ -110,8 +109,8 @@ TEST(FileApi, ClosedAndForgedHandlesAreRefused)
     ASSERT_TRUE(CloseHandle(closed));
     // A file opened after the close may take the closed one's memory; the
     // old handle must still reach nothing.
-    HANDLE open = CreateFileW(wide(folder.write("two.dat", "second")).c_str(), GENERIC_READ, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE open = CreateFileW(wide(folder.write("two.dat", "second")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     ASSERT_NE(open, INVALID_HANDLE_VALUE);
     int local = 0;
     for (HANDLE bad : {closed, reinterpret_cast<HANDLE>(&local), reinterpret_cast<HANDLE>(std::uintptr_t{0x10})}) {
@@ -188,7 +187,8 @@ TEST(FileReplace, AKeptDescriptorHoldsTheFileTheTargetNamesAfterwards)
     EXPECT_EQ(replace_file_whole(target, replacement, "new bytes").failed, ReplaceStep::none);
     EXPECT_TRUE(prepared_with_bytes_written);
     EXPECT_EQ(TempFolder::read(target), "new bytes");
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     ASSERT_EQ(::fstat(fd, &held), 0);
     ASSERT_EQ(::stat(target.c_str(), &named), 0);
     EXPECT_EQ(held.st_ino, named.st_ino);

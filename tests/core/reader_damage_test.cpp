@@ -29,8 +29,8 @@ struct Layout {
 // where the layout has it.
 std::vector<WriterEntry> entries_for(const Layout& layout)
 {
-    std::vector<std::u16string> headwords = {u"a",     u"ab",    u"abc",  u"apple", u"apply", u"b",
-                                             u"banana", u"c",    u"cat",  u"dog",   u"zebra", u"zoo"};
+    std::vector<std::u16string> headwords = {u"a",      u"ab", u"abc", u"apple", u"apply", u"b",
+                                             u"banana", u"c",  u"cat", u"dog",   u"zebra", u"zoo"};
     std::vector<WriterEntry> entries;
     for (std::size_t i = 0; i < headwords.size(); ++i) {
         std::u16string text = u"text of " + headwords[i];

@@ -67,7 +67,8 @@ TEST_F(RuntimeFolderTest, AnUnsafeRuntimeFolderGivesWayToOneInTheCache)
         {"writable by all", [&] { return make_folder(temp.file("open"), 0777); }},
         {"writable by the group", [&] { return make_folder(temp.file("group"), 0770); }},
         {"sticky and writable by all", [&] { return make_folder(temp.file("tmp"), 01777); }},
-        {"a link to our folder", [&] {
+        {"a link to our folder",
+         [&] {
              std::string link = temp.file("link");
              ::symlink(ours.c_str(), link.c_str());
              return link;

@@ -370,9 +370,12 @@ TEST_F(SettingsTest, TheFirstSaveKeepsAFileThatWasNotARecord)
         bool kept;
     };
     const Case cases[] = {
-        {"one byte more", full + "x", true},       {"4000 bytes", full + std::string(440, 'x'), true},
-        {"3540 bytes", full.substr(0, 3540), true}, {"1 byte", "\x2a", true},
-        {"empty", "", false},                       {"a record", full, false},
+        {"one byte more", full + "x", true},
+        {"4000 bytes", full + std::string(440, 'x'), true},
+        {"3540 bytes", full.substr(0, 3540), true},
+        {"1 byte", "\x2a", true},
+        {"empty", "", false},
+        {"a record", full, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,12 +25,9 @@ TEST(SlotRules, FreeingTheCurrentSlotMakesTheLowestUsedOneCurrent)
         int current_after;
     };
     const Case cases[] = {
-        {"0 and 3 used, 3 current", {0, 3}, 3, 3, 0},
-        {"0, 1 and 4 used, 0 current", {0, 1, 4}, 0, 0, 1},
-        {"the last one: it stays current", {2}, 2, 2, 2},
-        {"another slot: the current one stays", {0, 2}, 2, 0, 2},
-        {"current out of range counts as 0", {0, 1}, 7, 0, 1},
-        {"current out of range, none left", {0}, -3, 0, 0},
+        {"0 and 3 used, 3 current", {0, 3}, 3, 3, 0},          {"0, 1 and 4 used, 0 current", {0, 1, 4}, 0, 0, 1},
+        {"the last one: it stays current", {2}, 2, 2, 2},      {"another slot: the current one stays", {0, 2}, 2, 0, 2},
+        {"current out of range counts as 0", {0, 1}, 7, 0, 1}, {"current out of range, none left", {0}, -3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -23,20 +23,20 @@ std::u16string decode_bocu1(const std::string& bytes)
 std::u16string decode_shift_jis(const std::string& bytes)
 {
     std::vector<WCHAR> dst(bytes.size() + 1);
-    JapaneseConverter().decode(
-        dst.data(), reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    JapaneseConverter().decode(dst.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                               static_cast<int>(bytes.size()));
     return std::u16string(dst.data());
 }
 
 TEST(EncodeBocu1, WritesTheKnownForms)
 {
     const std::pair<std::u16string, std::string> cases[] = {
-        { u"", "" },
-        { u"AB", "\x91\x92" },
-        { u"\u65E5 \u672C\r\nA", "\xFB\x4C\xD4\x20\x3F\x8B\x0D\x0A\x91" },
-        { u"\u3042\u3044", "\xFB\x11\x59\x64" },
-        { u"\uD55C\uAD6D", "\xFB\xC2\x49\x3A\xCB" },
-        { u"\u00E9t\u00E9", "\xD0\x76\x4F\xF4\xD0\x76" },
+        {u"", ""},
+        {u"AB", "\x91\x92"},
+        {u"\u65E5 \u672C\r\nA", "\xFB\x4C\xD4\x20\x3F\x8B\x0D\x0A\x91"},
+        {u"\u3042\u3044", "\xFB\x11\x59\x64"},
+        {u"\uD55C\uAD6D", "\xFB\xC2\x49\x3A\xCB"},
+        {u"\u00E9t\u00E9", "\xD0\x76\x4F\xF4\xD0\x76"},
     };
     for (const auto& [text, bytes] : cases) {
         std::string out = "stale";
@@ -49,7 +49,7 @@ TEST(EncodeBocu1, RefusesWhatTheDecoderCannotGiveBack)
 {
     std::string out;
     EXPECT_FALSE(encode_bocu1(std::u16string(u"A\0B", 3), out));
-    EXPECT_FALSE(encode_bocu1(u"\U0001F600", out)); // a pair: beyond the BMP
+    EXPECT_FALSE(encode_bocu1(u"\U0001F600", out));  // a pair: beyond the BMP
     EXPECT_FALSE(encode_bocu1(std::u16string(1, char16_t(0xDC00)), out));
 }
 
@@ -85,7 +85,7 @@ TEST(EncodeBocu1, WritesWhatIcuWritesForEveryBmpCharacter)
 std::string iconv_cp932(iconv_t cd, char16_t unit)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in[2] = { static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8) };
+    char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
     char out[8];
     char* in_ptr = in;
     char* out_ptr = out;
@@ -124,7 +124,7 @@ TEST(EncodeShiftJis, RefusesWhatHasNoCode)
 {
     // U+2460 lives in row 13, which the table leaves blank; U+0080, U+00A0 and
     // U+00F0 decode from single bytes but are no Shift-JIS characters.
-    for (char16_t c : { 0x00A5, 0x2460, 0xFFFF, 0x0080, 0x00A0, 0x00F0, 0xD800, 0xFF60 }) {
+    for (char16_t c : {0x00A5, 0x2460, 0xFFFF, 0x0080, 0x00A0, 0x00F0, 0xD800, 0xFF60}) {
         std::string out;
         EXPECT_FALSE(encode_shift_jis(std::u16string(u"A") + c, out)) << std::hex << int(c);
     }
@@ -142,4 +142,4 @@ TEST(EncodeWestern, WidensLatin1AndRefusesTheRest)
     EXPECT_FALSE(encode_western(u"\u0100", out));
 }
 
-} // namespace
+}  // namespace

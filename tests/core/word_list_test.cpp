@@ -11,21 +11,22 @@
 
 namespace {
 
-std::vector<WordListEntry> parse_ok(const std::string& list) {
+std::vector<WordListEntry> parse_ok(const std::string& list)
+{
     std::vector<WordListEntry> entries;
     std::string error;
     EXPECT_TRUE(parse_word_list(list, entries, error)) << error;
     return entries;
 }
 
-TEST(WordList, ParsesLinesWithEscapesAndLineNumbers) {
-    const std::vector<WordListEntry> entries = parse_ok(
-        "\xEF\xBB\xBF"
-        "cat\tanimal\\nmammal\r\n"
-        "\n"
-        "path\tC:\\\\new \\t stays\n"
-        "tabs\ta\tb\\\n"
-        "caf\xC3\xA9\t\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
+TEST(WordList, ParsesLinesWithEscapesAndLineNumbers)
+{
+    const std::vector<WordListEntry> entries = parse_ok("\xEF\xBB\xBF"
+                                                        "cat\tanimal\\nmammal\r\n"
+                                                        "\n"
+                                                        "path\tC:\\\\new \\t stays\n"
+                                                        "tabs\ta\tb\\\n"
+                                                        "caf\xC3\xA9\t\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].headword, u"cat");
     EXPECT_EQ(entries[0].text, u"animal\r\nmammal");
@@ -38,20 +39,21 @@ TEST(WordList, ParsesLinesWithEscapesAndLineNumbers) {
     EXPECT_EQ(entries[3].line, 5);
 }
 
-TEST(WordList, ErrorsNameTheLineAndLeaveEntriesAlone) {
+TEST(WordList, ErrorsNameTheLineAndLeaveEntriesAlone)
+{
     struct Case {
         const char* list;
         const char* error;
     } cases[] = {
         {"ok\t1\nno tab here\n", "line 2: no TAB between headword and text"},
         {"ok\t1\n\tno headword\n", "line 2: empty headword"},
-        {"a\t\x80\n", "line 1: invalid UTF-8"},                   // stray trail byte
-        {"a\t1\nb\t\xC3\n", "line 2: invalid UTF-8"},             // missing trail byte at the end
-        {"a\t\xC3(\n", "line 1: invalid UTF-8"},                  // trail byte replaced
-        {"a\t\xC0\x80\n", "line 1: invalid UTF-8"},               // overlong NUL
-        {"a\t\xE0\x80\xAF\n", "line 1: invalid UTF-8"},           // overlong slash
-        {"a\t\xED\xA0\x80\n", "line 1: invalid UTF-8"},           // encoded surrogate
-        {"a\t\xF4\x90\x80\x80\n", "line 1: invalid UTF-8"},       // above U+10FFFF
+        {"a\t\x80\n", "line 1: invalid UTF-8"},              // stray trail byte
+        {"a\t1\nb\t\xC3\n", "line 2: invalid UTF-8"},        // missing trail byte at the end
+        {"a\t\xC3(\n", "line 1: invalid UTF-8"},             // trail byte replaced
+        {"a\t\xC0\x80\n", "line 1: invalid UTF-8"},          // overlong NUL
+        {"a\t\xE0\x80\xAF\n", "line 1: invalid UTF-8"},      // overlong slash
+        {"a\t\xED\xA0\x80\n", "line 1: invalid UTF-8"},      // encoded surrogate
+        {"a\t\xF4\x90\x80\x80\n", "line 1: invalid UTF-8"},  // above U+10FFFF
         {"a\t\xFF\n", "line 1: invalid UTF-8"},
         {"\n\n\r\nx\n", "line 4: no TAB between headword and text"},
         {"a\t1\rb\t2\r\rx\n", "line 4: no TAB between headword and text"},  // lone CRs end lines too
@@ -66,7 +68,8 @@ TEST(WordList, ErrorsNameTheLineAndLeaveEntriesAlone) {
     }
 }
 
-TEST(WordList, FormattedLinesParseBackToTheSameEntry) {
+TEST(WordList, FormattedLinesParseBackToTheSameEntry)
+{
     struct Case {
         std::u16string headword, text, expected_text;
         std::string line;
@@ -99,7 +102,8 @@ struct Split {
     std::vector<bool> cut;
 };
 
-Split split(LineReader& reader) {
+Split split(LineReader& reader)
+{
     Split out;
     std::string line;
     while (reader.next(line)) {
@@ -110,7 +114,8 @@ Split split(LineReader& reader) {
     return out;
 }
 
-TEST(LineReader, EndsLinesAsAskedAndKeepsAtMostTheBound) {
+TEST(LineReader, EndsLinesAsAskedAndKeepsAtMostTheBound)
+{
     using Lines = std::vector<std::string>;
     struct Case {
         const char* input;
@@ -139,7 +144,8 @@ TEST(LineReader, EndsLinesAsAskedAndKeepsAtMostTheBound) {
 
 // A file read in pieces: a CR LF split between two reads is one line end,
 // and a line far longer than the bound is held no longer than the bound.
-TEST(LineReader, ReadsAFileInPiecesWithTheSameLines) {
+TEST(LineReader, ReadsAFileInPiecesWithTheSameLines)
+{
     TempFolder folder;
     const std::string first(65535, 'a');
     const std::string path = folder.write("lines.txt", first + "\r\n" + "b\r" + std::string(300000, 'c') + "\nd");

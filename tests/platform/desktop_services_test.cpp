@@ -47,12 +47,12 @@ std::vector<unsigned char> solid_icon(unsigned char blue, unsigned char green, u
     std::vector<unsigned char> file(6 + 16 + image, 0);
     auto put16 = [&file](std::size_t at, std::uint16_t value) { std::memcpy(&file[at], &value, 2); };
     auto put32 = [&file](std::size_t at, std::uint32_t value) { std::memcpy(&file[at], &value, 4); };
-    put16(2, 1);   // icon
-    put16(4, 1);   // one image
-    file[6] = 32;  // width
-    file[7] = 32;  // height
-    put16(10, 1);  // planes
-    put16(12, 24); // bits
+    put16(2, 1);    // icon
+    put16(4, 1);    // one image
+    file[6] = 32;   // width
+    file[7] = 32;   // height
+    put16(10, 1);   // planes
+    put16(12, 24);  // bits
     put32(14, image);
     put32(18, 22);
     put32(22, 40);
@@ -134,7 +134,8 @@ TEST_F(DesktopServices, FontFamiliesEnumerationStopsAtZero)
 TEST_F(DesktopServices, FontsFromLogfontFallBackForMissingFaces)
 {
     HWND frame = make_test_frame();
-    HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 170, 25, frame, nullptr, nullptr, nullptr);
+    HWND edit =
+        CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 170, 25, frame, nullptr, nullptr, nullptr);
     const QString present = QFontDatabase::families().front();
     LOGFONTW logfont{};
     logfont.lfHeight = 16;
@@ -160,8 +161,7 @@ TEST_F(DesktopServices, FontsFromLogfontFallBackForMissingFaces)
 TEST_F(DesktopServices, BitmapAndIconStaticsFromResources)
 {
     static std::vector<unsigned char> red = solid_bitmap(0, 0, 255);
-    static const ResourceEntry resources[] = {
-        {RT_BITMAP, u"TRAY_BMP", red.data(), static_cast<DWORD>(red.size())}};
+    static const ResourceEntry resources[] = {{RT_BITMAP, u"TRAY_BMP", red.data(), static_cast<DWORD>(red.size())}};
     HINSTANCE instance = register_resource_module(resources, 1);
     HBITMAP bitmap = LoadBitmapW(instance, u"tray_bmp");
     ASSERT_NE(bitmap, nullptr);
@@ -211,8 +211,8 @@ TEST_F(DesktopServices, IconStaticInADialogTakesTheIconsSize)
     static const DLGITEMTEMPLATEW items[] = {
         {WS_CHILD | WS_VISIBLE | SS_ICON, 0, 5, 20, 0, 0, -1, u"STATIC", MAKEINTRESOURCEW(1000)},
         {WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0, 10, 10, 120, 10, 7, u"STATIC", u"Kelmo Ver 2.0"}};
-    static const DLGTEMPLATEW about = {WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0, 140, 150, u"ABOUT", 9, u"SYSTEM",
-                                       items, 2};
+    static const DLGTEMPLATEW about = {
+        WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0, 140, 150, u"ABOUT", 9, u"SYSTEM", items, 2};
     static QSize icon_size;
     static std::u16string line;
     DLGPROC procedure = [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
@@ -283,7 +283,8 @@ TEST_F(DesktopServices, NotificationsStayUntilRemovedOrReplaced)
     platform_testing::run_until_idle();
     QPushButton* ok = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && button->text() == QStringLiteral("Ok") && button->isVisible())
+        if (auto* button = qobject_cast<QPushButton*>(widget);
+            button != nullptr && button->text() == QStringLiteral("Ok") && button->isVisible())
             ok = button;
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -312,7 +313,8 @@ TEST_F(DesktopServices, ExclusiveFileRefusedToASecondOpenerFromTheUi)
     std::u16string path = utf8_to_utf16(folder.path() + "/Setting.dat");
     static std::u16string shared_path;
     shared_path = path;
-    HANDLE first = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE first = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(first, INVALID_HANDLE_VALUE);
 
     // A button's command opens the same file from a window procedure.
@@ -321,7 +323,8 @@ TEST_F(DesktopServices, ExclusiveFileRefusedToASecondOpenerFromTheUi)
     HWND frame = make_test_frame();
     WNDPROC opener = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
         if (message == WM_COMMAND && LOWORD(wparam) == 3000) {
-            second = CreateFileW(shared_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            second = CreateFileW(shared_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
             if (second == INVALID_HANDLE_VALUE)
                 MessageBoxW(nullptr, u"busy", u"Error", MB_ICONERROR);
             return 0;

@@ -10,9 +10,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/base/wide_string.h"
 #include "platform/commdlg/commdlg_api.h"
 #include "platform/shell/shell_api.h"
-#include "platform/base/wide_string.h"
 #include "platform/testing/testing.h"
 #include "support/screen_probe.h"
 #include "support/temp_folder.h"
@@ -32,8 +32,9 @@ const DLGITEMTEMPLATEW kItems[] = {
     {kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 20, 135, 40, 13, IDOK, u"BUTTON", u"OK"},
     {kChild | WS_TABSTOP, 0, 70, 135, 40, 13, IDCANCEL, u"BUTTON", u"CANCEL"},
 };
-const DLGTEMPLATEW kDialog = {WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0, 140, 160, u"OPTION SETTING", 9, u"SYSTEM",
-                              kItems, static_cast<WORD>(std::size(kItems))};
+const DLGTEMPLATEW kDialog = {
+    WS_POPUP | WS_CAPTION | DS_SETFONT,  0, 0, 0, 140, 160, u"OPTION SETTING", 9, u"SYSTEM", kItems,
+    static_cast<WORD>(std::size(kItems))};
 
 struct DialogRun {
     std::function<void(HWND)> on_init;
@@ -119,7 +120,8 @@ TEST_F(Dialogs, TemplateControlsReadBackWhatWasSet)
         SetDlgItemInt(dialog, 1025, 135, FALSE);
         for (int i = 0; i < 3; ++i) {
             const char16_t* names[] = {u"Western", u"Japanese", u"UNICODE"};
-            SendDlgItemMessageW(dialog, 1014, CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(names[i]));
+            SendDlgItemMessageW(dialog, 1014, CB_INSERTSTRING, static_cast<WPARAM>(i),
+                                reinterpret_cast<LPARAM>(names[i]));
         }
         EXPECT_EQ(SendDlgItemMessageW(dialog, 1014, CB_GETCURSEL, 0, 0), CB_ERR);
         SendDlgItemMessageW(dialog, 1014, CB_SETCURSEL, 1, 0);
@@ -219,9 +221,14 @@ TEST_F(Dialogs, DialogItemIntegers)
         BOOL translated;
     };
     const Case cases[] = {
-        {u"200", FALSE, 200, TRUE},       {u"-5", FALSE, 0, FALSE},         {u"abc", FALSE, 0, FALSE},
-        {u"", FALSE, 0, FALSE},           {u" 42 ", FALSE, 42, TRUE},       {u"12x", FALSE, 0, FALSE},
-        {u"4294967295", FALSE, 4294967295u, TRUE}, {u"4294967296", FALSE, 0, FALSE},
+        {u"200", FALSE, 200, TRUE},
+        {u"-5", FALSE, 0, FALSE},
+        {u"abc", FALSE, 0, FALSE},
+        {u"", FALSE, 0, FALSE},
+        {u" 42 ", FALSE, 42, TRUE},
+        {u"12x", FALSE, 0, FALSE},
+        {u"4294967295", FALSE, 4294967295u, TRUE},
+        {u"4294967296", FALSE, 0, FALSE},
         {u"-5", TRUE, static_cast<UINT>(-5), TRUE},
     };
     DialogRun run;
@@ -229,7 +236,8 @@ TEST_F(Dialogs, DialogItemIntegers)
         for (const Case& c : cases) {
             SetDlgItemTextW(dialog, 1025, c.text);
             BOOL translated = 2;
-            EXPECT_EQ(GetDlgItemInt(dialog, 1025, &translated, c.is_signed), c.value) << std::string(QString::fromUtf16(c.text).toStdString());
+            EXPECT_EQ(GetDlgItemInt(dialog, 1025, &translated, c.is_signed), c.value)
+                << std::string(QString::fromUtf16(c.text).toStdString());
             EXPECT_EQ(translated, c.translated);
         }
         SetDlgItemInt(dialog, 1025, 4000000000u, FALSE);

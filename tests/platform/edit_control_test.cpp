@@ -57,7 +57,8 @@ TEST_F(EditControl, SubclassSwallowsEnterAndPostsCommandWhileOtherKeysType)
     HWND edit = CreateWindowExW(WS_EX_WINDOWEDGE, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 170, 25, frame, nullptr,
                                 nullptr, nullptr);
     search_parent = frame;
-    search_previous = reinterpret_cast<WNDPROC>(SetWindowLongW(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(search_box)));
+    search_previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongW(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(search_box)));
     SetFocus(edit);
     QTest::keyClicks(widget_of(edit), QStringLiteral("word"));
     QTest::keyClick(widget_of(edit), Qt::Key_Return);
@@ -181,7 +182,8 @@ TEST_F(EditControl, SubclassDiscardsTypingAndTurnsKeysIntoScrolling)
     for (int i = 0; i < 40; ++i)
         page += u"line\r\n";
     SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(page.c_str()));
-    view_previous = reinterpret_cast<WNDPROC>(SetWindowLongW(view, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(result_view)));
+    view_previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongW(view, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(result_view)));
     SendMessageW(view, EM_SETSEL, 0, 0);
     QWidget* widget = widget_of(view);
     widget->setFocus();

@@ -16,11 +16,12 @@ TEST(FontFamilyOrder, HandheldFacesThenJapaneseThenTheRestAlphabetically)
 {
     const OrderCase cases[] = {
         {"no families", {}, {u"Tahoma"}},
-        {"the desktop's own Tahoma is listed once",
-         {{u"Verdana", false}, {u"Tahoma", false}},
-         {u"Tahoma", u"Verdana"}},
+        {"the desktop's own Tahoma is listed once", {{u"Verdana", false}, {u"Tahoma", false}}, {u"Tahoma", u"Verdana"}},
         {"Japanese families ahead of the rest, each group sorted ignoring case",
-         {{u"dejaVu Serif", false}, {u"Noto Sans CJK JP", true}, {u"Abyssinica", false}, {u"IPAGothic", true},
+         {{u"dejaVu Serif", false},
+          {u"Noto Sans CJK JP", true},
+          {u"Abyssinica", false},
+          {u"IPAGothic", true},
           {u"DejaVu Sans", false}},
          {u"Tahoma", u"IPAGothic", u"Noto Sans CJK JP", u"Abyssinica", u"DejaVu Sans", u"dejaVu Serif"}},
         {"duplicates and empty names dropped; Japanese wins",

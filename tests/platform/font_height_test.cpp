@@ -11,7 +11,7 @@ namespace {
 
 TEST(FontHeight, EveryStoredHeightGivesADrawableFont)
 {
-    const LONG heights[] = {INT_MIN, INT_MIN + 1, -1'000'000, -46'341, -16, -1, 0,
+    const LONG heights[] = {INT_MIN, INT_MIN + 1, -1'000'000, -46'341, -16,       -1,     0,
                             1,       16,          46'340,     46'341,  1'000'000, INT_MAX};
     for (LONG height : heights) {
         SCOPED_TRACE(height);

@@ -15,14 +15,13 @@
 namespace {
 
 // The menu-bar layout: menu 1001, two buttons dropping down popups 0 and 1.
-const WORD BAR_LAYOUT[] = {1001, 2,
-                           0xFFFE, 1002, 4, 0x18, 4001, 0, 0,
-                           0xFFFE, 1011, 4, 0x18, 4010, 0, 1};
+const WORD BAR_LAYOUT[] = {1001, 2, 0xFFFE, 1002, 4, 0x18, 4001, 0, 0, 0xFFFE, 1011, 4, 0x18, 4010, 0, 1};
 const MENUTEMPLATEITEM FILE_ITEMS[] = {{MF_STRING, 2001, u"EXIT", nullptr, 0}};
 const MENUTEMPLATEITEM DICT_ITEMS[] = {{MF_STRING, 2008, u"Add", nullptr, 0},
                                        {MF_STRING, 2009, u"Delete", nullptr, 0},
                                        {MF_SEPARATOR, 0, nullptr, nullptr, 0}};
-const MENUTEMPLATEITEM MENU_ITEMS[] = {{MF_POPUP, 0, u"NO NAME", FILE_ITEMS, 1}, {MF_POPUP, 0, u"NO NAME", DICT_ITEMS, 3}};
+const MENUTEMPLATEITEM MENU_ITEMS[] = {{MF_POPUP, 0, u"NO NAME", FILE_ITEMS, 1},
+                                       {MF_POPUP, 0, u"NO NAME", DICT_ITEMS, 3}};
 const MENUTEMPLATEW kMenu = {MENU_ITEMS, 2};
 const char16_t kFile[] = u"FILE";
 const char16_t kDict[] = u"DICT";
@@ -186,7 +185,8 @@ TEST_F(Menus, HoldOpensPopupAndDeliversChosenCommand)
                                 frame, nullptr, nullptr, nullptr);
     SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"held text"));
     SendMessageW(view, EM_SETSEL, 0, 4);
-    edit_previous = reinterpret_cast<WNDPROC>(SetWindowLongW(view, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(holding_edit)));
+    edit_previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongW(view, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(holding_edit)));
     QApplication::clipboard()->clear();
 
     QWidget* viewport = widget_of(view)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
@@ -200,7 +200,8 @@ TEST_F(Menus, HoldOpensPopupAndDeliversChosenCommand)
     EXPECT_EQ(platform_testing::edit_selection(view), (std::pair<int, int>{0, 4}));
 
     // A plain tap is not a hold, and the widget gets its tap.
-    QTimer::singleShot(5, [viewport] { QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(60, 10)); });
+    QTimer::singleShot(5,
+                       [viewport] { QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(60, 10)); });
     platform_testing::set_hold_duration(5000);
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(60, 10));
     platform_testing::run_until_idle();

@@ -74,15 +74,21 @@ TEST_F(ScreenFit, PopupsStayOnTheScreenShiftedLeftAndUpOnlyAsFarAsTheyMust)
         int x, y;
         UINT flags;
     };
-    const Case cases[] = {{0, 0, 0},     {239, 0, 0},   {0, 319, 0},   {239, 319, 0},  {120, 160, 0},
-                          {200, 26, 0},  {0, 296, TPM_BOTTOMALIGN},    {239, 296, TPM_BOTTOMALIGN},
+    const Case cases[] = {{0, 0, 0},
+                          {239, 0, 0},
+                          {0, 319, 0},
+                          {239, 319, 0},
+                          {120, 160, 0},
+                          {200, 26, 0},
+                          {0, 296, TPM_BOTTOMALIGN},
+                          {239, 296, TPM_BOTTOMALIGN},
                           {239, 10, TPM_BOTTOMALIGN}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " flags " << c.flags);
         PopupSeen seen = track(menu, c.x, c.y, c.flags);
         ASSERT_FALSE(seen.rect.isEmpty());
-        EXPECT_TRUE(DEVICE_SCREEN.contains(seen.rect)) << seen.rect.x() << "," << seen.rect.y() << " "
-                                                       << seen.rect.width() << "x" << seen.rect.height();
+        EXPECT_TRUE(DEVICE_SCREEN.contains(seen.rect))
+            << seen.rect.x() << "," << seen.rect.y() << " " << seen.rect.width() << "x" << seen.rect.height();
         EXPECT_EQ(seen.font_pixels, 12);
         // Where it fits, the menu opens at the point (or ends there, bottom-aligned).
         const int wanted_x = std::min(c.x, 240 - seen.rect.width());

@@ -39,7 +39,8 @@ TEST_F(Windows, DefaultTopLevelRectangleAndCreationParameter)
     EXPECT_EQ(rect.bottom, 294);
 
     // A child's screen rectangle adds its parent's origin.
-    HWND child = CreateWindowExW(0, u"STATIC", u"x", WS_CHILD | WS_VISIBLE, 5, 7, 20, 10, frame, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindowExW(0, u"STATIC", u"x", WS_CHILD | WS_VISIBLE, 5, 7, 20, 10, frame, nullptr, nullptr, nullptr);
     GetWindowRect(child, &rect);
     EXPECT_EQ(rect.left, 5);
     EXPECT_EQ(rect.top, 33);
@@ -48,7 +49,8 @@ TEST_F(Windows, DefaultTopLevelRectangleAndCreationParameter)
 
 TEST_F(Windows, UnknownClassAndDuplicateRegistrationFail)
 {
-    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     test_class();
     WNDCLASSW again{};
     again.lpfnWndProc = DefWindowProcW;

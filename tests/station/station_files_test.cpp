@@ -1,6 +1,6 @@
 // What stations find under their shared file names when someone else put it there.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -90,13 +90,10 @@ public:
         case PEER_BLOCK:
             // Stuck until the test says so: the sender's time-out must end its wait.
             say("blocked");
-            while (blocking_line() != "release") {
-            }
+            while (blocking_line() != "release") {}
             return 0;
-        case PEER_REFUSE:
-            return std::nullopt;
-        default:
-            return peer_answer(window, message, wparam, lparam);
+        case PEER_REFUSE: return std::nullopt;
+        default: return peer_answer(window, message, wparam, lparam);
         }
     }
 
@@ -137,9 +134,9 @@ void run_command(const std::string& line)
         unsigned long long message = 0, wparam = 0, lparam = 0;
         int timeout = 0;
         words >> window >> message >> wparam >> lparam >> timeout;
-        std::optional<LRESULT> result = station->send_message(parse_handle(window), static_cast<UINT>(message),
-                                                              static_cast<WPARAM>(wparam),
-                                                              static_cast<LPARAM>(lparam), timeout);
+        std::optional<LRESULT> result =
+            station->send_message(parse_handle(window), static_cast<UINT>(message), static_cast<WPARAM>(wparam),
+                                  static_cast<LPARAM>(lparam), timeout);
         say(result ? "result " + std::to_string(*result) : "result none");
     } else if (command == "find") {
         std::string class_name, title;

@@ -1,6 +1,6 @@
 // The station between real processes: this test process and station_peer children.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -41,10 +41,7 @@ public:
         posted.push_back({window, message});
         return true;
     }
-    void foreground_requested(HWND window, bool bring_owned) override
-    {
-        raised.push_back({window, bring_owned});
-    }
+    void foreground_requested(HWND window, bool bring_owned) override { raised.push_back({window, bring_owned}); }
 
     std::vector<std::pair<HWND, UINT>> posted;
     std::vector<std::pair<HWND, bool>> raised;

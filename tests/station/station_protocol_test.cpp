@@ -24,11 +24,10 @@ std::vector<std::uint8_t> raw(std::uint16_t kind, std::uint16_t version, std::ve
                               std::uint32_t declared = 0xFFFFFFFF)
 {
     std::uint32_t size = declared == 0xFFFFFFFF ? static_cast<std::uint32_t>(body.size()) : declared;
-    std::vector<std::uint8_t> bytes = {
-        static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(kind >> 8),
-        static_cast<std::uint8_t>(version), static_cast<std::uint8_t>(version >> 8),
-        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-        static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(kind),       static_cast<std::uint8_t>(kind >> 8),
+                                       static_cast<std::uint8_t>(version),    static_cast<std::uint8_t>(version >> 8),
+                                       static_cast<std::uint8_t>(size),       static_cast<std::uint8_t>(size >> 8),
+                                       static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
     for (std::uint8_t byte : body)
         bytes.push_back(byte);
     return bytes;
@@ -120,8 +119,18 @@ TEST(StationProtocol, BadFramesAreMalformed)
         {"first_child with a longer body", raw(4, 1, std::vector<std::uint8_t>(16, 0))},
         {"first_child with a shorter body", raw(4, 1, std::vector<std::uint8_t>(4, 0))},
         {"reply with no value", raw(0x80, 1, {})},
-        {"send with padding set", raw(2, 1, [] { std::vector<std::uint8_t> b(32, 0); b[12] = 1; return b; }())},
-        {"foreground asking for owned = 2", raw(5, 1, [] { std::vector<std::uint8_t> b(16, 0); b[8] = 2; return b; }())},
+        {"send with padding set", raw(2, 1,
+                                      [] {
+                                          std::vector<std::uint8_t> b(32, 0);
+                                          b[12] = 1;
+                                          return b;
+                                      }())},
+        {"foreground asking for owned = 2", raw(5, 1,
+                                                [] {
+                                                    std::vector<std::uint8_t> b(16, 0);
+                                                    b[8] = 2;
+                                                    return b;
+                                                }())},
         {"find without lengths", raw(1, 1, {0x01, 0x00})},
         {"find with a class over the limit", raw(1, 1, {0x01, 0x01, 0xFF, 0xFF})},
         {"find with a title over the limit", raw(1, 1, {0xFF, 0xFF, 0x01, 0x04})},

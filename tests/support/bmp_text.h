@@ -28,7 +28,7 @@ inline std::vector<std::u16string> every_bmp_character_in_context()
 {
     const std::u16string all = every_bmp_character();
     std::vector<std::u16string> texts;
-    for (char16_t before : { u'a', u'\u3042', u'\u6F22', u'\uD55C', u'\uFFFD' }) {
+    for (char16_t before : {u'a', u'\u3042', u'\u6F22', u'\uD55C', u'\uFFFD'}) {
         std::u16string text;
         for (char16_t c : all) {
             text += before;
@@ -45,20 +45,12 @@ inline std::vector<std::u16string> every_bmp_character_in_context()
 inline std::u16string random_bmp_text(std::mt19937& random)
 {
     static const std::pair<char16_t, char16_t> ranges[] = {
-        { 0x0001, 0x007F },
-        { 0x0080, 0x024F },
-        { 0x0370, 0x052F },
-        { 0x3040, 0x309F },
-        { 0x30A0, 0x30FF },
-        { 0x4E00, 0x9FFF },
-        { 0xAC00, 0xD7A3 },
-        { 0x0001, 0xD7FF },
-        { 0xE000, 0xFFFF },
-        { 0xFF00, 0xFFEF },
+        {0x0001, 0x007F}, {0x0080, 0x024F}, {0x0370, 0x052F}, {0x3040, 0x309F}, {0x30A0, 0x30FF},
+        {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}, {0x0001, 0xD7FF}, {0xE000, 0xFFFF}, {0xFF00, 0xFFEF},
     };
     std::uniform_int_distribution<int> pick_range(0, static_cast<int>(std::size(ranges)) - 1);
     std::uniform_int_distribution<int> pick_length(1, 60);
-    int blocks[3] = { pick_range(random), pick_range(random), pick_range(random) };
+    int blocks[3] = {pick_range(random), pick_range(random), pick_range(random)};
     std::u16string text;
     for (int n = pick_length(random); n > 0; --n) {
         auto [low, high] = ranges[blocks[random() % 3]];
@@ -76,7 +68,7 @@ inline std::string icu_bocu1(const std::u16string& text)
     EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     std::string out(text.size() * 4 + 8, '\0');
     int32_t n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.data(),
-        static_cast<int32_t>(text.size()), &status);
+                                static_cast<int32_t>(text.size()), &status);
     EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     ucnv_close(converter);
     out.resize(U_SUCCESS(status) ? n : 0);

@@ -102,7 +102,8 @@ std::string pdic_block(const std::vector<std::string>& entries, bool wide)
     return out;
 }
 
-std::string pdic_file(const PdicHeader& header, const std::string& index_entries, const std::vector<std::string>& blocks)
+std::string pdic_file(const PdicHeader& header, const std::string& index_entries,
+                      const std::vector<std::string>& blocks)
 {
     std::string out = pdic_header(header);
     out.append(static_cast<std::size_t>(header.extended_header_length), '\0');

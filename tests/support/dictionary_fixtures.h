@@ -34,7 +34,8 @@ std::string pdic_block(const std::vector<std::string>& entries, bool wide = fals
 // Header, extended header (zeros), index area padded to index_blocks x
 // block_size, then each block padded to block_size (longer blocks are kept
 // whole and take as many block numbers as they cover).
-std::string pdic_file(const PdicHeader& header, const std::string& index_entries, const std::vector<std::string>& blocks);
+std::string pdic_file(const PdicHeader& header, const std::string& index_entries,
+                      const std::vector<std::string>& blocks);
 
 // Writes bits most significant first, as the KDIC records hold them.
 class BitWriter {

@@ -24,10 +24,8 @@ void SmallFilesystem::fill() const
     if (fd < 0)
         return;
     char block[512] = {};
-    while (::write(fd, block, sizeof block) > 0) {
-    }
-    while (::write(fd, block, 1) > 0) {
-    }
+    while (::write(fd, block, sizeof block) > 0) {}
+    while (::write(fd, block, 1) > 0) {}
     ::close(fd);
 }
 

@@ -25,24 +25,28 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/word_list.h"
+#include "encoding/text_encoders.h"
 #include "kelmo-dict/dictionary_build.h"
 #include "kelmo-dict/dictionary_options.h"
-#include "encoding/text_encoders.h"
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/option_parser.h"
 #include "platform/base/wide_string.h"
 
 namespace {
 
-bool headword_line_on_page(std::u16string_view page, const std::u16string& headword) {
-    if (page.starts_with(headword) && page.substr(headword.size()).starts_with(u"\r\n")) return true;
+bool headword_line_on_page(std::u16string_view page, const std::u16string& headword)
+{
+    if (page.starts_with(headword) && page.substr(headword.size()).starts_with(u"\r\n"))
+        return true;
     return page.find(u"\r\n\r\n" + headword + u"\r\n") != std::u16string_view::npos;
 }
 
-std::set<int> left_out_lines(const std::vector<std::string>& problems) {
+std::set<int> left_out_lines(const std::vector<std::string>& problems)
+{
     std::set<int> lines;
     for (const std::string& problem : problems)
-        if (problem.starts_with("line ")) lines.insert(std::atoi(problem.c_str() + 5));
+        if (problem.starts_with("line "))
+            lines.insert(std::atoi(problem.c_str() + 5));
     return lines;
 }
 
@@ -54,10 +58,12 @@ struct CheckCounts {
 };
 
 CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice, const BuildOptions& build,
-                         const std::vector<WordListEntry>& entries, const std::set<int>& left_out) {
+                         const std::vector<WordListEntry>& entries, const std::set<int>& left_out)
+{
     CheckCounts counts;
     std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
-    if (!dictionary) return counts;
+    if (!dictionary)
+        return counts;
     counts.checked = 0;
     counts.blocks = dictionary->entry_count();
     const bool widened_search =
@@ -65,13 +71,15 @@ CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice
     std::unique_ptr<WCHAR[]> page(new WCHAR[RESULT_PAGE_UNITS]);
     std::u16string search;
     for (const WordListEntry& entry : entries) {
-        if (left_out.count(entry.line)) continue;
+        if (left_out.count(entry.line))
+            continue;
         search = entry.headword;
         if (widened_search) {
             std::string bytes;
             encode_shift_jis(entry.headword, bytes);
             search.assign(bytes.begin(), bytes.end());
-            for (char16_t& unit : search) unit &= 0xFF;
+            for (char16_t& unit : search)
+                unit &= 0xFF;
         }
         dictionary->lookup(page.get(), search.c_str());
         ++counts.checked;
@@ -83,22 +91,29 @@ CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice
     return counts;
 }
 
-int fail(const std::string& reason) {
+int fail(const std::string& reason)
+{
     std::fprintf(stderr, "kelmo_block_check: %s\n", reason.c_str());
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     ParsedOptions parsed;
     std::string error;
-    const std::vector<OptionSpec> specs = {{"format", true},         {"encoding", true},
-                                           {"index-encoding", true}, {"block-size", true},
-                                           {"wide-block-numbers", false}, {"replace-unencodable", false},
+    const std::vector<OptionSpec> specs = {{"format", true},
+                                           {"encoding", true},
+                                           {"index-encoding", true},
+                                           {"block-size", true},
+                                           {"wide-block-numbers", false},
+                                           {"replace-unencodable", false},
                                            {"order", true}};
-    if (!parse_options(argc, argv, 1, specs, parsed, error)) return fail(error);
-    if (parsed.positionals.size() != 2) return fail("needs a WORD_LIST and a DICTIONARY");
+    if (!parse_options(argc, argv, 1, specs, parsed, error))
+        return fail(error);
+    if (parsed.positionals.size() != 2)
+        return fail("needs a WORD_LIST and a DICTIONARY");
     const std::string format = parsed.value("format").value_or("pdic5");
     const bool japanese = parsed.value("encoding").value_or("japanese") == "japanese";
 
@@ -109,30 +124,38 @@ int main(int argc, char** argv) {
     build.wide_block_numbers = parsed.has("wide-block-numbers");
     build.replace_unencodable = parsed.has("replace-unencodable");
     build.order_by_text = parsed.value("order").value_or("bytes") == "text";
-    if (auto size = parsed.value("block-size")) build.block_size = std::atoi(size->c_str());
+    if (auto size = parsed.value("block-size"))
+        build.block_size = std::atoi(size->c_str());
     const std::string& dictionary_path = parsed.positionals[1];
 
     std::string content;
-    if (!read_host_file(parsed.positionals[0], content)) return 2;
+    if (!read_host_file(parsed.positionals[0], content))
+        return 2;
     std::vector<WordListEntry> entries;
-    if (!parse_word_list(content, entries, error)) return fail(error);
+    if (!parse_word_list(content, entries, error))
+        return fail(error);
     BuildResult built;
-    if (!build_dictionary(entries, build, built, error)) return fail("build: " + error);
+    if (!build_dictionary(entries, build, built, error))
+        return fail("build: " + error);
     std::string on_disk;
-    if (!read_host_file(dictionary_path, on_disk)) return 2;
+    if (!read_host_file(dictionary_path, on_disk))
+        return 2;
     const bool identical = on_disk == built.file_bytes;
     on_disk = std::string();
     built.file_bytes = std::string();
 
     std::vector<std::int32_t> index_encodings;
     for (const auto& [name, value] : parsed.options) {
-        if (name != "index-encoding") continue;
+        if (name != "index-encoding")
+            continue;
         auto code = parse_encoding(value);
-        if (!code) return fail("unknown index encoding " + value);
+        if (!code)
+            return fail("unknown index encoding " + value);
         index_encodings.push_back(*code);
     }
     const std::int32_t file_encoding = japanese ? ENCODING_JAPANESE : ENCODING_WESTERN;
-    if (index_encodings.empty()) index_encodings.push_back(file_encoding);
+    if (index_encodings.empty())
+        index_encodings.push_back(file_encoding);
 
     const std::set<int> left_out = left_out_lines(built.problems);
     bool all_reached = true;
@@ -142,13 +165,16 @@ int main(int argc, char** argv) {
         choice.term_encoding = file_encoding;
         choice.index_encoding = index_encoding;
         const CheckCounts counts = check_blocks(dictionary_path, choice, build, entries, left_out);
-        if (counts.checked < 0) return 2;
+        if (counts.checked < 0)
+            return 2;
         std::printf("index=%s checked=%ld reached=%ld missed=%ld left_out=%zu blocks=%d identical=%s",
                     encoding_name(index_encoding).c_str(), counts.checked, counts.reached,
                     counts.checked - counts.reached, left_out.size(), counts.blocks, identical ? "yes" : "no");
-        for (const std::string& example : counts.examples) std::printf(" e.g. \"%s\"", example.c_str());
+        for (const std::string& example : counts.examples)
+            std::printf(" e.g. \"%s\"", example.c_str());
         std::printf("\n");
-        if (counts.reached != counts.checked) all_reached = false;
+        if (counts.reached != counts.checked)
+            all_reached = false;
     }
     return identical && all_reached ? 0 : 1;
 }

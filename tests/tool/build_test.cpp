@@ -30,12 +30,14 @@ const FormatCase FORMATS[] = {
     {"kdic-small-records", {"--format", "kdic", "--record-size", "16"}, {"--type", "kdic"}},
 };
 
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-TEST(BuildTest, EveryFormatLooksUpAndBuildsIdenticallyTwice) {
+TEST(BuildTest, EveryFormatLooksUpAndBuildsIdenticallyTwice)
+{
     TempFolder folder;
     const std::string input = folder.write("words.tsv", WORDS);
     for (const FormatCase& format : FORMATS) {
@@ -55,7 +57,8 @@ TEST(BuildTest, EveryFormatLooksUpAndBuildsIdenticallyTwice) {
     }
 }
 
-TEST(BuildTest, WesternTextKeepsItsLatinLetters) {
+TEST(BuildTest, WesternTextKeepsItsLatinLetters)
+{
     TempFolder folder;
     const std::string input = folder.write("words.tsv", "café\tA small restaurant.\nnaïve\tSimple.\n");
     for (const char* format : {"pdic4", "kdic"}) {
@@ -68,7 +71,8 @@ TEST(BuildTest, WesternTextKeepsItsLatinLetters) {
     }
 }
 
-TEST(BuildTest, BadLinesAreNamedAndNothingIsLeftBehind) {
+TEST(BuildTest, BadLinesAreNamedAndNothingIsLeftBehind)
+{
     struct Case {
         std::string input;
         std::vector<std::string> options;
@@ -79,15 +83,21 @@ TEST(BuildTest, BadLinesAreNamedAndNothingIsLeftBehind) {
         {"good\tline\nbad \xFF\tline\n", {}, "line 2: invalid UTF-8"},
         {"good\tline\n\tno headword\n", {}, "line 2: empty headword"},
         {"good\tline\nno tab here\n", {}, "line 2: no TAB"},
-        {"good\tline\n\n猫\tcat\n", {"--format", "pdic4", "--encoding", "western"},
+        {"good\tline\n\n猫\tcat\n",
+         {"--format", "pdic4", "--encoding", "western"},
          "line 3: the headword \"猫\" cannot be written in Western"},
-        {"good\tline\ncafé\tplace\n", {"--format", "kdic", "--encoding", "japanese"},
+        {"good\tline\ncafé\tplace\n",
+         {"--format", "kdic", "--encoding", "japanese"},
          "line 2: the headword \"café\" cannot be written in Shift-JIS"},
-        {"good\tline\ncat\tcafé\n", {"--format", "pdic4"}, "line 2: the text of \"cat\" cannot be written in Shift-JIS"},
+        {"good\tline\ncat\tcafé\n",
+         {"--format", "pdic4"},
+         "line 2: the text of \"cat\" cannot be written in Shift-JIS"},
         {"good\tline\nlong\t" + long_text + "\n", {"--format", "pdic5"}, "line 2: \"long\""},
-        {"good\tline\nlong\t" + long_text + long_text + "\n", {"--format", "kdic"},
+        {"good\tline\nlong\t" + long_text + long_text + "\n",
+         {"--format", "kdic"},
          "line 2: \"long\" is too long for one KDIC record"},
-        {"bad\ta\\\\nb\ngood\tline\n", {"--format", "kdic"},
+        {"bad\ta\\\\nb\ngood\tline\n",
+         {"--format", "kdic"},
          "line 1: \"bad\" has a backslash followed by n in its text"},
     };
     for (const Case& c : cases) {
@@ -105,40 +115,45 @@ TEST(BuildTest, BadLinesAreNamedAndNothingIsLeftBehind) {
     }
 }
 
-TEST(BuildTest, AFailedBuildKeepsTheOldFileAndSkipBadWritesTheRest) {
+TEST(BuildTest, AFailedBuildKeepsTheOldFileAndSkipBadWritesTheRest)
+{
     TempFolder folder;
     const std::string output = folder.write("out.dic", "old contents");
     const std::string input = folder.write("words.tsv", "cat\tneko\n猫\tcat\ndog\tinu\n");
     EXPECT_EQ(run_tool({"build", "--format", "pdic4", "--encoding", "western", input, output}).status, 2);
     EXPECT_EQ(TempFolder::read(output), "old contents");
 
-    const ToolRun skipped = run_tool({"build", "--format", "pdic4", "--encoding", "western", "--skip-bad", input, output});
+    const ToolRun skipped =
+        run_tool({"build", "--format", "pdic4", "--encoding", "western", "--skip-bad", input, output});
     EXPECT_EQ(skipped.status, 0) << skipped.err;
-    EXPECT_NE(skipped.err.find("line 2: the headword \"猫\" cannot be written in Western (left out)"), std::string::npos);
+    EXPECT_NE(skipped.err.find("line 2: the headword \"猫\" cannot be written in Western (left out)"),
+              std::string::npos);
     EXPECT_NE(skipped.err.find("2 entries written, 1 left out"), std::string::npos) << skipped.err;
     EXPECT_EQ(run_tool({"lookup", output, "cat", "dog"}).out, "cat\nneko\n\ndog\ninu\n");
 
     // Texts may lose a character to "?", headwords never.
     const std::string japanese = folder.write("japanese.tsv", "cat\t猫 or café\nnaïve\tsimple\n");
-    const ToolRun replaced = run_tool({"build", "--format", "kdic", "--replace-unencodable", "--skip-bad", japanese, output});
+    const ToolRun replaced =
+        run_tool({"build", "--format", "kdic", "--replace-unencodable", "--skip-bad", japanese, output});
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_NE(replaced.err.find("line 2: the headword \"naïve\" cannot be written in Shift-JIS"), std::string::npos);
     EXPECT_NE(replaced.err.find("1 texts with \"?\""), std::string::npos) << replaced.err;
     EXPECT_EQ(run_tool({"lookup", "--type", "kdic", output, "cat"}).out, "cat\n猫 or caf?\n");
 }
 
-TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {
+TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors)
+{
     TempFolder folder;
     const std::string input = folder.write("words.tsv", "cat\tneko\n");
     const std::string output = folder.file("out.dic");
-    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
-             {"--format", "pdic5", "--encoding", "western"},
-             {"--format", "kdic", "--block-size", "512"},
-             {"--format", "pdic6"},
-             {"--block-size", "lots"},
-             {"--format", "pdic5", "--record-size", "1024"},
-             {"--format", "kdic", "--record-size", "0"},
-             {"--encoding", "utf8"}}) {
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{"--format", "pdic5", "--encoding", "western"},
+                                               {"--format", "kdic", "--block-size", "512"},
+                                               {"--format", "pdic6"},
+                                               {"--block-size", "lots"},
+                                               {"--format", "pdic5", "--record-size", "1024"},
+                                               {"--format", "kdic", "--record-size", "0"},
+                                               {"--encoding", "utf8"}}) {
         const ToolRun run = run_tool(concat(concat({"build"}, options), {input, output}));
         EXPECT_EQ(run.status, 2) << options[1];
         EXPECT_FALSE(std::filesystem::exists(output));
@@ -152,11 +167,13 @@ TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors) {
 // Shift-JIS byte order is not the order of the decoded headwords, which the
 // block choice compares: ー 815B < ＄ 8190 < あ 82A0 < 亜 889F as bytes, but
 // あ U+3042 < ー U+30FC < 亜 U+4E9C < ＄ U+FF04 as text. One entry a block.
-TEST(BuildTest, EitherOrderLetsAJapaneseIndexReachEveryBlock) {
+TEST(BuildTest, EitherOrderLetsAJapaneseIndexReachEveryBlock)
+{
     TempFolder folder;
     const std::string padding = "0123456789012345678901234567890123456789";
-    const std::string input = folder.write("words.tsv", "ー\tlong vowel " + padding + "\n＄\tdollar " + padding +
-                                                            "\nあ\thiragana a " + padding + "\n亜\tsub- " + padding + "\n");
+    const std::string input =
+        folder.write("words.tsv", "ー\tlong vowel " + padding + "\n＄\tdollar " + padding + "\nあ\thiragana a " +
+                                      padding + "\n亜\tsub- " + padding + "\n");
     auto found_count = [&](const std::string& order) {
         const std::string output = folder.file(order + ".dic");
         const ToolRun built = run_tool({"build", "--format", "pdic4", "--encoding", "japanese", "--block-size", "64",

@@ -11,7 +11,8 @@ namespace {
 
 // COMPREPLY for the words typed so far (the last one being completed), one
 // candidate a line.
-std::string complete(const std::string& words) {
+std::string complete(const std::string& words)
+{
     const std::string script = source_folder() + "/data/completion/kelmo-dict";
     const std::string command = "bash -c 'source \"" + script + "\"; COMP_WORDS=(" KELMO_DICT_PATH " " + words +
                                 "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
@@ -19,8 +20,10 @@ std::string complete(const std::string& words) {
     return shell_output(command);
 }
 
-TEST(CompletionTest, CommandsOptionsAndValuesComeFromTheTool) {
-    if (std::system("bash -c 'type mapfile' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+TEST(CompletionTest, CommandsOptionsAndValuesComeFromTheTool)
+{
+    if (std::system("bash -c 'type mapfile' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no bash";
     const struct {
         std::string words;
         std::string expected;
@@ -35,7 +38,8 @@ TEST(CompletionTest, CommandsOptionsAndValuesComeFromTheTool) {
         {"export s", "stardict\n"},
         {"help i", "import\ninfo\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(complete(c.words), c.expected) << c.words;
+    for (const auto& c : cases)
+        EXPECT_EQ(complete(c.words), c.expected) << c.words;
 }
 
 }  // namespace

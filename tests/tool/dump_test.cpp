@@ -31,12 +31,14 @@ const DumpCase FORMATS[] = {
     {"pdic4-text-order", {"--format", "pdic4", "--order", "text"}},
 };
 
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-TEST(DumpTest, DumpsTheWordListAndRebuildsTheSameFile) {
+TEST(DumpTest, DumpsTheWordListAndRebuildsTheSameFile)
+{
     TempFolder folder;
     const std::string input = folder.write("words.tsv", WORDS);
     for (const DumpCase& format : FORMATS) {
@@ -59,7 +61,8 @@ TEST(DumpTest, DumpsTheWordListAndRebuildsTheSameFile) {
 
 // Lists and files larger than the pieces they are written in (a megabyte)
 // come out whole and in order.
-TEST(DumpTest, OutputsLargerThanOnePieceAreWhole) {
+TEST(DumpTest, OutputsLargerThanOnePieceAreWhole)
+{
     TempFolder folder;
     std::string words;
     for (int i = 0; words.size() < 3u << 20; ++i)
@@ -78,7 +81,8 @@ TEST(DumpTest, OutputsLargerThanOnePieceAreWhole) {
     }
 }
 
-TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun) {
+TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun)
+{
     TempFolder folder;
     const std::string input = folder.write("words.tsv", WORDS);
     const std::string built = folder.file("small.dic");
@@ -109,7 +113,8 @@ TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun) {
 namespace {
 
 // The dump's one-pass line writer against the word list's own formatter.
-TEST(DumpLineTest, SameBytesAsTheWordListFormatter) {
+TEST(DumpLineTest, SameBytesAsTheWordListFormatter)
+{
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"apple", u"fruit"},
         {u"caf\u00E9", u"line\r\nbreak, lone\rCR, lone\nLF, end\r"},
@@ -131,8 +136,9 @@ TEST(DumpLineTest, SameBytesAsTheWordListFormatter) {
 
 // Long texts go through the writer sixteen units at a time: every kind of
 // unit that is not plain, at every place in and across those pieces.
-TEST(DumpLineTest, UnitsThatAreNotPlainAtEveryPlaceOfALongText) {
-    const std::u16string odd[] = {u"\r",     u"\n",     u"\r\n",   u"\\",     u"\u0080", u"\u00FF", u"\u0100",
+TEST(DumpLineTest, UnitsThatAreNotPlainAtEveryPlaceOfALongText)
+{
+    const std::u16string odd[] = {u"\r",     u"\n",     u"\r\n",   u"\\",     u"\u0080",     u"\u00FF",      u"\u0100",
                                   u"\u7FFF", u"\u8000", u"\uFFFF", u"\xD800", u"\U0001F600", u"\u65E5\u672C"};
     for (const std::u16string& unit : odd) {
         for (std::size_t at = 0; at <= 40; ++at) {
@@ -152,16 +158,19 @@ namespace {
 
 // On a terminal the long commands show one updating line on standard error;
 // --quiet and a pipe show none. `script` gives the tool a terminal.
-TEST(ProgressLineTest, ShownOnATerminalOnlyAndNotWithQuiet) {
-    if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+TEST(ProgressLineTest, ShownOnATerminalOnlyAndNotWithQuiet)
+{
+    if (std::system("script --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1)";
     TempFolder folder;
     const std::string input = folder.write("words.tsv", WORDS);
     const std::string built = folder.file("words.dic");
     const auto on_terminal = [&](const std::string& arguments) {
         return shell_output("script -qec '" KELMO_DICT_PATH " " + arguments + "' /dev/null");
     };
-    for (const std::string& command : {"build " + input + " " + built, "dump --output " + folder.file("o.tsv") + " " + built,
-                                       "export stardict " + built + " " + folder.path()}) {
+    for (const std::string& command :
+         {"build " + input + " " + built, "dump --output " + folder.file("o.tsv") + " " + built,
+          "export stardict " + built + " " + folder.path()}) {
         SCOPED_TRACE(command);
         const std::string shown = on_terminal(command);
         EXPECT_NE(shown.find("kelmo-dict: 4 entries"), std::string::npos) << shown;

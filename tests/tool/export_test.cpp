@@ -15,11 +15,13 @@
 
 namespace {
 
-unsigned u16le(const std::string& bytes, std::size_t at) {
+unsigned u16le(const std::string& bytes, std::size_t at)
+{
     return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-std::string inflate_from(const std::string& bytes, std::size_t at, std::size_t size, int window_bits) {
+std::string inflate_from(const std::string& bytes, std::size_t at, std::size_t size, int window_bits)
+{
     z_stream stream{};
     EXPECT_EQ(inflateInit2(&stream, window_bits), Z_OK);
     std::string out(1 << 20, '\0');
@@ -34,9 +36,11 @@ std::string inflate_from(const std::string& bytes, std::size_t at, std::size_t s
     return out;
 }
 
-TEST(DictzipTest, WholeStreamIsGzipAndEveryChunkInflatesAlone) {
+TEST(DictzipTest, WholeStreamIsGzipAndEveryChunkInflatesAlone)
+{
     std::string data;
-    for (int i = 0; data.size() < 3 * DICTZIP_CHUNK + 1000; ++i) data += "line " + std::to_string(i * 7919 % 100003) + "\n";
+    for (int i = 0; data.size() < 3 * DICTZIP_CHUNK + 1000; ++i)
+        data += "line " + std::to_string(i * 7919 % 100003) + "\n";
     std::string packed, error;
     ASSERT_TRUE(write_dictzip(data, packed, error)) << error;
     EXPECT_EQ(inflate_from(packed, 0, packed.size(), 16 + MAX_WBITS), data);
@@ -60,7 +64,8 @@ TEST(DictzipTest, WholeStreamIsGzipAndEveryChunkInflatesAlone) {
     EXPECT_GE(at + 8 + 16, packed.size());
 }
 
-TEST(StardictTest, IndexOrderFoldsAsciiCaseThenComparesBytes) {
+TEST(StardictTest, IndexOrderFoldsAsciiCaseThenComparesBytes)
+{
     const std::vector<std::string> sorted = {"A", "a", "Ab", "ab", "abc", "B", "b", "z", "\xC3\xA9", "\xE3\x81\x82"};
     for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
         EXPECT_TRUE(stardict_less(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
@@ -69,18 +74,23 @@ TEST(StardictTest, IndexOrderFoldsAsciiCaseThenComparesBytes) {
     const StardictFiles files = make_stardict({{"b", "second"}, {"a", "first"}, {"b", "third"}}, "Name\nwith break");
     EXPECT_EQ(files.word_count, 2u);
     EXPECT_EQ(files.dict, "firstsecond\n\nthird");
-    EXPECT_EQ(files.idx, std::string("a\0\0\0\0\0\0\0\0\x05" "b\0\0\0\0\x05\0\0\0\x0D", 20));
+    EXPECT_EQ(files.idx, std::string("a\0\0\0\0\0\0\0\0\x05"
+                                     "b\0\0\0\0\x05\0\0\0\x0D",
+                                     20));
     EXPECT_NE(files.ifo.find("\nbookname=Name with break\n"), std::string::npos) << files.ifo;
     EXPECT_NE(files.ifo.find("\nidxfilesize=20\n"), std::string::npos);
 }
 
-std::string sdcv(const std::string& folder, const std::string& word) {
+std::string sdcv(const std::string& folder, const std::string& word)
+{
     const std::string command = "sdcv -n -x -e --data-dir '" + folder + "' '" + word + "' 2>/dev/null";
     return shell_output(command);
 }
 
-TEST(StardictTest, SdcvFindsEveryDemoHeadwordWithItsText) {
-    if (std::system("sdcv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sdcv is not installed";
+TEST(StardictTest, SdcvFindsEveryDemoHeadwordWithItsText)
+{
+    if (std::system("sdcv --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sdcv is not installed";
     TempFolder folder;
     const std::string words = TempFolder::read(source_folder() + "/data/demo/words.tsv");
     const std::string list = folder.write("words.tsv", words + "apple\tA second sense.\n");
@@ -91,7 +101,8 @@ TEST(StardictTest, SdcvFindsEveryDemoHeadwordWithItsText) {
         const std::string out = folder.file(dictzip ? "dz" : "plain");
         std::filesystem::create_directory(out);
         std::vector<std::string> arguments = {"export", "stardict", built, out, "--bookname", "Demo"};
-        if (dictzip) arguments.push_back("--dictzip");
+        if (dictzip)
+            arguments.push_back("--dictzip");
         const ToolRun exported = run_tool(arguments);
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_TRUE(std::filesystem::exists(out + (dictzip ? "/demo.dict.dz" : "/demo.dict")));
@@ -121,7 +132,8 @@ TEST(StardictTest, SdcvFindsEveryDemoHeadwordWithItsText) {
     }
 }
 
-TEST(StardictTest, FailedExportLeavesNoFiles) {
+TEST(StardictTest, FailedExportLeavesNoFiles)
+{
     TempFolder folder;
     const std::string list = folder.write("w.tsv", "a\tb\n");
     const std::string built = folder.file("w.dic");

@@ -6,22 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "kelmo-dict/dictd_import.h"
 #include "dictionary/word_list.h"
+#include "kelmo-dict/dictd_import.h"
 #include "kelmo-dict/edict_import.h"
-#include "platform/base/wide_string.h"
 #include "kelmo-dict/word_list_line.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
-std::vector<WordListEntry> parsed(const std::string& word_list) {
+std::vector<WordListEntry> parsed(const std::string& word_list)
+{
     std::vector<WordListEntry> entries;
     std::string error;
     EXPECT_TRUE(parse_word_list(word_list, entries, error)) << error;
     return entries;
 }
 
-std::string gzip(const std::string& bytes) {
+std::string gzip(const std::string& bytes)
+{
     z_stream stream{};
     deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&stream, bytes.size()), '\0');
@@ -35,15 +37,15 @@ std::string gzip(const std::string& bytes) {
     return out;
 }
 
-TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine) {
+TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine)
+{
     // EUC-JP: 猫 = C7 AD, ねこ = A4 CD A4 B3, ああ = A4 A2 A4 A2.
-    const std::string edict =
-        "\xA1\xA1\xA1\xA9\xA1\xA9 /EDICT, EDICT_SUB(P)/Copyright/\n"
-        "\xC7\xAD [\xA4\xCD\xA4\xB3] /(n) cat/puss/\n"
-        "\xA4\xA2\xA4\xA2 /(int) Ah!/\n"
-        "broken line without glosses\n"
-        "\x8F\xB0\xA1 /a JIS X 0212 headword/\n"
-        "\xC7\xAD [\xA4\xCD\xA4\xB3] /back\\slash\xFF/\n";
+    const std::string edict = "\xA1\xA1\xA1\xA9\xA1\xA9 /EDICT, EDICT_SUB(P)/Copyright/\n"
+                              "\xC7\xAD [\xA4\xCD\xA4\xB3] /(n) cat/puss/\n"
+                              "\xA4\xA2\xA4\xA2 /(int) Ah!/\n"
+                              "broken line without glosses\n"
+                              "\x8F\xB0\xA1 /a JIS X 0212 headword/\n"
+                              "\xC7\xAD [\xA4\xCD\xA4\xB3] /back\\slash\xFF/\n";
     std::string word_list, error;
     ImportCounts counts;
     LineReader lines(edict, WORD_LIST_LINE_BYTES, LineEnds::any);
@@ -62,7 +64,8 @@ TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine) {
     EXPECT_EQ(entries[2].text, u"[ねこ] back\\slash\uFFFD");
 }
 
-TEST(DictdImportTest, NumbersUseTheBase64Digits) {
+TEST(DictdImportTest, NumbersUseTheBase64Digits)
+{
     const std::pair<const char*, unsigned long long> cases[] = {
         {"A", 0}, {"B", 1}, {"/", 63}, {"BA", 64}, {"5I", 57 * 64 + 8}, {"Fz", 5 * 64 + 51}, {"BAAA", 1 << 18}};
     for (const auto& [digits, expected] : cases) {
@@ -76,15 +79,16 @@ TEST(DictdImportTest, NumbersUseTheBase64Digits) {
     EXPECT_FALSE(decode_dictd_number("//////////////", value));
 }
 
-TEST(DictdImportTest, EntriesComeFromTheIndexAndTheInflatedData) {
+TEST(DictdImportTest, EntriesComeFromTheIndexAndTheInflatedData)
+{
     const std::string data = "00-database-info\nabout\n"   // 0 to 22
                              "cat\n   a small animal\n\n"  // 23 to 45
-                             "dog\n\tcanine\r\n";           // 46 to 58
+                             "dog\n\tcanine\r\n";          // 46 to 58
     const std::string index = "00-database-info\tA\tX\n"
                               "cat\tX\tX\n"
                               "dog\tu\tN\n"
-                              "far\tBAAA\tB\n"   // beyond the data
-                              "bad\t*\tB\n"      // not a number
+                              "far\tBAAA\tB\n"  // beyond the data
+                              "bad\t*\tB\n"     // not a number
                               "short line\n";
     std::string inflated, error;
     // Two gzip members, as dictzip and concatenated gzip files may have.
@@ -107,7 +111,8 @@ TEST(DictdImportTest, EntriesComeFromTheIndexAndTheInflatedData) {
     EXPECT_EQ(entries[1].text, u"dog\r\n canine");  // a TAB would end the KDIC headword line
 }
 
-TEST(WordListLineTest, WhatTheListCannotCarryIsMadePlain) {
+TEST(WordListLineTest, WhatTheListCannotCarryIsMadePlain)
+{
     std::string out;
     // First in the list, a leading U+FEFF would be read as its byte order mark.
     EXPECT_TRUE(append_word_list_line(out, "\xEF\xBB\xBF two\twords ", "a\\b\r\nc\rd\te"));

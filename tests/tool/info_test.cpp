@@ -24,20 +24,24 @@ const std::string JAPANESE = "一\t数の一。ひとつ、ひとり、はじめ
 const std::string WESTERN = "café\tA small restaurant serving coffee.\nnaïve\tSimple, without guile.\n"
                             "Zürich\tA city in Switzerland.\n";
 
-std::string line_of(const std::string& text, const std::string& key) {
+std::string line_of(const std::string& text, const std::string& key)
+{
     const std::size_t at = text.find("\n" + key + ": ");
-    if (at == std::string::npos) return "(no " + key + ")";
+    if (at == std::string::npos)
+        return "(no " + key + ")";
     const std::size_t start = at + key.size() + 3;
     return text.substr(start, text.find('\n', start) - start);
 }
 
 // The report less its "entries" and "damaged ..." lines.
-std::string without_counts(const std::string& report) {
+std::string without_counts(const std::string& report)
+{
     std::string kept;
     for (std::size_t start = 0; start < report.size();) {
         const std::size_t end = std::min(report.find('\n', start), report.size() - 1) + 1;
         const std::string line = report.substr(start, end - start);
-        if (line.rfind("entries: ", 0) != 0 && line.rfind("damaged ", 0) != 0) kept += line;
+        if (line.rfind("entries: ", 0) != 0 && line.rfind("damaged ", 0) != 0)
+            kept += line;
         start = end;
     }
     return kept;
@@ -51,22 +55,46 @@ struct InfoCase {
     std::vector<std::pair<std::string, std::string>> orders;
 };
 
-TEST(InfoTest, FormatsEncodingsAndIndexOrders) {
+TEST(InfoTest, FormatsEncodingsAndIndexOrders)
+{
     TempFolder folder;
     const std::string japanese = folder.write("japanese.tsv", JAPANESE);
     const std::string western = folder.write("western.tsv", WESTERN);
     const InfoCase cases[] = {
-        {"Shift-JIS in byte order", &JAPANESE, {"--format", "pdic4", "--block-size", "64"}, "PDIC 4", "japanese",
+        {"Shift-JIS in byte order",
+         &JAPANESE,
+         {"--format", "pdic4", "--block-size", "64"},
+         "PDIC 4",
+         "japanese",
          "japanese",
          {{"western", "code-unit and byte order; 5 of 5"}, {"japanese", "byte order; 1 of 5"}}},
-        {"Shift-JIS in text order", &JAPANESE, {"--format", "pdic4", "--block-size", "64", "--order", "text"},
-         "PDIC 4", "japanese", "japanese",
+        {"Shift-JIS in text order",
+         &JAPANESE,
+         {"--format", "pdic4", "--block-size", "64", "--order", "text"},
+         "PDIC 4",
+         "japanese",
+         "japanese",
          {{"western", "neither; 1 of 5"}, {"japanese", "code-unit order; 5 of 5"}}},
-        {"KDIC Shift-JIS", &JAPANESE, {"--format", "kdic", "--record-size", "16"}, "KDIC", "japanese", "japanese",
+        {"KDIC Shift-JIS",
+         &JAPANESE,
+         {"--format", "kdic", "--record-size", "16"},
+         "KDIC",
+         "japanese",
+         "japanese",
          {{"japanese", "byte order; 1 of 5"}}},
-        {"Western", &WESTERN, {"--format", "pdic4", "--encoding", "western", "--block-size", "64"}, "PDIC 4",
-         "western", "western", {{"western", "code-unit and byte order; 3 of 3"}}},
-        {"PDIC 5", &JAPANESE, {"--format", "pdic5", "--block-size", "64"}, "PDIC 5", "unicode", "unicode",
+        {"Western",
+         &WESTERN,
+         {"--format", "pdic4", "--encoding", "western", "--block-size", "64"},
+         "PDIC 4",
+         "western",
+         "western",
+         {{"western", "code-unit and byte order; 3 of 3"}}},
+        {"PDIC 5",
+         &JAPANESE,
+         {"--format", "pdic5", "--block-size", "64"},
+         "PDIC 5",
+         "unicode",
+         "unicode",
          {{"unicode", "code-unit and byte order; 5 of 5"}}},
     };
     for (const InfoCase& c : cases) {
@@ -102,7 +130,8 @@ TEST(InfoTest, FormatsEncodingsAndIndexOrders) {
     }
 }
 
-TEST(InfoTest, LookupAndRegisterTakeTheGuessAndExplicitOptionsWin) {
+TEST(InfoTest, LookupAndRegisterTakeTheGuessAndExplicitOptionsWin)
+{
     TempFolder folder;
     const std::string western = folder.write("western.tsv", WESTERN);
     const std::string japanese = folder.write("japanese.tsv", JAPANESE);

@@ -14,7 +14,8 @@ using namespace std::string_literals;
 // A PDIC version 4 file with one data block: "apple" / "fruit", then "apply" /
 // "use" stored with a prefix count of 4. Made by hand so that the page, and
 // so every byte the tool prints, is known exactly.
-std::string two_entry_pdic() {
+std::string two_entry_pdic()
+{
     std::string file(256, '\0');
     file.replace(0, 4, "PDIC");
     auto put16 = [&file](std::size_t at, unsigned value) {
@@ -29,14 +30,21 @@ std::string two_entry_pdic() {
     std::string index = "\0\0apple\0\0\0\0\0"s;
     index.resize(256, '\0');
     std::string block = "\x01\x00"
-                        "\x0C\x00\x00" "apple\0" "\0" "fruit"
-                        "\x06\x00\x04" "y\0" "\0" "use"
+                        "\x0C\x00\x00"
+                        "apple\0"
+                        "\0"
+                        "fruit"
+                        "\x06\x00\x04"
+                        "y\0"
+                        "\0"
+                        "use"
                         "\x00\x00"s;
     block.resize(256, '\0');
     return file + index + block;
 }
 
-std::string utf16le(const std::u16string& text) {
+std::string utf16le(const std::u16string& text)
+{
     std::string bytes;
     for (char16_t unit : text) {
         bytes += static_cast<char>(unit & 0xFF);
@@ -53,7 +61,8 @@ protected:
     std::string dictionary = folder.write("two.dic", two_entry_pdic());
 };
 
-TEST_F(LookupTest, PrintsEachEntryWithLineBreaksOrNoWord) {
+TEST_F(LookupTest, PrintsEachEntryWithLineBreaksOrNoWord)
+{
     const ToolRun found = run_tool({"lookup", dictionary, "apply"});
     EXPECT_EQ(found.status, 0);
     EXPECT_EQ(found.out, "apply\nuse\n");
@@ -69,7 +78,8 @@ TEST_F(LookupTest, PrintsEachEntryWithLineBreaksOrNoWord) {
     EXPECT_EQ(page.out, "apple\nfruit\n\napply\nuse\n");
 }
 
-TEST_F(LookupTest, RawWritesTheUnitsAsInMemoryWithOneNulEach) {
+TEST_F(LookupTest, RawWritesTheUnitsAsInMemoryWithOneNulEach)
+{
     const ToolRun entries = run_tool({"lookup", "--raw", dictionary, "apply", "zebra", "apple"});
     EXPECT_EQ(entries.status, 1);
     EXPECT_EQ(entries.out, utf16le(u"apply\r\nuse\r") + NUL_UNIT + NUL_UNIT + utf16le(u"apple\r\nfruit\r") + NUL_UNIT);
@@ -79,15 +89,16 @@ TEST_F(LookupTest, RawWritesTheUnitsAsInMemoryWithOneNulEach) {
     EXPECT_EQ(page.out, utf16le(u"apple\r\nfruit\r\n\r\napply\r\nuse\r\n\r\n") + NUL_UNIT);
 }
 
-TEST_F(LookupTest, JsonGivesOneObjectPerWord) {
+TEST_F(LookupTest, JsonGivesOneObjectPerWord)
+{
     const ToolRun run = run_tool({"lookup", "--json", dictionary, "apply", "zebra"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
-              "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-              "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+    EXPECT_EQ(run.out, "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+                       "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 }
 
-TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin) {
+TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin)
+{
     // "-x" is a word after "--", an unknown option before it.
     const ToolRun dashed = run_tool({"lookup", dictionary, "--", "-x", "--json"});
     EXPECT_EQ(dashed.status, 1);
@@ -100,19 +111,17 @@ TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin) {
     // word; the last line needs no LF.
     const ToolRun lines = run_tool({"lookup", "--json", "--stdin", dictionary}, "apply\n\nap\rple\napple\r\nzebra");
     EXPECT_EQ(lines.status, 1);
-    EXPECT_EQ(lines.out,
-              "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-              "{\"word\":\"\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
-              "{\"word\":\"ap\\rple\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-              "{\"word\":\"apple\\r\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
-              "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+    EXPECT_EQ(lines.out, "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+                         "{\"word\":\"\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
+                         "{\"word\":\"ap\\rple\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+                         "{\"word\":\"apple\\r\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
+                         "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 
     // Line breaks and control characters in an argument stay in the word.
     const ToolRun controls = run_tool({"lookup", "--json", dictionary, "apply\n", "\x01\tx"});
     EXPECT_EQ(controls.status, 1);
-    EXPECT_EQ(controls.out,
-              "{\"word\":\"apply\\n\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-              "{\"word\":\"\\u0001\\tx\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+    EXPECT_EQ(controls.out, "{\"word\":\"apply\\n\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+                            "{\"word\":\"\\u0001\\tx\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 
     // Arguments come first, then standard input; the empty argument is a word.
     const ToolRun both = run_tool({"lookup", "--stdin", dictionary, ""}, "apply\n");
@@ -120,7 +129,8 @@ TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin) {
     EXPECT_EQ(both.out, "apple\nfruit\n\napply\nuse\n");
 }
 
-TEST_F(LookupTest, UsageErrorsAndUnreadableFilesExitTwoWithOneLine) {
+TEST_F(LookupTest, UsageErrorsAndUnreadableFilesExitTwoWithOneLine)
+{
     const std::string not_pdic = folder.write("notes.txt", "just some text\n");
     const std::string pdic_named_pdb = folder.write("two.pdb", two_entry_pdic());
     struct Case {
@@ -149,14 +159,15 @@ TEST_F(LookupTest, UsageErrorsAndUnreadableFilesExitTwoWithOneLine) {
     EXPECT_EQ(run_tool({"lookup", pdic_named_pdb, "apple"}).status, 0);
 }
 
-TEST(ToolHelpTest, HelpListsCommandsAndEachCommandExplainsItself) {
+TEST(ToolHelpTest, HelpListsCommandsAndEachCommandExplainsItself)
+{
     const ToolRun overview = run_tool({"help"});
     EXPECT_EQ(overview.status, 0);
     for (const char* name : {"lookup", "build", "import", "register", "select", "unregister", "list"})
         EXPECT_NE(overview.out.find(std::string("  ") + name), std::string::npos) << name;
 
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"lookup", "--help"}, {"help", "lookup"}, {"lookup", "x.dic", "-h"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"lookup", "--help"}, {"help", "lookup"}, {"lookup", "x.dic", "-h"}}) {
         const ToolRun run = run_tool(arguments);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind("usage: kelmo-dict lookup ", 0), 0u) << run.out;

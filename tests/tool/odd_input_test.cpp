@@ -20,14 +20,16 @@ protected:
     TempFolder folder;
     std::string dictionary = built("apple\tfruit\napply\tuse\n");
 
-    std::string built(const std::string& words) {
+    std::string built(const std::string& words)
+    {
         const std::string path = folder.file("words.dic");
         EXPECT_EQ(run_tool({"build", folder.write("words.tsv", words), path}).status, 0);
         return path;
     }
 };
 
-TEST_F(OddInputTest, EndlessInputIsReadInBoundedMemory) {
+TEST_F(OddInputTest, EndlessInputIsReadInBoundedMemory)
+{
     ToolSetup quick;
     quick.seconds = 10;
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
@@ -48,39 +50,50 @@ TEST_F(OddInputTest, EndlessInputIsReadInBoundedMemory) {
     EXPECT_LT(lookup.max_resident_kb, MOST_RESIDENT_KB);
 }
 
-TEST_F(OddInputTest, ALookupWordIsCutTo256UnitsAndTheRestOfItsLineSkipped) {
+TEST_F(OddInputTest, ALookupWordIsCutTo256UnitsAndTheRestOfItsLineSkipped)
+{
     // 300 units, then one whose fourth byte of UTF-8 ends the kept bytes.
     const std::string long_word(300, 'q');
     std::string wide_word;
-    for (int i = 0; i < 300; ++i) wide_word += "\xF0\x9F\x98\x80";  // U+1F600, two units
-    const ToolRun run = run_tool({"lookup", "--json", "--stdin", dictionary}, long_word + "\n" + wide_word + "\napply\n");
+    for (int i = 0; i < 300; ++i)
+        wide_word += "\xF0\x9F\x98\x80";  // U+1F600, two units
+    const ToolRun run =
+        run_tool({"lookup", "--json", "--stdin", dictionary}, long_word + "\n" + wide_word + "\napply\n");
     EXPECT_EQ(run.status, 1);
     std::string cut_wide;
-    for (int i = 0; i < 128; ++i) cut_wide += "\xF0\x9F\x98\x80";
+    for (int i = 0; i < 128; ++i)
+        cut_wide += "\xF0\x9F\x98\x80";
     EXPECT_EQ(run.out, "{\"word\":\"" + std::string(256, 'q') +
                            "\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n"
-                           "{\"word\":\"" + cut_wide + "\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n"
+                           "{\"word\":\"" +
+                           cut_wide +
+                           "\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n"
                            "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n");
 }
 
-TEST_F(OddInputTest, CrLfLfAndALoneCrEachEndAWordListLine) {
+TEST_F(OddInputTest, CrLfLfAndALoneCrEachEndAWordListLine)
+{
     const std::string path = built("cat\tanimal\rdog\tcanine\r\nemu\tbird\n\rfox\tred\r");
     const ToolRun run = run_tool({"lookup", path, "cat", "dog", "emu", "fox"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "cat\nanimal\n\ndog\ncanine\n\nemu\nbird\n\nfox\nred\n");
     // Line numbers count every kind of end.
-    const ToolRun bad = run_tool({"build", folder.write("bad.tsv", "a\t1\rb\t2\r\n\rno tab\n"), folder.file("bad.dic")});
+    const ToolRun bad =
+        run_tool({"build", folder.write("bad.tsv", "a\t1\rb\t2\r\n\rno tab\n"), folder.file("bad.dic")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("line 4: no TAB"), std::string::npos) << bad.err;
 }
 
-TEST_F(OddInputTest, ErrorsShowAShortEscapedPieceOfTheInput) {
+TEST_F(OddInputTest, ErrorsShowAShortEscapedPieceOfTheInput)
+{
     std::string omegas;
-    for (int i = 0; i < 60000; ++i) omegas += "\xCE\xA9";  // Ω, not in the Western table
+    for (int i = 0; i < 60000; ++i)
+        omegas += "\xCE\xA9";  // Ω, not in the Western table
     const std::string headword = std::string("x\0\x1b[31m", 7) + omegas;
     const std::string list = folder.write("long.tsv", headword + "\ttext\n");
     std::string shown = "x\\x00\\x1b[31m";
-    for (int i = 0; i < 60 - 7; ++i) shown += "\xCE\xA9";
+    for (int i = 0; i < 60 - 7; ++i)
+        shown += "\xCE\xA9";
     struct Case {
         std::vector<std::string> arguments;
         std::string expected;
@@ -90,8 +103,7 @@ TEST_F(OddInputTest, ErrorsShowAShortEscapedPieceOfTheInput) {
          "kelmo-dict: " + list + ": line 1: the headword \"" + shown + "...\" cannot be written in Western\n"},
         {{"frob\nnicate" + std::string(100, 'z')},
          "kelmo-dict: unknown command 'frob\\x0anicate" + std::string(49, 'z') + "...' (see \"kelmo-dict help\")\n"},
-        {{"lookup", "--\x1b]0;title\x07", dictionary, "x"},
-         "kelmo-dict: unknown option '--\\x1b]0;title\\x07'\n"},
+        {{"lookup", "--\x1b]0;title\x07", dictionary, "x"}, "kelmo-dict: unknown option '--\\x1b]0;title\\x07'\n"},
         {{"select", "\t9"}, "kelmo-dict: SLOT must be a number from 0 to 4, not '\\x099'\n"},
     };
     for (const Case& c : cases) {
@@ -101,12 +113,12 @@ TEST_F(OddInputTest, ErrorsShowAShortEscapedPieceOfTheInput) {
     }
 }
 
-TEST_F(OddInputTest, ATooSmallBlockSizeIsAUsageError) {
+TEST_F(OddInputTest, ATooSmallBlockSizeIsAUsageError)
+{
     const ToolRun run = run_tool({"build", "--block-size", "16", folder.file("words.tsv"), folder.file("small.dic")});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              "kelmo-dict: --block-size must be a number of bytes from 64 to 32767\n"
-              "usage: kelmo-dict build [options] INPUT OUTPUT\n");
+    EXPECT_EQ(run.err, "kelmo-dict: --block-size must be a number of bytes from 64 to 32767\n"
+                       "usage: kelmo-dict build [options] INPUT OUTPUT\n");
 }
 
 }  // namespace

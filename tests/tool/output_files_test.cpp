@@ -23,21 +23,28 @@ const std::string WORDS = "apple\tfruit\ncat\tanimal\n";
 const std::string EDICT_LINE = "\xC7\xAD /(n) cat/\n";
 constexpr uid_t NOBODY = 65534;
 
-std::vector<std::string> names_in(const std::string& folder) {
+std::vector<std::string> names_in(const std::string& folder)
+{
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-long lines_in(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+long lines_in(const std::string& text)
+{
+    return std::count(text.begin(), text.end(), '\n');
+}
 
-mode_t kind_of(const std::string& path) {
+mode_t kind_of(const std::string& path)
+{
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
 }
 
-TEST(OutputFileTest, WhatIsNoRegularFileOrIsTheInputIsRefusedAndKept) {
+TEST(OutputFileTest, WhatIsNoRegularFileOrIsTheInputIsRefusedAndKept)
+{
     TempFolder folder;
     const std::string words = folder.write("words.tsv", WORDS);
     const std::string edict = folder.write("edict.txt", EDICT_LINE);
@@ -67,7 +74,8 @@ TEST(OutputFileTest, WhatIsNoRegularFileOrIsTheInputIsRefusedAndKept) {
         {{"import", "edict", edict, "--output", fifo}, fifo, "not a regular file"},
         {{"import", "edict", edict, "--output", edict}, edict, "is the input"},
     };
-    if (have_device) cases.push_back({{"build", words, device}, device, "not a regular file"});
+    if (have_device)
+        cases.push_back({{"build", words, device}, device, "not a regular file"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " over " + c.output);
         const mode_t kind = kind_of(c.output);
@@ -80,8 +88,8 @@ TEST(OutputFileTest, WhatIsNoRegularFileOrIsTheInputIsRefusedAndKept) {
     }
     EXPECT_EQ(TempFolder::read(words), WORDS);
     EXPECT_EQ(TempFolder::read(edict), EDICT_LINE);
-    const std::vector<std::string> expected = {"edict.txt", "fifo", "sub", "words-hard.tsv", "words-link.tsv",
-                                               "words.tsv"};
+    const std::vector<std::string> expected = {"edict.txt",      "fifo",           "sub",
+                                               "words-hard.tsv", "words-link.tsv", "words.tsv"};
     std::vector<std::string> names = names_in(folder.path());
     names.erase(std::remove(names.begin(), names.end(), "null"), names.end());
     EXPECT_EQ(names, expected) << "no file left beside";
@@ -89,7 +97,8 @@ TEST(OutputFileTest, WhatIsNoRegularFileOrIsTheInputIsRefusedAndKept) {
 
 // A rename needs only the folder's permission: it would replace a file the
 // user may not write. Run as another user, since root may write anything.
-TEST(OutputFileTest, AReadOnlyOutputIsRefusedAsCpRefusesIt) {
+TEST(OutputFileTest, AReadOnlyOutputIsRefusedAsCpRefusesIt)
+{
     TempFolder folder;
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     const std::string words = folder.write("words.tsv", WORDS);
@@ -110,7 +119,8 @@ TEST(OutputFileTest, AReadOnlyOutputIsRefusedAsCpRefusesIt) {
     EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"edict.txt", "read-only.dic", "words.tsv"}));
 }
 
-TEST(OutputFileTest, ALinkedOutputStaysALinkAndItsTargetIsReplacedInItsOwnFolder) {
+TEST(OutputFileTest, ALinkedOutputStaysALinkAndItsTargetIsReplacedInItsOwnFolder)
+{
     TempFolder folder;
     const std::string words = folder.write("words.tsv", WORDS);
     const std::string targets = folder.file("targets"), links = folder.file("links");
@@ -144,10 +154,12 @@ TEST(OutputFileTest, ALinkedOutputStaysALinkAndItsTargetIsReplacedInItsOwnFolder
 }
 
 // A file-size limit makes the write fail part-way, as a full disk does.
-TEST(OutputFileTest, AnImportThatCannotWriteKeepsTheOldList) {
+TEST(OutputFileTest, AnImportThatCannotWriteKeepsTheOldList)
+{
     TempFolder folder;
     std::string edict_text;
-    for (int i = 0; i < 400; ++i) edict_text += EDICT_LINE;
+    for (int i = 0; i < 400; ++i)
+        edict_text += EDICT_LINE;
     const std::string edict = folder.write("edict.txt", edict_text);
     const std::string old_list = "old\tlist\n";
     const std::string output = folder.write("list.tsv", old_list);
@@ -164,7 +176,8 @@ TEST(OutputFileTest, AnImportThatCannotWriteKeepsTheOldList) {
     EXPECT_EQ(lines_in(TempFolder::read(output)), 400);
 }
 
-TEST(OutputFileTest, AnImportThatFindsNoEntryExitsOne) {
+TEST(OutputFileTest, AnImportThatFindsNoEntryExitsOne)
+{
     TempFolder folder;
     const std::string notes = folder.write("notes.txt", "no entry here\nnor here\n");
     const std::string output = folder.file("list.tsv");
@@ -175,7 +188,8 @@ TEST(OutputFileTest, AnImportThatFindsNoEntryExitsOne) {
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
-TEST(StandardOutputTest, AWriteThatFailsIsOneLineAndExitTwo) {
+TEST(StandardOutputTest, AWriteThatFailsIsOneLineAndExitTwo)
+{
     TempFolder folder;
     const std::string words = folder.write("words.tsv", WORDS);
     const std::string edict = folder.write("edict.txt", EDICT_LINE);
@@ -184,15 +198,15 @@ TEST(StandardOutputTest, AWriteThatFailsIsOneLineAndExitTwo) {
     const std::string data_dir = folder.file("data");
     ToolSetup full;
     full.output_path = "/dev/full";
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"help"},
-             {"--help"},
-             {"build", "--help"},
-             {"list", "--data-dir", data_dir},
-             {"register", "Words", dictionary, "--data-dir", data_dir},
-             {"lookup", dictionary, "cat"},
-             {"lookup", "--json", dictionary, "cat", "dog"},
-             {"import", "edict", edict}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"help"},
+                                               {"--help"},
+                                               {"build", "--help"},
+                                               {"list", "--data-dir", data_dir},
+                                               {"register", "Words", dictionary, "--data-dir", data_dir},
+                                               {"lookup", dictionary, "cat"},
+                                               {"lookup", "--json", dictionary, "cat", "dog"},
+                                               {"import", "edict", edict}}) {
         SCOPED_TRACE(arguments[0] + " " + arguments[1 % arguments.size()]);
         const ToolRun run = run_tool(arguments, full);
         EXPECT_EQ(run.status, 2);

@@ -28,20 +28,23 @@ protected:
     std::string edict = built("edict.dic", "pdic4");
     std::string palm = built("Words.PDB", "kdic");
 
-    std::string built(const std::string& name, const std::string& format) {
+    std::string built(const std::string& name, const std::string& format)
+    {
         const std::string words = folder.write(name + ".tsv", "apple\tfruit\n");
         const std::string path = folder.file(name);
         EXPECT_EQ(run_tool({"build", "--format", format, words, path}).status, 0);
         return path;
     }
 
-    ToolRun run(std::vector<std::string> arguments) {
+    ToolRun run(std::vector<std::string> arguments)
+    {
         arguments.push_back("--data-dir");
         arguments.push_back(data_dir);
         return run_tool(arguments);
     }
 
-    SettingsRecord record() const {
+    SettingsRecord record() const
+    {
         SettingsRecord out{};
         const std::string bytes = TempFolder::read(data_dir + "/Setting.dat");
         EXPECT_EQ(bytes.size(), sizeof out);
@@ -51,7 +54,8 @@ protected:
 
     // Saves slots `used` (named "d0" to "d4") and the current slot, as the
     // program would have.
-    void prepare(std::initializer_list<int> used, int current) {
+    void prepare(std::initializer_list<int> used, int current)
+    {
         const std::string saved = install_folder();
         set_install_folder(data_dir);
         ASSERT_TRUE(create_install_folder());
@@ -69,7 +73,8 @@ protected:
     }
 };
 
-TEST_F(RegistryTest, RegisterFillsTheFirstFreeSlotAsTheAddDialogDoes) {
+TEST_F(RegistryTest, RegisterFillsTheFirstFreeSlotAsTheAddDialogDoes)
+{
     prepare({0, 1, 3}, 4);
     const ToolRun first = run({"register", "EDICT", edict});
     EXPECT_EQ(first.status, 0) << first.err;
@@ -95,7 +100,8 @@ TEST_F(RegistryTest, RegisterFillsTheFirstFreeSlotAsTheAddDialogDoes) {
     EXPECT_EQ(full.err, "kelmo-dict: There is no space. Please delete first.\n");
 }
 
-TEST_F(RegistryTest, RegisterStoresTheAbsolutePath) {
+TEST_F(RegistryTest, RegisterStoresTheAbsolutePath)
+{
     ASSERT_EQ(::mkdir(folder.file("sub").c_str(), 0755), 0);
     char* saved = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(folder.path().c_str()), 0);
@@ -107,7 +113,8 @@ TEST_F(RegistryTest, RegisterStoresTheAbsolutePath) {
     EXPECT_EQ(record().slots[0].type, 1);
 }
 
-TEST_F(RegistryTest, RegisterOpensTheFileAsTheTypeAndEncodingsGiven) {
+TEST_F(RegistryTest, RegisterOpensTheFileAsTheTypeAndEncodingsGiven)
+{
     prepare({}, 0);
     const std::string before = TempFolder::read(data_dir + "/Setting.dat");
     const std::string notes = folder.write("notes.txt", "just some text\n");
@@ -133,7 +140,8 @@ TEST_F(RegistryTest, RegisterOpensTheFileAsTheTypeAndEncodingsGiven) {
     EXPECT_EQ(std::u16string(record().slots[0].path), utf8_to_utf16(notes));
 }
 
-TEST_F(RegistryTest, UnregisterFreesTheSlotAndMovesTheCurrentOneLikeDelete) {
+TEST_F(RegistryTest, UnregisterFreesTheSlotAndMovesTheCurrentOneLikeDelete)
+{
     prepare({0, 3}, 3);
     EXPECT_EQ(run({"unregister", "3"}).status, 0);
     SettingsRecord r = record();
@@ -148,7 +156,8 @@ TEST_F(RegistryTest, UnregisterFreesTheSlotAndMovesTheCurrentOneLikeDelete) {
     EXPECT_EQ(again.err, "kelmo-dict: slot 0 is free\n");
 }
 
-TEST_F(RegistryTest, SelectMakesAUsedSlotCurrent) {
+TEST_F(RegistryTest, SelectMakesAUsedSlotCurrent)
+{
     prepare({1, 2}, 1);
     EXPECT_EQ(run({"select", "2"}).status, 0);
     EXPECT_EQ(record().current_slot, 2);
@@ -158,19 +167,20 @@ TEST_F(RegistryTest, SelectMakesAUsedSlotCurrent) {
     EXPECT_EQ(record().current_slot, 2);
 }
 
-TEST_F(RegistryTest, ListShowsEverySlotAndMarksTheCurrentOne) {
+TEST_F(RegistryTest, ListShowsEverySlotAndMarksTheCurrentOne)
+{
     ASSERT_EQ(run({"register", "Tab\there", edict, "--index-encoding", "japanese"}).status, 0);
     ASSERT_EQ(run({"register", "Palm", palm}).status, 0);
     ASSERT_EQ(run({"select", "1"}).status, 0);
     const ToolRun list = run({"list"});
     EXPECT_EQ(list.status, 0);
     // Encodings not given are guessed from the files' ASCII bytes: Western.
-    EXPECT_EQ(list.out, "0\t-\tused\tTab here\t" + edict + "\tjapanese\twestern\tpdic\n" +
-                            "1\t*\tused\tPalm\t" + palm + "\twestern\twestern\tkdic\n" +
-                            "2\t-\tfree\n3\t-\tfree\n4\t-\tfree\n");
+    EXPECT_EQ(list.out, "0\t-\tused\tTab here\t" + edict + "\tjapanese\twestern\tpdic\n" + "1\t*\tused\tPalm\t" + palm +
+                            "\twestern\twestern\tkdic\n" + "2\t-\tfree\n3\t-\tfree\n4\t-\tfree\n");
 }
 
-TEST_F(RegistryTest, UsageErrorsExitWithTwoAndChangeNothing) {
+TEST_F(RegistryTest, UsageErrorsExitWithTwoAndChangeNothing)
+{
     prepare({0}, 0);
     const std::string before = TempFolder::read(data_dir + "/Setting.dat");
     // A real file whose absolute path needs more than 255 units: a cut path
@@ -205,7 +215,8 @@ TEST_F(RegistryTest, UsageErrorsExitWithTwoAndChangeNothing) {
     EXPECT_EQ(TempFolder::read(data_dir + "/Setting.dat"), before);
 }
 
-TEST_F(RegistryTest, AHeldSettingsFileIsReportedNotOverwritten) {
+TEST_F(RegistryTest, AHeldSettingsFileIsReportedNotOverwritten)
+{
     prepare({0}, 0);
     const std::string before = TempFolder::read(data_dir + "/Setting.dat");
     const std::string saved = install_folder();

@@ -17,7 +17,8 @@
 
 namespace {
 
-std::string registered_record() {
+std::string registered_record()
+{
     SettingsRecord record{};
     for (int i = 0; i < 4; ++i) {
         std::memcpy(record.slots[i].name, u"dict", sizeof u"dict");
@@ -32,14 +33,16 @@ protected:
     // Not a dictionary: these tests register it unchecked.
     std::string dictionary = folder.write("new.dic", "not a dictionary");
 
-    ToolRun run(std::vector<std::string> arguments, const std::string& data_dir) {
+    ToolRun run(std::vector<std::string> arguments, const std::string& data_dir)
+    {
         arguments.push_back("--data-dir");
         arguments.push_back(data_dir);
         return run_tool(arguments);
     }
 };
 
-TEST_F(RegistrySettingsFileTest, AFileThatIsNotARecordIsKeptAndSaid) {
+TEST_F(RegistrySettingsFileTest, AFileThatIsNotARecordIsKeptAndSaid)
+{
     const std::string damaged = registered_record() + "x";
     folder.write("Setting.dat", damaged);
     const ToolRun registered = run({"register", "New", dictionary, "--no-check"}, folder.path());
@@ -55,7 +58,8 @@ TEST_F(RegistrySettingsFileTest, AFileThatIsNotARecordIsKeptAndSaid) {
     EXPECT_EQ(again.err, "") << "said once, at the save that replaced it";
 }
 
-TEST_F(RegistrySettingsFileTest, ListReadsAReadOnlyFileAndChangesNothing) {
+TEST_F(RegistrySettingsFileTest, ListReadsAReadOnlyFileAndChangesNothing)
+{
     folder.write("Setting.dat", registered_record());
     ASSERT_EQ(::chmod(folder.file("Setting.dat").c_str(), 0444), 0);
     const ToolRun listed = run({"list"}, folder.path());
@@ -64,7 +68,8 @@ TEST_F(RegistrySettingsFileTest, ListReadsAReadOnlyFileAndChangesNothing) {
 
     // As root only a read-only file system refuses writing.
     SmallFilesystem disk(64);
-    if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a read-only file system";
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs root to mount a read-only file system";
     {
         FILE* out = std::fopen((disk.path() + "/Setting.dat").c_str(), "wb");
         ASSERT_NE(out, nullptr);
@@ -85,7 +90,8 @@ TEST_F(RegistrySettingsFileTest, ListReadsAReadOnlyFileAndChangesNothing) {
     EXPECT_NE(::access(folder.file("not-installed").c_str(), F_OK), 0) << "list creates nothing";
 }
 
-TEST_F(RegistrySettingsFileTest, AMomentaryHoldIsWaitedFor) {
+TEST_F(RegistrySettingsFileTest, AMomentaryHoldIsWaitedFor)
+{
     folder.write("Setting.dat", registered_record());
     int held[2];
     ASSERT_EQ(::pipe(held), 0);

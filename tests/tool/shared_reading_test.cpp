@@ -23,7 +23,8 @@ namespace {
 
 class SharedReadingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         environment.set("XDG_RUNTIME_DIR", runtime.path());
         const ToolRun built =
             run_tool({"build", "--format", "pdic4", source_folder() + "/data/demo/words.tsv", dictionary});
@@ -31,7 +32,8 @@ protected:
     }
 
     // How the window program's reader holds a dictionary.
-    HANDLE hold_as_the_program() const {
+    HANDLE hold_as_the_program() const
+    {
         return CreateFileW(utf8_to_utf16(dictionary).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
@@ -44,11 +46,13 @@ protected:
 
 // Starts `kelmo-dict lookup OPTION dictionary WORD...`, its output thrown
 // away; `prepare` runs in the child before the tool starts.
-pid_t start_lookup(const std::vector<std::string>& arguments, const std::function<void()>& prepare) {
+pid_t start_lookup(const std::vector<std::string>& arguments, const std::function<void()>& prepare)
+{
     std::vector<std::string> copies = {KELMO_DICT_PATH, "lookup"};
     copies.insert(copies.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& argument : copies) argv.push_back(argument.data());
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -62,19 +66,22 @@ pid_t start_lookup(const std::vector<std::string>& arguments, const std::functio
     return child;
 }
 
-int exit_code(pid_t child) {
+int exit_code(pid_t child)
+{
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(SharedReadingTest, SixteenLookupsAtOnceAllRead) {
+TEST_F(SharedReadingTest, SixteenLookupsAtOnceAllRead)
+{
     constexpr int LOOKUPS = 16;
     std::vector<ToolRun> runs(LOOKUPS);
     std::vector<std::thread> threads;
     for (int i = 0; i < LOOKUPS; ++i)
         threads.emplace_back([&, i] { runs[i] = run_tool({"lookup", dictionary, "apple", "apply", "water"}); });
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     for (int i = 0; i < LOOKUPS; ++i) {
         SCOPED_TRACE("lookup " + std::to_string(i));
         EXPECT_EQ(runs[i].status, 0);
@@ -84,7 +91,8 @@ TEST_F(SharedReadingTest, SixteenLookupsAtOnceAllRead) {
     EXPECT_NE(runs[0].out.find("apple"), std::string::npos);
 }
 
-TEST_F(SharedReadingTest, AFileHeldByTheProgramIsSaidInOneLine) {
+TEST_F(SharedReadingTest, AFileHeldByTheProgramIsSaidInOneLine)
+{
     HANDLE held = hold_as_the_program();
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const ToolRun refused = run_tool({"lookup", dictionary, "apple"});
@@ -97,7 +105,8 @@ TEST_F(SharedReadingTest, AFileHeldByTheProgramIsSaidInOneLine) {
 
 // A lookup reading words from a pipe keeps the file open for as long as the
 // pipe stays open: the program's exclusive open is refused meanwhile.
-TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads) {
+TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads)
+{
     int words[2];
     ASSERT_EQ(::pipe(words), 0);
     const pid_t child = start_lookup({"--stdin", dictionary}, [&] {
@@ -114,13 +123,16 @@ TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads) {
         const std::string process = "/proc/" + std::to_string(child);
         for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", ignored)) {
             std::error_code unreadable;
-            if (std::filesystem::read_symlink(entry.path(), unreadable) != dictionary) continue;
+            if (std::filesystem::read_symlink(entry.path(), unreadable) != dictionary)
+                continue;
             std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
             std::string field;
             long long position = 0;
-            if (info >> field >> position && field == "pos:" && position > 0) reading = true;
+            if (info >> field >> position && field == "pos:" && position > 0)
+                reading = true;
         }
-        if (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!reading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(reading);
     EXPECT_EQ(hold_as_the_program(), INVALID_HANDLE_VALUE);
@@ -135,8 +147,10 @@ TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads) {
 
 // The program's hold keeps out only its own user: another user's lookup of
 // a shared dictionary reads it as if no one held it.
-TEST_F(SharedReadingTest, AnotherUsersLookupIsNotHeldOut) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+TEST_F(SharedReadingTest, AnotherUsersLookupIsNotHeldOut)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
     constexpr uid_t OTHER_USER = 65534;
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dictionary.c_str(), 0644), 0);
@@ -146,7 +160,8 @@ TEST_F(SharedReadingTest, AnotherUsersLookupIsNotHeldOut) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const pid_t other = start_lookup({dictionary, "apple"}, [&] {
         ::setenv("XDG_RUNTIME_DIR", other_runtime.path().c_str(), 1);
-        if (::setgid(OTHER_USER) != 0 || ::setuid(OTHER_USER) != 0) ::_exit(126);
+        if (::setgid(OTHER_USER) != 0 || ::setuid(OTHER_USER) != 0)
+            ::_exit(126);
     });
     EXPECT_EQ(exit_code(other), 0);
     const pid_t ours = start_lookup({dictionary, "apple"}, [] {});

@@ -16,8 +16,10 @@ namespace {
 // headwords apart in the list, a line the encoding cannot hold, an empty
 // line, a last line without its LF, and Shift-JIS whose byte and text
 // orders differ.
-const std::string LIST = "\xEF\xBB\xBF" "cat\tfirst\r\n"
-                         "\xEF\xBB\xBF" "zero width\tstarts with U+FEFF\n"
+const std::string LIST = "\xEF\xBB\xBF"
+                         "cat\tfirst\r\n"
+                         "\xEF\xBB\xBF"
+                         "zero width\tstarts with U+FEFF\n"
                          "\n"
                          "apple\tfruit\\nsecond line\n"
                          "cat\tsecond\n"
@@ -35,7 +37,8 @@ struct StreamCase {
     bool skip_bad;
 };
 
-TEST(StreamedBuildTest, SameBytesAndProblemsAsTheBuildInMemory) {
+TEST(StreamedBuildTest, SameBytesAndProblemsAsTheBuildInMemory)
+{
     TempFolder folder;
     const std::string input = folder.write("list.tsv", LIST);
     const StreamCase cases[] = {
@@ -67,11 +70,11 @@ TEST(StreamedBuildTest, SameBytesAndProblemsAsTheBuildInMemory) {
         ProgressLine quiet("built", true);
         bool input_error = true;
         std::string file;
-        const bool built = build_streamed(input, options, streamed, quiet, input_error, error,
-                                          [&file](std::string_view bytes) {
-                                              file += bytes;
-                                              return true;
-                                          });
+        const bool built =
+            build_streamed(input, options, streamed, quiet, input_error, error, [&file](std::string_view bytes) {
+                file += bytes;
+                return true;
+            });
         EXPECT_FALSE(input_error);
         ASSERT_EQ(built, expected_built) << error;
         EXPECT_EQ(streamed.problems, expected.problems);
@@ -80,7 +83,8 @@ TEST(StreamedBuildTest, SameBytesAndProblemsAsTheBuildInMemory) {
     }
 }
 
-TEST(StreamedBuildTest, UnreadableAndMalformedListsAreInputErrors) {
+TEST(StreamedBuildTest, UnreadableAndMalformedListsAreInputErrors)
+{
     TempFolder folder;
     BuildOptions options;
     BuildResult result;

@@ -13,14 +13,17 @@
 
 namespace {
 
-bool parse(std::vector<std::string> arguments, ParsedOptions& parsed, std::string& error) {
+bool parse(std::vector<std::string> arguments, ParsedOptions& parsed, std::string& error)
+{
     std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
     const std::vector<OptionSpec> specs = {{"type", true}, {"raw", false}, {"help", false}};
     return parse_options(static_cast<int>(argv.size()), argv.data(), 0, specs, parsed, error);
 }
 
-TEST(OptionParserTest, ValuesFlagsAndPositionalsInAnyOrder) {
+TEST(OptionParserTest, ValuesFlagsAndPositionalsInAnyOrder)
+{
     ParsedOptions parsed;
     std::string error;
     ASSERT_TRUE(parse({"file", "--type", "kdic", "-", "--raw", "--type=pdic", "", "--", "--raw", "-h"}, parsed, error));
@@ -42,7 +45,8 @@ TEST(OptionParserTest, ValuesFlagsAndPositionalsInAnyOrder) {
     }
 }
 
-TEST(DictionaryOptionsTest, DefaultsFollowTheAddDialogAndTheFileName) {
+TEST(DictionaryOptionsTest, DefaultsFollowTheAddDialogAndTheFileName)
+{
     ParsedOptions none;
     DictionaryChoice choice;
     std::string error;
@@ -61,14 +65,17 @@ TEST(DictionaryOptionsTest, DefaultsFollowTheAddDialogAndTheFileName) {
     EXPECT_EQ(choice.term_encoding, 0);
 }
 
-TEST(JsonTextTest, EscapesKeepEveryUnit) {
+TEST(JsonTextTest, EscapesKeepEveryUnit)
+{
     const std::pair<std::u16string, std::string> cases[] = {
         {u"plain", "\"plain\""},
         {u"q\"b\\s/", "\"q\\\"b\\\\s/\""},
         {u"\r\n\t\x01\x7F", "\"\\r\\n\\t\\u0001\\u007f\""},
         {u"猫", "\"\xE7\x8C\xAB\""},
         {u"\xD83D\xDE00", "\"\xF0\x9F\x98\x80\""},
-        {u"a\xD800" u"b\xDC00", "\"a\\ud800b\\udc00\""},
+        {u"a\xD800"
+         u"b\xDC00",
+         "\"a\\ud800b\\udc00\""},
         {std::u16string(1, u'\0'), "\"\\u0000\""},
     };
     for (const auto& [text, json] : cases) {
@@ -81,22 +88,27 @@ TEST(JsonTextTest, EscapesKeepEveryUnit) {
 // The block choice's scan, entry by entry: it passes every headword not
 // greater than the one looked up and takes the entry before the first
 // greater one.
-std::size_t reached_by_scan(const std::vector<std::string>& index) {
+std::size_t reached_by_scan(const std::vector<std::string>& index)
+{
     std::size_t reached = 0;
     for (std::size_t k = 0; k < index.size(); ++k) {
         std::size_t first_greater = 0;
-        while (first_greater < index.size() && !(index[k] < index[first_greater])) ++first_greater;
-        if (first_greater == k + 1) ++reached;
+        while (first_greater < index.size() && !(index[k] < index[first_greater]))
+            ++first_greater;
+        if (first_greater == k + 1)
+            ++reached;
     }
     return reached;
 }
 
-TEST(IndexOrderTest, ReachedEntriesMatchTheScanOnEveryShortIndex) {
+TEST(IndexOrderTest, ReachedEntriesMatchTheScanOnEveryShortIndex)
+{
     // Every index of up to five headwords from "a", "b" and "c".
     const std::vector<std::string> letters = {"a", "b", "c"};
     for (std::size_t length = 1; length <= 5; ++length) {
         std::size_t combinations = 1;
-        for (std::size_t i = 0; i < length; ++i) combinations *= letters.size();
+        for (std::size_t i = 0; i < length; ++i)
+            combinations *= letters.size();
         for (std::size_t n = 0; n < combinations; ++n) {
             std::vector<std::string> index;
             for (std::size_t i = 0, rest = n; i < length; ++i, rest /= letters.size())
@@ -104,7 +116,8 @@ TEST(IndexOrderTest, ReachedEntriesMatchTheScanOnEveryShortIndex) {
             const std::vector<std::string_view> stored(index.begin(), index.end());
             const IndexOrder order = index_order(stored, StoredCoding::western);
             std::string shown;
-            for (const std::string& headword : index) shown += headword;
+            for (const std::string& headword : index)
+                shown += headword;
             SCOPED_TRACE(shown);
             EXPECT_EQ(order.reached, reached_by_scan(index));
             EXPECT_EQ(order.code_unit_order, std::is_sorted(index.begin(), index.end()));
@@ -113,7 +126,8 @@ TEST(IndexOrderTest, ReachedEntriesMatchTheScanOnEveryShortIndex) {
     }
 }
 
-TEST(IndexOrderTest, BytesCompareUnsignedAndDecodedUnitsApart) {
+TEST(IndexOrderTest, BytesCompareUnsignedAndDecodedUnitsApart)
+{
     // 0xE9 (é in Latin-1) sorts after "z" as a byte and as a unit; 81 5B is
     // the smallest Shift-JIS pair and ー, the largest character here.
     const std::vector<std::string_view> western = {"z", "\xE9"};

@@ -17,10 +17,10 @@ struct ToolRun {
 
 // How the process is set up, beyond its arguments.
 struct ToolSetup {
-    std::string input;        // bytes on standard input
-    std::string input_path;   // or this file (say /dev/zero) as standard input
-    std::string output_path;  // standard output to this file (say /dev/full); out stays empty
-    uid_t user = 0;           // run as this user when the test runs as root (0: as is)
+    std::string input;          // bytes on standard input
+    std::string input_path;     // or this file (say /dev/zero) as standard input
+    std::string output_path;    // standard output to this file (say /dev/full); out stays empty
+    uid_t user = 0;             // run as this user when the test runs as root (0: as is)
     long file_size_limit = -1;  // bytes any file written may reach (-1: no limit)
     int seconds = 60;           // then the process is killed
 };

@@ -52,8 +52,8 @@ public:
             return true;
         }
         if (member == QStringLiteral("GetCapabilities")) {
-            bus.send(message.createReply(QStringList{QStringLiteral("actions"), QStringLiteral("body"),
-                                                     QStringLiteral("body-markup")}));
+            bus.send(message.createReply(
+                QStringList{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")}));
             return true;
         }
         if (member == QStringLiteral("GetServerInformation")) {

@@ -1,8 +1,8 @@
 // A viewer program for tests: viewer TEXT FROM TO shows TEXT with the units
 // [FROM, TO) selected in a window of the viewer's class, in front, and runs
 // until its window is closed.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/base/wide_string.h"
 #include "platform/user/platform_start.h"

@@ -20,8 +20,8 @@
 #include "app/main_window.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
-#include "platform/testing/testing.h"
 #include "platform/shell/shell_api.h"
+#include "platform/testing/testing.h"
 #include "platform/user/windows.h"
 #include "resources/program_resources.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kelmo-dict/command_table.h"
-#include "kelmo-dict/commands.h"
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/word_list.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
 #include "kelmo-dict/dictionary_build.h"
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/option_parser.h"
@@ -20,7 +20,8 @@
 
 namespace {
 
-int usage_error(const std::string& reason) {
+int usage_error(const std::string& reason)
+{
     report_error(reason);
     print_command_usage(*find_command("build"));
     return EXIT_USAGE;
@@ -28,21 +29,24 @@ int usage_error(const std::string& reason) {
 
 // The option's value as a count of `least` to `most` bytes, when given.
 bool read_byte_count(const ParsedOptions& parsed, const std::string& name, long least, long most, long& value,
-                     std::string& error) {
+                     std::string& error)
+{
     const auto text = parsed.value(name);
-    if (!text) return true;
+    if (!text)
+        return true;
     char* end = nullptr;
     const long number = std::strtol(text->c_str(), &end, 10);
     if (text->empty() || *end != '\0' || number < least || number > most) {
-        error = "--" + name + " must be a number of bytes from " + std::to_string(least) + " to " +
-                std::to_string(most);
+        error =
+            "--" + name + " must be a number of bytes from " + std::to_string(least) + " to " + std::to_string(most);
         return false;
     }
     value = number;
     return true;
 }
 
-bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std::string& error) {
+bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std::string& error)
+{
     const std::string format = parsed.value("format").value_or("pdic5");
     if (format == "pdic4") {
         options.format = BuildFormat::pdic4;
@@ -71,14 +75,16 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
         return false;
     }
     long block_size = options.block_size;
-    if (!read_byte_count(parsed, "block-size", PDIC_MIN_BLOCK_SIZE, PDIC_MAX_BLOCK_SIZE, block_size, error)) return false;
+    if (!read_byte_count(parsed, "block-size", PDIC_MIN_BLOCK_SIZE, PDIC_MAX_BLOCK_SIZE, block_size, error))
+        return false;
     options.block_size = static_cast<int>(block_size);
     if (pdic && parsed.has("record-size")) {
         error = "--record-size applies to kdic only";
         return false;
     }
     long record_size = static_cast<long>(options.record_size);
-    if (!read_byte_count(parsed, "record-size", 1, 65536, record_size, error)) return false;
+    if (!read_byte_count(parsed, "record-size", 1, 65536, record_size, error))
+        return false;
     options.record_size = static_cast<std::size_t>(record_size);
     options.wide_block_numbers = parsed.has("wide-block-numbers");
     options.skip_bad = parsed.has("skip-bad");
@@ -95,21 +101,32 @@ bool read_build_options(const ParsedOptions& parsed, BuildOptions& options, std:
 
 }  // namespace
 
-int run_build(int argc, char** argv) {
-    const std::vector<OptionSpec> specs = {{"format", true},     {"encoding", true},           {"block-size", true},
-                                           {"record-size", true}, {"skip-bad", false}, {"wide-block-numbers", false},
-                                           {"replace-unencodable", false}, {"order", true}, {"quiet", false}};
+int run_build(int argc, char** argv)
+{
+    const std::vector<OptionSpec> specs = {{"format", true},
+                                           {"encoding", true},
+                                           {"block-size", true},
+                                           {"record-size", true},
+                                           {"skip-bad", false},
+                                           {"wide-block-numbers", false},
+                                           {"replace-unencodable", false},
+                                           {"order", true},
+                                           {"quiet", false}};
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
-    if (parsed.positionals.size() != 2) return usage_error("build needs an INPUT word list and an OUTPUT file");
+    if (!parse_options(argc, argv, 1, specs, parsed, error))
+        return usage_error(error);
+    if (parsed.positionals.size() != 2)
+        return usage_error("build needs an INPUT word list and an OUTPUT file");
     const std::string& input = parsed.positionals[0];
     const std::string& output = parsed.positionals[1];
     BuildOptions options;
-    if (!read_build_options(parsed, options, error)) return usage_error(error);
+    if (!read_build_options(parsed, options, error))
+        return usage_error(error);
 
     // Refused before the work, and checked again when the file is written.
-    if (!check_output_file(output, {input})) return EXIT_USAGE;
+    if (!check_output_file(output, {input}))
+        return EXIT_USAGE;
     BuildResult result;
     ProgressLine progress("built", parsed.has("quiet"));
     bool input_error = false;
@@ -130,14 +147,16 @@ int run_build(int argc, char** argv) {
             report_error(input, "and " + std::to_string(result.problems.size() - shown) + " more left out");
     }
     if (!built) {
-        if (file.failed()) return EXIT_USAGE;  // and said why
+        if (file.failed())
+            return EXIT_USAGE;  // and said why
         if (!options.skip_bad && !result.problems.empty())
             report_error(input, result.problems.front());
         else
             report_error(output, error);
         return EXIT_USAGE;
     }
-    if (!file.commit()) return EXIT_USAGE;
+    if (!file.commit())
+        return EXIT_USAGE;
     if (options.skip_bad)
         std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
                      result.problems.size());

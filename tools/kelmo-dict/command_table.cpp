@@ -9,22 +9,20 @@
 namespace {
 
 // How to read a dictionary file, for every command that opens one.
-#define READING_OPTIONS \
-    "  --type pdic|kdic              file format (default: told from the content,\n" \
-    "                                a PDIC header or a Palm database of KDIC kind)\n" \
-    "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n" \
-    "                                from the headwords' bytes, see \"info\")\n" \
-    "  --term-encoding ENCODING      western, japanese or unicode (default: guessed\n" \
-    "                                from the texts' bytes); an option given always\n" \
+#define READING_OPTIONS                                                                                                \
+    "  --type pdic|kdic              file format (default: told from the content,\n"                                   \
+    "                                a PDIC header or a Palm database of KDIC kind)\n"                                 \
+    "  --index-encoding ENCODING     western, japanese or unicode (default: guessed\n"                                 \
+    "                                from the headwords' bytes, see \"info\")\n"                                       \
+    "  --term-encoding ENCODING      western, japanese or unicode (default: guessed\n"                                 \
+    "                                from the texts' bytes); an option given always\n"                                 \
     "                                wins over the guess\n"
 
 const Command COMMANDS[] = {
     {"lookup", run_lookup, "[options] FILE WORD...", "look words up in a PDIC or KDIC dictionary",
      "Opens FILE once and, for each WORD, prints the entry that matches it, or\n"
      "\"no word\". Exit status 1 when a word has no entry.\n"
-     "\n"
-     READING_OPTIONS
-     "  --page                        print the whole page of the block, not the entry\n"
+     "\n" READING_OPTIONS "  --page                        print the whole page of the block, not the entry\n"
      "  --raw                         write the page or entry as UTF-16LE units, each\n"
      "                                result followed by one NUL unit\n"
      "  --json                        one JSON object per word: word, found, start,\n"
@@ -67,9 +65,7 @@ const Command COMMANDS[] = {
      "word list that \"build\" reads, on standard output or to --output FILE.\n"
      "A damaged block or record is named on standard error and skipped; the\n"
      "rest is dumped and the exit status is 1.\n"
-     "\n"
-     READING_OPTIONS
-     "  --output FILE                 write the word list to FILE, whole or not at all\n"
+     "\n" READING_OPTIONS "  --output FILE                 write the word list to FILE, whole or not at all\n"
      "  --quiet                       no progress line on a terminal\n"},
     {"info", run_info, "[--json] [--count] FILE", "show what a dictionary file is and holds",
      "Format and version, the header fields, block size or record count, index\n"
@@ -89,18 +85,14 @@ const Command COMMANDS[] = {
      "readers take. Entries that share a headword become one article. The\n"
      "files are written whole; a failed export leaves none of them behind.\n"
      "Damaged blocks or records are named and skipped, with exit status 1.\n"
-     "\n"
-     READING_OPTIONS
-     "  --bookname NAME               the name readers show (default: NAME)\n"
+     "\n" READING_OPTIONS "  --bookname NAME               the name readers show (default: NAME)\n"
      "  --dictzip                     compress the articles as dictzip (.dict.dz)\n"
      "  --quiet                       no progress line on a terminal\n"},
     {"register", run_register, "NAME FILE [options]", "register a dictionary in the first free slot",
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
      "add-dictionary dialog does. The current slot does not change. FILE must\n"
      "open as the type and encodings given.\n"
-     "\n"
-     READING_OPTIONS
-     "  --no-check                    register FILE without opening it\n"
+     "\n" READING_OPTIONS "  --no-check                    register FILE without opening it\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
     {"select", run_select, "SLOT [--data-dir DIR]", "make a slot the current dictionary",
      "SLOT counts from 0.\n"
@@ -121,24 +113,31 @@ const Command COMMANDS[] = {
 
 }  // namespace
 
-const Command* find_command(std::string_view name) {
+const Command* find_command(std::string_view name)
+{
     for (const Command& command : COMMANDS)
-        if (name == command.name) return &command;
+        if (name == command.name)
+            return &command;
     return nullptr;
 }
 
-void print_command_help(const Command& command) {
+void print_command_help(const Command& command)
+{
     std::printf("usage: kelmo-dict %s %s\n\n%s.\n", command.name, command.synopsis, command.summary);
-    if (*command.details) std::printf("\n%s", command.details);
+    if (*command.details)
+        std::printf("\n%s", command.details);
 }
 
-void print_command_usage(const Command& command) {
+void print_command_usage(const Command& command)
+{
     std::fprintf(stderr, "usage: kelmo-dict %s %s\n", command.name, command.synopsis);
 }
 
-void print_overview() {
+void print_overview()
+{
     std::printf("usage: kelmo-dict COMMAND [ARGUMENTS]\n\nCommands:\n");
-    for (const Command& command : COMMANDS) std::printf("  %-11s %s\n", command.name, command.summary);
+    for (const Command& command : COMMANDS)
+        std::printf("  %-11s %s\n", command.name, command.summary);
     std::printf("\n\"kelmo-dict COMMAND --help\" shows the options of a command.\n");
 }
 
@@ -146,14 +145,19 @@ namespace {
 
 // Text for roff: backslashes doubled, hyphens as minus signs (options must
 // copy as they are typed), a leading dot or quote kept from being a request.
-std::string roff(std::string_view text) {
+std::string roff(std::string_view text)
+{
     std::string out;
     bool line_start = true;
     for (char c : text) {
-        if (line_start && (c == '.' || c == '\'')) out += "\\&";
-        if (c == '\\') out += "\\e";
-        else if (c == '-') out += "\\-";
-        else out += c;
+        if (line_start && (c == '.' || c == '\''))
+            out += "\\&";
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
         line_start = c == '\n';
     }
     return out;
@@ -161,21 +165,26 @@ std::string roff(std::string_view text) {
 
 }  // namespace
 
-void print_manual() {
-    std::printf(".TH KELMO-DICT 1\n.SH NAME\nkelmo\\-dict \\- look up, build, dump and convert PDIC and KDIC dictionaries\n");
+void print_manual()
+{
+    std::printf(
+        ".TH KELMO-DICT 1\n.SH NAME\nkelmo\\-dict \\- look up, build, dump and convert PDIC and KDIC dictionaries\n");
     std::printf(".SH SYNOPSIS\n.B kelmo\\-dict\n.I COMMAND\n[\\fIARGUMENTS\\fR]\n");
-    std::printf(".SH DESCRIPTION\nOne program with one command per job. \\fBkelmo\\-dict COMMAND \\-\\-help\\fR shows the\n"
-                "same text as the section of that command below.\n.SH COMMANDS\n");
+    std::printf(
+        ".SH DESCRIPTION\nOne program with one command per job. \\fBkelmo\\-dict COMMAND \\-\\-help\\fR shows the\n"
+        "same text as the section of that command below.\n.SH COMMANDS\n");
     for (const Command& command : COMMANDS) {
         std::printf(".SS %s %s\n%s.\n", command.name, roff(command.synopsis).c_str(), roff(command.summary).c_str());
-        if (*command.details) std::printf(".PP\n.nf\n%s.fi\n", roff(command.details).c_str());
+        if (*command.details)
+            std::printf(".PP\n.nf\n%s.fi\n", roff(command.details).c_str());
     }
     std::printf(".SH EXIT STATUS\n0 on success; 1 when a looked\\-up word has no entry or parts of a file were\n"
                 "skipped as damaged; 2 for bad arguments or a file that cannot be read or written.\n");
     std::printf(".SH SEE ALSO\n.BR kelmo (1)\n");
 }
 
-int run_help(int argc, char** argv) {
+int run_help(int argc, char** argv)
+{
     if (argc < 2) {
         print_overview();
         return EXIT_OK;

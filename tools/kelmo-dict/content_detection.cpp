@@ -1,7 +1,7 @@
 #include "kelmo-dict/content_detection.h"
 
-#include "dictionary/pdic_format.h"
 #include "dictionary/dictionary.h"
+#include "dictionary/pdic_format.h"
 #include "dictionary/stored_text.h"
 
 namespace {
@@ -10,13 +10,16 @@ namespace {
 constexpr std::uint64_t SAMPLE_BLOCKS = 64;
 constexpr std::size_t SAMPLE_HEADWORDS = 4096;
 
-std::string describe(const CodingGuess& guess) {
-    if (guess.high_bytes() == 0) return "all bytes ASCII";
+std::string describe(const CodingGuess& guess)
+{
+    if (guess.high_bytes() == 0)
+        return "all bytes ASCII";
     return std::to_string(guess.shift_jis_pairs()) + " Shift-JIS pairs, " + std::to_string(guess.broken_bytes()) +
            " bytes no Shift-JIS reading explains";
 }
 
-void settle(DetectedCodings& found, const CodingGuess& index, const CodingGuess& text) {
+void settle(DetectedCodings& found, const CodingGuess& index, const CodingGuess& text)
+{
     found.index_encoding = index.is_shift_jis() ? ENCODING_JAPANESE : ENCODING_WESTERN;
     found.term_encoding = text.is_shift_jis() ? ENCODING_JAPANESE : ENCODING_WESTERN;
     found.index_reason = describe(index);
@@ -36,7 +39,8 @@ void settle(DetectedCodings& found, const CodingGuess& index, const CodingGuess&
 
 }  // namespace
 
-DetectedCodings detect_codings(const unsigned char* data, std::size_t size) {
+DetectedCodings detect_codings(const unsigned char* data, std::size_t size)
+{
     DetectedCodings found;
     found.kind = detect_file_kind(data, size);
     CodingGuess index, text;
@@ -50,7 +54,8 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size) {
     std::string error;
     if (found.kind == FileKind::pdic) {
         PdicLayout layout;
-        if (!read_pdic_layout(data, size, layout, error)) return found;
+        if (!read_pdic_layout(data, size, layout, error))
+            return found;
         found.known = true;
         found.generation = layout.generation;
         if (layout.generation == PDIC_GENERATION_5) {
@@ -63,7 +68,8 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size) {
         walk_pdic_entries(data, size, layout, visitor, SAMPLE_BLOCKS);
     } else if (found.kind == FileKind::kdic) {
         KdicLayout layout;
-        if (!read_kdic_layout(data, size, layout, error)) return found;
+        if (!read_kdic_layout(data, size, layout, error))
+            return found;
         found.known = true;
         for (std::string_view headword : read_kdic_headwords(data, size, layout, SAMPLE_HEADWORDS))
             index.add(headword);
@@ -77,25 +83,32 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size) {
 
 #include "kelmo-dict/mapped_file.h"
 
-void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std::size_t size,
-                     DictionaryChoice& choice) {
+void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std::size_t size, DictionaryChoice& choice)
+{
     const DetectedCodings found = detect_codings(data, size);
     if (!parsed.has("type") && found.kind != FileKind::unknown)
         choice.type = found.kind == FileKind::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
     // A guess made for the other type says nothing about this reading.
     const bool same_type = (found.kind == FileKind::kdic) == (choice.type == DICTIONARY_KDIC);
-    if (!found.known || !same_type) return;
-    if (!parsed.has("index-encoding")) choice.index_encoding = found.index_encoding;
-    if (!parsed.has("term-encoding")) choice.term_encoding = found.term_encoding;
+    if (!found.known || !same_type)
+        return;
+    if (!parsed.has("index-encoding"))
+        choice.index_encoding = found.index_encoding;
+    if (!parsed.has("term-encoding"))
+        choice.term_encoding = found.term_encoding;
 }
 
 bool choose_from_content(const ParsedOptions& parsed, const std::string& path, DictionaryChoice& choice,
-                         std::string& error) {
-    if (!read_dictionary_choice(parsed, path, choice, error)) return false;
-    if (parsed.has("type") && parsed.has("index-encoding") && parsed.has("term-encoding")) return true;
+                         std::string& error)
+{
+    if (!read_dictionary_choice(parsed, path, choice, error))
+        return false;
+    if (parsed.has("type") && parsed.has("index-encoding") && parsed.has("term-encoding"))
+        return true;
     MappedFile file;
     std::string unreadable;
     // An unreadable file keeps the defaults; opening it reports why.
-    if (file.open(path, unreadable)) apply_detection(parsed, file.data(), file.size(), choice);
+    if (file.open(path, unreadable))
+        apply_detection(parsed, file.data(), file.size(), choice);
     return true;
 }

@@ -10,10 +10,10 @@
 
 struct DetectedCodings {
     FileKind kind = FileKind::unknown;
-    int generation = 0;              // PDIC: 0x0400 or 0x0500
-    bool known = false;              // the layout was read
-    std::int32_t index_encoding = 0; // Encoding
-    std::int32_t term_encoding = 0;  // Encoding
+    int generation = 0;               // PDIC: 0x0400 or 0x0500
+    bool known = false;               // the layout was read
+    std::int32_t index_encoding = 0;  // Encoding
+    std::int32_t term_encoding = 0;   // Encoding
     // How the guess was made, for messages: "from 123 Shift-JIS pairs ...".
     std::string index_reason;
     std::string term_reason;

@@ -6,39 +6,51 @@
 
 namespace {
 
-int base64_digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+int base64_digit(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
-bool is_database_entry(std::string_view headword) {
+bool is_database_entry(std::string_view headword)
+{
     return headword.starts_with("00-") || headword.starts_with("00database");
 }
 
 // The definition without the blank lines and spaces that pad its end.
-std::string_view trimmed_definition(std::string_view text) {
+std::string_view trimmed_definition(std::string_view text)
+{
     const auto last = text.find_last_not_of(" \t\r\n");
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
 }  // namespace
 
-bool decode_dictd_number(std::string_view digits, unsigned long long& value) {
-    if (digits.empty()) return false;
+bool decode_dictd_number(std::string_view digits, unsigned long long& value)
+{
+    if (digits.empty())
+        return false;
     value = 0;
     for (char c : digits) {
         const int digit = base64_digit(c);
-        if (digit < 0 || value > (1ULL << 57)) return false;
+        if (digit < 0 || value > (1ULL << 57))
+            return false;
         value = value * 64 + static_cast<unsigned>(digit);
     }
     return true;
 }
 
-bool read_dictd_data(std::string_view file_content, std::string& data, std::string& error) {
+bool read_dictd_data(std::string_view file_content, std::string& data, std::string& error)
+{
     data.clear();
     if (file_content.size() < 2 || static_cast<unsigned char>(file_content[0]) != 0x1F ||
         static_cast<unsigned char>(file_content[1]) != 0x8B) {
@@ -61,11 +73,13 @@ bool read_dictd_data(std::string_view file_content, std::string& data, std::stri
         data.append(chunk, sizeof chunk - stream.avail_out);
         if (status == Z_STREAM_END) {
             // gzip allows several members one after another.
-            if (stream.avail_in == 0) break;
+            if (stream.avail_in == 0)
+                break;
             inflateReset(&stream);
             continue;
         }
-        if (status != Z_OK) break;
+        if (status != Z_OK)
+            break;
         if (stream.avail_in == 0 && stream.avail_out != 0) {
             status = Z_DATA_ERROR;  // cut short
             break;
@@ -80,16 +94,20 @@ bool read_dictd_data(std::string_view file_content, std::string& data, std::stri
 }
 
 ImportCounts import_dictd(std::string_view index, std::string_view data, std::string& word_list,
-                          const ImportProgress& progress) {
+                          const ImportProgress& progress)
+{
     ImportCounts counts;
     const std::size_t total = index.size();
     while (!index.empty()) {
-        if (progress) progress(counts.entries, total - index.size(), total);
+        if (progress)
+            progress(counts.entries, total - index.size(), total);
         const auto end = index.find('\n');
         std::string_view line = index.substr(0, end);
         index = end == std::string_view::npos ? std::string_view{} : index.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
         const auto tab1 = line.find('\t');
         const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
         if (tab2 == std::string_view::npos) {

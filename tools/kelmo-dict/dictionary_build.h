@@ -41,8 +41,7 @@ struct BuildResult {
 KdicWriterOptions kdic_writer_options(const BuildOptions& options);
 // Encodes one entry for the format; the problem that stops it (empty when
 // none). `replaced` tells that "?" stands for characters of the text.
-std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written,
-                         bool& replaced);
+std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written, bool& replaced);
 // "\"headword\" refusal", for a writer's refusal of one entry.
 std::string quoted_refusal(std::u16string_view headword, const std::string& refusal);
 // "line N: reason".

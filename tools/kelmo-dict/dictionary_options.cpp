@@ -4,9 +4,9 @@
 #include <cctype>
 
 #include "dictionary/dictionary.h"
+#include "kelmo-dict/tool_messages.h"
 #include "platform/base/file_api.h"
 #include "platform/base/wide_string.h"
-#include "kelmo-dict/tool_messages.h"
 
 namespace {
 
@@ -17,45 +17,66 @@ static_assert(ENCODING_WESTERN == 0 && ENCODING_JAPANESE == 1 && ENCODING_UNICOD
 static_assert(DICTIONARY_PDIC == 0 && DICTIONARY_KDIC == 1);
 
 template <std::size_t N>
-std::optional<std::int32_t> find_name(const std::array<std::string_view, N>& names, std::string_view name) {
+std::optional<std::int32_t> find_name(const std::array<std::string_view, N>& names, std::string_view name)
+{
     for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name) return static_cast<std::int32_t>(i);
+        if (names[i] == name)
+            return static_cast<std::int32_t>(i);
     return std::nullopt;
 }
 
 template <std::size_t N>
-std::string name_of(const std::array<std::string_view, N>& names, std::int32_t code) {
-    if (code >= 0 && static_cast<std::size_t>(code) < N) return std::string(names[code]);
+std::string name_of(const std::array<std::string_view, N>& names, std::int32_t code)
+{
+    if (code >= 0 && static_cast<std::size_t>(code) < N)
+        return std::string(names[code]);
     return std::to_string(code);
 }
 
 }  // namespace
 
-std::optional<std::int32_t> parse_encoding(std::string_view name) { return find_name(ENCODING_NAMES, name); }
+std::optional<std::int32_t> parse_encoding(std::string_view name)
+{
+    return find_name(ENCODING_NAMES, name);
+}
 
-std::optional<std::int32_t> parse_dictionary_type(std::string_view name) { return find_name(TYPE_NAMES, name); }
+std::optional<std::int32_t> parse_dictionary_type(std::string_view name)
+{
+    return find_name(TYPE_NAMES, name);
+}
 
-std::string encoding_name(std::int32_t code) { return name_of(ENCODING_NAMES, code); }
+std::string encoding_name(std::int32_t code)
+{
+    return name_of(ENCODING_NAMES, code);
+}
 
-std::string dictionary_type_name(std::int32_t code) { return name_of(TYPE_NAMES, code); }
+std::string dictionary_type_name(std::int32_t code)
+{
+    return name_of(TYPE_NAMES, code);
+}
 
-std::int32_t default_dictionary_type(std::string_view path) {
+std::int32_t default_dictionary_type(std::string_view path)
+{
     if (path.size() >= 4) {
         std::string suffix(path.substr(path.size() - 4));
-        for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (suffix == ".pdb") return DICTIONARY_KDIC;
+        for (char& c : suffix)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (suffix == ".pdb")
+            return DICTIONARY_KDIC;
     }
     return DICTIONARY_PDIC;
 }
 
-void add_dictionary_option_specs(std::vector<OptionSpec>& specs) {
+void add_dictionary_option_specs(std::vector<OptionSpec>& specs)
+{
     specs.push_back({"type", true});
     specs.push_back({"index-encoding", true});
     specs.push_back({"term-encoding", true});
 }
 
 bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, DictionaryChoice& choice,
-                            std::string& error) {
+                            std::string& error)
+{
     choice = DictionaryChoice{};
     choice.type = default_dictionary_type(path);
     if (auto name = parsed.value("type")) {
@@ -68,7 +89,8 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
     }
     for (const char* option : {"index-encoding", "term-encoding"}) {
         auto name = parsed.value(option);
-        if (!name) continue;
+        if (!name)
+            continue;
         auto encoding = parse_encoding(*name);
         if (!encoding) {
             error = "unknown encoding '" + shown_input(*name) + "' for --" + option + " (western, japanese or unicode)";
@@ -79,7 +101,8 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
     return true;
 }
 
-std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice) {
+std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice)
+{
     // The readers take the whole path; the 255-unit limit is the settings
     // file's, not theirs.
     const std::u16string wide_path = utf8_to_utf16(path);
@@ -94,9 +117,11 @@ std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const Dicti
         return nullptr;
     }
     MessageBoxesToStderr messages(path);
-    std::unique_ptr<Dictionary> dictionary = make_dictionary(choice.type, wide_path.c_str(), choice.index_encoding,
-                                                             choice.term_encoding, FILE_SHARE_READ);
-    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-    if (dictionary == nullptr || dictionary->open() != 1) return nullptr;
+    std::unique_ptr<Dictionary> dictionary =
+        make_dictionary(choice.type, wide_path.c_str(), choice.index_encoding, choice.term_encoding, FILE_SHARE_READ);
+    if (probe != INVALID_HANDLE_VALUE)
+        CloseHandle(probe);
+    if (dictionary == nullptr || dictionary->open() != 1)
+        return nullptr;
     return dictionary;
 }

@@ -33,8 +33,8 @@ std::int32_t default_dictionary_type(std::string_view path);
 void add_dictionary_option_specs(std::vector<OptionSpec>& specs);
 // Fills `choice` from the options and the defaults; false with a one-line
 // reason for a name that is not in the lists.
-bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path,
-                            DictionaryChoice& choice, std::string& error);
+bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, DictionaryChoice& choice,
+                            std::string& error);
 
 // Opens the file as the chosen reader, shared with other readers. The
 // readers' messages go to standard error naming the file; nullptr when the

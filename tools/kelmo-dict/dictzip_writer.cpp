@@ -21,9 +21,11 @@ constexpr std::size_t MAX_CHUNKS = (65535 - SUBFIELD_LEAD) / 2;
 // Deflates `data` on a stream of its own, ended by a full flush: byte-aligned
 // and free of references before it, so such pieces joined are one deflate
 // stream and each can be inflated alone. Empty on a zlib failure.
-std::string deflate_piece(std::string_view data, int flush) {
+std::string deflate_piece(std::string_view data, int flush)
+{
     z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
     std::string out(deflateBound(&stream, data.size()) + 16, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
@@ -45,7 +47,8 @@ struct ChunkWork {
     std::atomic<std::size_t> next{0};
 };
 
-void* compress_chunks(void* argument) {
+void* compress_chunks(void* argument)
+{
     auto& work = *static_cast<ChunkWork*>(argument);
     for (std::size_t i; (i = work.next++) < work.pieces->size();) {
         const std::size_t start = i * DICTZIP_CHUNK;
@@ -58,7 +61,8 @@ constexpr unsigned MAX_WORKERS = 8;
 
 }  // namespace
 
-bool write_dictzip(std::string_view data, std::string& out, std::string& error) {
+bool write_dictzip(std::string_view data, std::string& out, std::string& error)
+{
     const std::size_t chunks = data.empty() ? 1 : (data.size() + DICTZIP_CHUNK - 1) / DICTZIP_CHUNK;
     if (chunks > MAX_CHUNKS) {
         error = "too large for dictzip's chunk table";
@@ -71,11 +75,13 @@ bool write_dictzip(std::string_view data, std::string& out, std::string& error) 
     std::vector<pthread_t> threads;
     for (std::size_t i = 1; i < wanted; ++i) {
         pthread_t thread;
-        if (pthread_create(&thread, nullptr, compress_chunks, &work) != 0) break;
+        if (pthread_create(&thread, nullptr, compress_chunks, &work) != 0)
+            break;
         threads.push_back(thread);
     }
     compress_chunks(&work);
-    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+    for (pthread_t thread : threads)
+        pthread_join(thread, nullptr);
 
     const std::size_t extra = SUBFIELD_LEAD + 2 * chunks;
     out.assign(FIXED_HEADER + 2 + extra, '\0');

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary_writer.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/content_detection.h"
-#include "dictionary/dictionary_writer.h"
 #include "kelmo-dict/dump_line.h"
 #include "kelmo-dict/file_entries.h"
 #include "kelmo-dict/host_files.h"
@@ -19,7 +19,8 @@
 
 namespace {
 
-int usage_error(const std::string& reason) {
+int usage_error(const std::string& reason)
+{
     report_error(reason);
     print_command_usage(*find_command("dump"));
     return EXIT_USAGE;
@@ -30,22 +31,28 @@ constexpr std::size_t FLUSH_BYTES = 1 << 20;
 
 }  // namespace
 
-int run_dump(int argc, char** argv) {
+int run_dump(int argc, char** argv)
+{
     std::vector<OptionSpec> specs = {{"output", true}, {"quiet", false}};
     add_dictionary_option_specs(specs);
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
-    if (parsed.positionals.size() != 1) return usage_error("dump needs one dictionary FILE");
+    if (!parse_options(argc, argv, 1, specs, parsed, error))
+        return usage_error(error);
+    if (parsed.positionals.size() != 1)
+        return usage_error("dump needs one dictionary FILE");
     const std::string& path = parsed.positionals[0];
     DictionaryChoice choice;
     MappedFile file;
-    if (!map_dictionary_file(parsed, path, *find_command("dump"), file, choice)) return EXIT_USAGE;
+    if (!map_dictionary_file(parsed, path, *find_command("dump"), file, choice))
+        return EXIT_USAGE;
 
     const auto output = parsed.value("output");
-    if (output && !check_output_file(*output, {path})) return EXIT_USAGE;
+    if (output && !check_output_file(*output, {path}))
+        return EXIT_USAGE;
     std::optional<OutputFile> saved;
-    if (output) saved.emplace(*output);
+    if (output)
+        saved.emplace(*output);
     // Standard output or the file, whichever the lines go to.
     const auto write = [&saved](std::string_view bytes) {
         return saved ? saved->write(bytes) : write_standard_output(bytes);
@@ -69,8 +76,10 @@ int run_dump(int argc, char** argv) {
             }
         },
         progress, counts);
-    if (!walked) return EXIT_USAGE;
-    if (!written || !write(lines.view()) || (saved && !saved->commit())) return EXIT_USAGE;
+    if (!walked)
+        return EXIT_USAGE;
+    if (!written || !write(lines.view()) || (saved && !saved->commit()))
+        return EXIT_USAGE;
     const std::uint64_t skipped = counts.skipped_parts + counts.skipped_entries;
     if (skipped > 0) {
         report_error(path, std::to_string(counts.entries - counts.skipped_entries) + " entries dumped, " +

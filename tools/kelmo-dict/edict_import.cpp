@@ -6,8 +6,8 @@
 #include "dictionary/word_list.h"
 
 #include "encoding/japanese_converter.h"
-#include "platform/base/wide_string.h"
 #include "kelmo-dict/word_list_line.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ namespace {
 // characters imported are exactly those the Shift-JIS encoder can write.
 // JIS X 0212 (0x8F and two bytes), unassigned cells and stray bytes become
 // U+FFFD.
-std::u16string decode_euc_jp(std::string_view in) {
+std::u16string decode_euc_jp(std::string_view in)
+{
     std::u16string out;
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size();) {
@@ -43,16 +44,20 @@ std::u16string decode_euc_jp(std::string_view in) {
     return out;
 }
 
-std::string_view trim(std::string_view text) {
+std::string_view trim(std::string_view text)
+{
     const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
 // One converted line; false when it holds no entry.
-bool append_edict_entry(std::string_view line, std::string& word_list) {
+bool append_edict_entry(std::string_view line, std::string& word_list)
+{
     const auto glosses_at = line.find(" /");
-    if (glosses_at == std::string_view::npos) return false;
+    if (glosses_at == std::string_view::npos)
+        return false;
     std::string_view head = trim(line.substr(0, glosses_at));
     std::string_view reading;
     if (const auto open = head.find(" ["); open != std::string_view::npos && head.back() == ']') {
@@ -70,10 +75,12 @@ bool append_edict_entry(std::string_view line, std::string& word_list) {
         const auto slash = rest.find('/');
         const std::string_view gloss = trim(rest.substr(0, slash));
         if (!gloss.empty()) {
-            if (!text.empty()) text += text.back() == ']' ? " " : "; ";
+            if (!text.empty())
+                text += text.back() == ']' ? " " : "; ";
             text += gloss;
         }
-        if (slash == std::string_view::npos) break;
+        if (slash == std::string_view::npos)
+            break;
         rest = rest.substr(slash + 1);
     }
     return append_word_list_line(word_list, head, text);
@@ -82,11 +89,13 @@ bool append_edict_entry(std::string_view line, std::string& word_list) {
 }  // namespace
 
 bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error,
-                  const ImportProgress& progress, std::size_t total) {
+                  const ImportProgress& progress, std::size_t total)
+{
     counts = ImportCounts{};
     std::string raw;
     while (lines.next(raw)) {
-        if (progress) progress(counts.entries, static_cast<std::size_t>(lines.line_offset()), total);
+        if (progress)
+            progress(counts.entries, static_cast<std::size_t>(lines.line_offset()), total);
         if (lines.was_cut()) {
             error = "line " + std::to_string(lines.line_number()) + ": longer than any entry a dictionary can hold";
             return false;
@@ -96,7 +105,8 @@ bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& count
         // The first line describes the file ("? /EDICT, ... /"), it is no entry.
         const bool header = lines.line_number() == 1 && line.find("/EDICT") != std::string::npos;
         if (header || line.empty()) {
-            if (header) ++counts.skipped;
+            if (header)
+                ++counts.skipped;
             continue;
         }
         // A headword with a character the table lacks could not be found.
@@ -106,7 +116,8 @@ bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& count
         else
             ++counts.skipped;
     }
-    if (lines.error_code() == 0) return true;
+    if (lines.error_code() == 0)
+        return true;
     error = std::strerror(lines.error_code());
     return false;
 }

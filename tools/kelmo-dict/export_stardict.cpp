@@ -7,22 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary_writer.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/content_detection.h"
-#include "dictionary/dictionary_writer.h"
 #include "kelmo-dict/dictzip_writer.h"
 #include "kelmo-dict/file_entries.h"
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/option_parser.h"
-#include "platform/base/wide_string.h"
 #include "kelmo-dict/progress_line.h"
 #include "kelmo-dict/stardict_writer.h"
 #include "kelmo-dict/tool_messages.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
-int usage_error(const std::string& reason) {
+int usage_error(const std::string& reason)
+{
     report_error(reason);
     print_command_usage(*find_command("export"));
     return EXIT_USAGE;
@@ -32,20 +33,24 @@ int usage_error(const std::string& reason) {
 constexpr std::size_t MAX_HEADWORD_BYTES = 256;
 
 // "gcide" for ".../gcide.dic": the name the files share.
-std::string base_name(const std::string& path) {
+std::string base_name(const std::string& path)
+{
     std::string name = path.substr(path.find_last_of('/') + 1);
     const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
     return name.empty() ? "dictionary" : name;
 }
 
-std::string text_with_lf(std::u16string_view text) {
+std::string text_with_lf(std::u16string_view text)
+{
     std::string out;
     std::u16string lines;
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
             lines += u'\n';
         } else {
             lines += text[i];
@@ -58,17 +63,21 @@ std::string text_with_lf(std::u16string_view text) {
 // Writes each file whole; the .ifo, by which readers find a dictionary, comes
 // last. On a failure the files this run wrote are removed again.
 bool write_dictionary(const std::string& folder, const std::string& name, const StardictFiles& files, bool dictzip,
-                      std::string& error) {
+                      std::string& error)
+{
     std::string packed;
-    if (dictzip && !write_dictzip(files.dict, packed, error)) return false;
+    if (dictzip && !write_dictzip(files.dict, packed, error))
+        return false;
     const std::vector<std::pair<std::string, const std::string*>> parts = {
         {folder + "/" + name + (dictzip ? ".dict.dz" : ".dict"), dictzip ? &packed : &files.dict},
         {folder + "/" + name + ".idx", &files.idx},
         {folder + "/" + name + ".ifo", &files.ifo},
     };
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (write_file_atomically(parts[i].first, *parts[i].second, error)) continue;
-        for (std::size_t j = 0; j < i; ++j) ::unlink(parts[j].first.c_str());
+        if (write_file_atomically(parts[i].first, *parts[i].second, error))
+            continue;
+        for (std::size_t j = 0; j < i; ++j)
+            ::unlink(parts[j].first.c_str());
         return false;
     }
     return true;
@@ -76,20 +85,24 @@ bool write_dictionary(const std::string& folder, const std::string& name, const 
 
 }  // namespace
 
-int run_export(int argc, char** argv) {
+int run_export(int argc, char** argv)
+{
     std::vector<OptionSpec> specs = {{"bookname", true}, {"dictzip", false}, {"quiet", false}};
     add_dictionary_option_specs(specs);
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, specs, parsed, error)) return usage_error(error);
+    if (!parse_options(argc, argv, 1, specs, parsed, error))
+        return usage_error(error);
     if (parsed.positionals.empty() || parsed.positionals[0] != "stardict")
         return usage_error("export needs a target format: stardict");
-    if (parsed.positionals.size() != 3) return usage_error("export stardict needs a dictionary FILE and a DIR");
+    if (parsed.positionals.size() != 3)
+        return usage_error("export stardict needs a dictionary FILE and a DIR");
     const std::string& path = parsed.positionals[1];
     const std::string& folder = parsed.positionals[2];
     DictionaryChoice choice;
     MappedFile file;
-    if (!map_dictionary_file(parsed, path, *find_command("export"), file, choice)) return EXIT_USAGE;
+    if (!map_dictionary_file(parsed, path, *find_command("export"), file, choice))
+        return EXIT_USAGE;
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         report_error(folder, "not a folder");
@@ -111,7 +124,8 @@ int run_export(int argc, char** argv) {
             articles.push_back(std::move(article));
         },
         progress, counts);
-    if (!walked) return EXIT_USAGE;
+    if (!walked)
+        return EXIT_USAGE;
     if (articles.empty()) {
         report_error(path, "no entry to export");
         return EXIT_USAGE;
@@ -124,6 +138,7 @@ int run_export(int argc, char** argv) {
     }
     if (too_long > 0)
         report_error(path, std::to_string(too_long) + " entries with headwords of 256 bytes or more left out");
-    if (counts.skipped_parts > 0 || too_long > 0) return EXIT_DAMAGED;
+    if (counts.skipped_parts > 0 || too_long > 0)
+        return EXIT_DAMAGED;
     return EXIT_OK;
 }

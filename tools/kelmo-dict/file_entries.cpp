@@ -1,25 +1,27 @@
 #include "kelmo-dict/file_entries.h"
 
-#include "kelmo-dict/command_table.h"
-#include "kelmo-dict/content_detection.h"
-#include "dictionary/pdic_format.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/entry_walk.h"
+#include "dictionary/pdic_format.h"
 #include "dictionary/stored_text.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/content_detection.h"
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/progress_line.h"
 #include "kelmo-dict/tool_messages.h"
 
 namespace {
 
-StoredCoding coding_of(std::int32_t encoding) {
+StoredCoding coding_of(std::int32_t encoding)
+{
     return encoding == ENCODING_JAPANESE ? StoredCoding::shift_jis : StoredCoding::western;
 }
 
 }  // namespace
 
-bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, const Command& command,
-                         MappedFile& file, DictionaryChoice& choice) {
+bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, const Command& command, MappedFile& file,
+                         DictionaryChoice& choice)
+{
     std::string error;
     if (!read_dictionary_choice(parsed, path, choice, error)) {
         report_error(error);
@@ -36,7 +38,8 @@ bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, c
 
 bool walk_dictionary_file(const std::string& path, const unsigned char* data, std::size_t size,
                           const DictionaryChoice& choice, const EntrySink& sink, ProgressLine& progress,
-                          WalkCounts& counts) {
+                          WalkCounts& counts)
+{
     counts = WalkCounts{};
     std::string error;
     StoredCoding headwords = coding_of(choice.index_encoding);
@@ -78,7 +81,8 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
             report_error(path, error);
             return false;
         }
-        if (layout.generation == PDIC_GENERATION_5) headwords = texts = StoredCoding::bocu1;
+        if (layout.generation == PDIC_GENERATION_5)
+            headwords = texts = StoredCoding::bocu1;
         walk_pdic_entries(data, size, layout, visitor);
     }
     progress.finish();

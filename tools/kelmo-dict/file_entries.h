@@ -18,8 +18,8 @@ struct ParsedOptions;
 // Maps the file and makes the reading choice: the options, and the content
 // for what they leave out. False after reporting why (a usage error with the
 // command's usage line).
-bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, const Command& command,
-                         MappedFile& file, DictionaryChoice& choice);
+bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, const Command& command, MappedFile& file,
+                         DictionaryChoice& choice);
 
 struct WalkCounts {
     std::uint64_t entries = 0;

@@ -10,7 +10,8 @@
 #include "dictionary/atomic_file.h"
 #include "kelmo-dict/tool_messages.h"
 
-bool read_host_file(const std::string& path, std::string& content) {
+bool read_host_file(const std::string& path, std::string& content)
+{
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         report_error(path, std::strerror(errno));
@@ -19,7 +20,8 @@ bool read_host_file(const std::string& path, std::string& content) {
     content.clear();
     char chunk[1 << 16];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) content.append(chunk, got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        content.append(chunk, got);
     const bool failed = std::ferror(in);
     const int error = errno;
     std::fclose(in);
@@ -30,13 +32,16 @@ bool read_host_file(const std::string& path, std::string& content) {
     return true;
 }
 
-int open_host_file(const std::string& path) {
+int open_host_file(const std::string& path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) report_error(path, std::strerror(errno));
+    if (fd < 0)
+        report_error(path, std::strerror(errno));
     return fd;
 }
 
-bool check_output_file(const std::string& output, const std::vector<std::string>& inputs) {
+bool check_output_file(const std::string& output, const std::vector<std::string>& inputs)
+{
     std::string target, error;
     if (!resolve_output_file(output, target, error)) {
         report_error(error);
@@ -51,25 +56,34 @@ bool check_output_file(const std::string& output, const std::vector<std::string>
     return true;
 }
 
-bool OutputFile::opened() {
-    if (!file_) file_.emplace(path_);
-    if (file_->ok()) return true;
-    if (!reported_) report_error(file_->error());
+bool OutputFile::opened()
+{
+    if (!file_)
+        file_.emplace(path_);
+    if (file_->ok())
+        return true;
+    if (!reported_)
+        report_error(file_->error());
     reported_ = true;
     return false;
 }
 
-bool OutputFile::write(std::string_view bytes) {
-    if (!opened()) return false;
+bool OutputFile::write(std::string_view bytes)
+{
+    if (!opened())
+        return false;
     return file_->write(bytes) || opened();
 }
 
-bool OutputFile::commit() {
-    if (!opened()) return false;
+bool OutputFile::commit()
+{
+    if (!opened())
+        return false;
     return file_->commit() || opened();
 }
 
-bool write_output_file(const std::string& output, std::string_view bytes) {
+bool write_output_file(const std::string& output, std::string_view bytes)
+{
     OutputFile file(output);
     return file.write(bytes) && file.commit();
 }
@@ -81,17 +95,22 @@ int output_error = 0;
 
 }  // namespace
 
-bool write_standard_output(std::string_view bytes) {
+bool write_standard_output(std::string_view bytes)
+{
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && output_error == 0) output_error = errno;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && output_error == 0)
+        output_error = errno;
     return standard_output_ok();
 }
 
-bool standard_output_ok() {
+bool standard_output_ok()
+{
     static bool reported = false;
     errno = 0;
-    if (std::fflush(stdout) != 0 && output_error == 0) output_error = errno;
-    if (!std::ferror(stdout)) return true;
+    if (std::fflush(stdout) != 0 && output_error == 0)
+        output_error = errno;
+    if (!std::ferror(stdout))
+        return true;
     if (!reported) {
         report_error("standard output", std::strerror(output_error ? output_error : EIO));
         reported = true;

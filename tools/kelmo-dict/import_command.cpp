@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/word_list.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/dictd_import.h"
-#include "dictionary/word_list.h"
 #include "kelmo-dict/edict_import.h"
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/option_parser.h"
@@ -19,14 +19,16 @@
 
 namespace {
 
-int usage_error(const std::string& reason) {
+int usage_error(const std::string& reason)
+{
     report_error(reason);
     print_command_usage(*find_command("import"));
     return EXIT_USAGE;
 }
 
 bool import_source(const std::vector<std::string>& arguments, std::string& word_list, ImportCounts& counts,
-                   ProgressLine& progress, int& status) {
+                   ProgressLine& progress, int& status)
+{
     const ImportProgress report = [&progress](long entries, std::size_t done, std::size_t total) {
         progress.update(static_cast<std::uint64_t>(entries), done, total);
     };
@@ -37,14 +39,17 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
             return false;
         }
         const int fd = open_host_file(arguments[1]);
-        if (fd < 0) return false;
+        if (fd < 0)
+            return false;
         struct stat info {};
-        const std::size_t total = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+        const std::size_t total =
+            ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
         LineReader lines(fd, WORD_LIST_LINE_BYTES, LineEnds::any);
         std::string error;
         const bool imported = import_edict(lines, word_list, counts, error, report, total);
         ::close(fd);
-        if (!imported) report_error(arguments[1], error);
+        if (!imported)
+            report_error(arguments[1], error);
         return imported;
     }
     if (kind == "dictd") {
@@ -53,7 +58,8 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
             return false;
         }
         std::string index, packed, data, error;
-        if (!read_host_file(arguments[1], index) || !read_host_file(arguments[2], packed)) return false;
+        if (!read_host_file(arguments[1], index) || !read_host_file(arguments[2], packed))
+            return false;
         if (!read_dictd_data(packed, data, error)) {
             report_error(arguments[2], error);
             return false;
@@ -67,15 +73,19 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
 
 }  // namespace
 
-int run_import(int argc, char** argv) {
+int run_import(int argc, char** argv)
+{
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, {{"output", true}, {"quiet", false}}, parsed, error)) return usage_error(error);
-    if (parsed.positionals.empty()) return usage_error("import needs a source: edict or dictd");
+    if (!parse_options(argc, argv, 1, {{"output", true}, {"quiet", false}}, parsed, error))
+        return usage_error(error);
+    if (parsed.positionals.empty())
+        return usage_error("import needs a source: edict or dictd");
 
     const auto output = parsed.value("output");
     const std::vector<std::string> sources(parsed.positionals.begin() + 1, parsed.positionals.end());
-    if (output && !check_output_file(*output, sources)) return EXIT_USAGE;
+    if (output && !check_output_file(*output, sources))
+        return EXIT_USAGE;
 
     std::string word_list;
     ImportCounts counts;
@@ -83,14 +93,16 @@ int run_import(int argc, char** argv) {
     ProgressLine progress("imported", parsed.has("quiet"));
     const bool imported = import_source(parsed.positionals, word_list, counts, progress, status);
     progress.finish();
-    if (!imported) return status;
+    if (!imported)
+        return status;
     // An empty list would only fail later, in build.
     if (counts.entries == 0) {
         report_error(parsed.positionals.size() > 1 ? parsed.positionals[1] : parsed.positionals[0],
                      "no entry found (" + std::to_string(counts.skipped) + " left out)");
         return EXIT_NOT_FOUND;
     }
-    if (output ? !write_output_file(*output, word_list) : !write_standard_output(word_list)) return EXIT_USAGE;
+    if (output ? !write_output_file(*output, word_list) : !write_standard_output(word_list))
+        return EXIT_USAGE;
     std::fprintf(stderr, "kelmo-dict: %ld entries imported, %ld left out\n", counts.entries, counts.skipped);
     return EXIT_OK;
 }

@@ -2,7 +2,10 @@
 
 namespace {
 
-int sign(int c) { return c > 0 ? 1 : c < 0 ? -1 : 0; }
+int sign(int c)
+{
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+}
 
 }  // namespace
 
@@ -11,63 +14,82 @@ int sign(int c) { return c > 0 ? 1 : c < 0 ? -1 : 0; }
 // is greater and the entry after k is. The greatest headword so far is, in an
 // ordered index, the current entry itself, and then the comparison of the
 // current entry with the next one settles both questions.
-void IndexOrderScan::add(std::string_view stored) {
+void IndexOrderScan::add(std::string_view stored)
+{
     if (order_.entries++ == 0) {
         take_next(stored, true);
         return;
     }
     // Stored bytes compare unsigned (as char_traits<char> does), as the
     // writer sorts them.
-    if (stored < current_bytes_) order_.byte_order = false;
+    if (stored < current_bytes_)
+        order_.byte_order = false;
     const int step = compare_next(stored);
-    if (step > 0) order_.code_unit_order = false;
-    if (current_is_largest_ && step < 0) ++order_.reached;
+    if (step > 0)
+        order_.code_unit_order = false;
+    if (current_is_largest_ && step < 0)
+        ++order_.reached;
     const int largest = current_is_largest_ ? step : largest_against_next(stored);
     take_next(stored, largest <= 0);
 }
 
-IndexOrder IndexOrderScan::result() const {
+IndexOrder IndexOrderScan::result() const
+{
     IndexOrder order = order_;
     // The last entry has nothing after it to be greater.
-    if (order.entries > 0 && current_is_largest_) ++order.reached;
+    if (order.entries > 0 && current_is_largest_)
+        ++order.reached;
     return order;
 }
 
-int IndexOrderScan::compare_next(std::string_view next) {
-    if (coding_ == StoredCoding::western) return sign(current_bytes_.compare(next));
+int IndexOrderScan::compare_next(std::string_view next)
+{
+    if (coding_ == StoredCoding::western)
+        return sign(current_bytes_.compare(next));
     decode_stored_text(next, coding_, next_);
     return sign(current_.compare(next_));
 }
 
-int IndexOrderScan::largest_against_next(std::string_view next) const {
-    if (coding_ == StoredCoding::western) return sign(largest_bytes_.compare(next));
+int IndexOrderScan::largest_against_next(std::string_view next) const
+{
+    if (coding_ == StoredCoding::western)
+        return sign(largest_bytes_.compare(next));
     return sign(largest_.compare(next_));
 }
 
-void IndexOrderScan::take_next(std::string_view next, bool as_largest) {
+void IndexOrderScan::take_next(std::string_view next, bool as_largest)
+{
     // The greatest so far is kept apart only once the current entry, which
     // was it, is left behind by a smaller one.
     if (current_is_largest_ && !as_largest) {
         largest_bytes_ = current_bytes_;
-        if (coding_ != StoredCoding::western) largest_ = current_;
+        if (coding_ != StoredCoding::western)
+            largest_ = current_;
     }
     current_bytes_ = next;
     if (coding_ != StoredCoding::western) {
-        if (order_.entries == 1) decode_stored_text(next, coding_, next_);
+        if (order_.entries == 1)
+            decode_stored_text(next, coding_, next_);
         current_.swap(next_);
     }
     current_is_largest_ = as_largest;
 }
 
-IndexOrder index_order(const std::vector<std::string_view>& stored, StoredCoding coding) {
+IndexOrder index_order(const std::vector<std::string_view>& stored, StoredCoding coding)
+{
     IndexOrderScan scan(coding);
-    for (std::string_view headword : stored) scan.add(headword);
+    for (std::string_view headword : stored)
+        scan.add(headword);
     return scan.result();
 }
 
-std::string order_name(const IndexOrder& order) {
-    if (order.code_unit_order && order.byte_order) return "code-unit and byte order";
-    if (order.code_unit_order) return "code-unit order";
-    if (order.byte_order) return "byte order";
+std::string order_name(const IndexOrder& order)
+{
+    if (order.code_unit_order && order.byte_order)
+        return "code-unit and byte order";
+    if (order.code_unit_order)
+        return "code-unit order";
+    if (order.byte_order)
+        return "byte order";
     return "neither";
 }

@@ -4,24 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary.h"
+#include "dictionary/entry_walk.h"
+#include "dictionary/pdic_format.h"
+#include "dictionary/stored_text.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/content_detection.h"
-#include "dictionary/pdic_format.h"
-#include "dictionary/dictionary.h"
-#include "dictionary/entry_walk.h"
-#include "dictionary/stored_text.h"
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/index_order.h"
 #include "kelmo-dict/json_text.h"
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/option_parser.h"
-#include "platform/base/wide_string.h"
 #include "kelmo-dict/tool_messages.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
-int usage_error(const std::string& reason) {
+int usage_error(const std::string& reason)
+{
     report_error(reason);
     print_command_usage(*find_command("info"));
     return EXIT_USAGE;
@@ -47,7 +48,8 @@ struct Report {
     void number(const std::string& key, std::uint64_t value) { fields.push_back({key, std::to_string(value), true}); }
 };
 
-std::string hex(unsigned value, int digits) {
+std::string hex(unsigned value, int digits)
+{
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
     return text;
@@ -61,10 +63,13 @@ struct Tally {
 
 // The entries and damaged parts, from a walk over the whole file.
 template <typename Walk>
-void add_count(Report& report, const std::string& damaged_key, Walk walk) {
+void add_count(Report& report, const std::string& damaged_key, Walk walk)
+{
     Tally tally;
     WalkVisitor visitor;
-    visitor.entries = [&tally](std::uint32_t, const std::vector<RawEntry>& entries) { tally.entries += entries.size(); };
+    visitor.entries = [&tally](std::uint32_t, const std::vector<RawEntry>& entries) {
+        tally.entries += entries.size();
+    };
     visitor.problem = [&tally](std::uint32_t, const std::string&) { ++tally.damaged; };
     visitor.file_problem = [&tally](const std::string&) { ++tally.damaged; };
     visitor.texts = false;
@@ -76,25 +81,32 @@ void add_count(Report& report, const std::string& damaged_key, Walk walk) {
 // The index order through each coding, from one pass over the headwords.
 template <typename EachHeadword>
 void add_orders(Report& report, const std::vector<std::pair<std::string, StoredCoding>>& codings,
-                EachHeadword each_headword) {
+                EachHeadword each_headword)
+{
     std::vector<IndexOrderScan> scans;
-    for (const auto& named : codings) scans.emplace_back(named.second);
+    for (const auto& named : codings)
+        scans.emplace_back(named.second);
     each_headword([&scans](std::string_view headword) {
-        for (IndexOrderScan& scan : scans) scan.add(headword);
+        for (IndexOrderScan& scan : scans)
+            scan.add(headword);
     });
-    for (std::size_t i = 0; i < codings.size(); ++i) report.orders.push_back({codings[i].first, scans[i].result()});
+    for (std::size_t i = 0; i < codings.size(); ++i)
+        report.orders.push_back({codings[i].first, scans[i].result()});
 }
 
-void add_codings(Report& report, const DetectedCodings& found) {
+void add_codings(Report& report, const DetectedCodings& found)
+{
     report.text("index encoding", encoding_name(found.index_encoding));
     report.text("index encoding from", found.index_reason);
     report.text("term encoding", encoding_name(found.term_encoding));
     report.text("term encoding from", found.term_reason);
 }
 
-bool describe_pdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error) {
+bool describe_pdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error)
+{
     PdicLayout layout;
-    if (!read_pdic_layout(data, size, layout, error)) return false;
+    if (!read_pdic_layout(data, size, layout, error))
+        return false;
     report.text("format", layout.generation == PDIC_GENERATION_5 ? "PDIC 5" : "PDIC 4");
     report.text("version", hex(layout.version, 4));
     report.text("title", utf16_to_utf8(decode_stored_text(layout.title, StoredCoding::western)));
@@ -108,43 +120,48 @@ bool describe_pdic(const unsigned char* data, std::size_t size, bool count, Repo
     // Counted and ordered in one pass, none of it held.
     std::size_t index_entries = 0;
     const auto each_headword = [&](const auto& use) {
-        index_entries = for_each_pdic_index_entry(data, size, layout,
-                                                  [&use](const PdicIndexEntry& entry) { use(entry.headword); });
+        index_entries =
+            for_each_pdic_index_entry(data, size, layout, [&use](const PdicIndexEntry& entry) { use(entry.headword); });
     };
     if (layout.generation == PDIC_GENERATION_5)
         add_orders(report, {{"unicode", StoredCoding::bocu1}}, each_headword);
     else
         add_orders(report, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}}, each_headword);
     report.number("index entries", index_entries);
-    if (count) add_count(report, "damaged blocks", [&](const WalkVisitor& visitor) {
-        walk_pdic_entries(data, size, layout, visitor);
-    });
+    if (count)
+        add_count(report, "damaged blocks",
+                  [&](const WalkVisitor& visitor) { walk_pdic_entries(data, size, layout, visitor); });
     add_codings(report, detect_codings(data, size));
     return true;
 }
 
-bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error) {
+bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error)
+{
     KdicLayout layout;
-    if (!read_kdic_layout(data, size, layout, error)) return false;
+    if (!read_kdic_layout(data, size, layout, error))
+        return false;
     report.text("format", "KDIC");
     report.text("database name", utf16_to_utf8(decode_stored_text(layout.database_name, StoredCoding::western)));
     report.number("record count", layout.record_count);
     const std::vector<std::string_view> stored = read_kdic_headwords(data, size, layout);
     report.number("index entries", stored.size());
-    if (count) add_count(report, "damaged records", [&](const WalkVisitor& visitor) {
-        walk_kdic_entries(data, size, layout, visitor);
-    });
+    if (count)
+        add_count(report, "damaged records",
+                  [&](const WalkVisitor& visitor) { walk_kdic_entries(data, size, layout, visitor); });
     add_codings(report, detect_codings(data, size));
     add_orders(report, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}},
                [&stored](const auto& use) {
-                   for (std::string_view headword : stored) use(headword);
+                   for (std::string_view headword : stored)
+                       use(headword);
                });
     return true;
 }
 
-std::string as_text(const Report& report) {
+std::string as_text(const Report& report)
+{
     std::string out;
-    for (const Field& field : report.fields) out += field.key + ": " + field.value + "\n";
+    for (const Field& field : report.fields)
+        out += field.key + ": " + field.value + "\n";
     for (const OrderLine& line : report.orders)
         out += "index order, " + line.encoding + ": " + order_name(line.order) + "; " +
                std::to_string(line.order.reached) + " of " + std::to_string(line.order.entries) +
@@ -152,18 +169,22 @@ std::string as_text(const Report& report) {
     return out;
 }
 
-std::string json_key(const std::string& key) {
+std::string json_key(const std::string& key)
+{
     std::string name = key;
     for (char& c : name)
-        if (c == ' ') c = '_';
+        if (c == ' ')
+            c = '_';
     return name;
 }
 
-std::string as_json(const Report& report) {
+std::string as_json(const Report& report)
+{
     std::string out = "{";
     bool first = true;
     for (const Field& field : report.fields) {
-        if (!first) out += ",";
+        if (!first)
+            out += ",";
         first = false;
         out += '"';
         out += json_key(field.key);
@@ -176,7 +197,8 @@ std::string as_json(const Report& report) {
     out += ",\"index_order\":[";
     for (std::size_t i = 0; i < report.orders.size(); ++i) {
         const OrderLine& line = report.orders[i];
-        if (i) out += ",";
+        if (i)
+            out += ",";
         out += "{\"encoding\":\"" + line.encoding + "\",\"order\":\"" + order_name(line.order) +
                "\",\"code_unit_order\":" + (line.order.code_unit_order ? "true" : "false") +
                ",\"byte_order\":" + (line.order.byte_order ? "true" : "false") +
@@ -188,11 +210,14 @@ std::string as_json(const Report& report) {
 
 }  // namespace
 
-int run_info(int argc, char** argv) {
+int run_info(int argc, char** argv)
+{
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, {{"json", false}, {"count", false}}, parsed, error)) return usage_error(error);
-    if (parsed.positionals.size() != 1) return usage_error("info needs one dictionary FILE");
+    if (!parse_options(argc, argv, 1, {{"json", false}, {"count", false}}, parsed, error))
+        return usage_error(error);
+    if (parsed.positionals.size() != 1)
+        return usage_error("info needs one dictionary FILE");
     const std::string& path = parsed.positionals[0];
     MappedFile file;
     if (!file.open(path, error)) {

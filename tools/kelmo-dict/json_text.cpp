@@ -4,18 +4,27 @@
 
 namespace {
 
-void append_hex_escape(std::string& out, char16_t unit) {
+void append_hex_escape(std::string& out, char16_t unit)
+{
     static const char digits[] = "0123456789abcdef";
     out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(unit >> shift) & 0xF];
 }
 
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_high_surrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 }  // namespace
 
-void append_json_string(std::string& out, std::u16string_view text) {
+void append_json_string(std::string& out, std::u16string_view text)
+{
     out += '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary.h"
+#include "dictionary/word_list.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
-#include "dictionary/dictionary.h"
 #include "kelmo-dict/content_detection.h"
-#include "dictionary/word_list.h"
 #include "kelmo-dict/dictionary_options.h"
 #include "kelmo-dict/lookup_printer.h"
 #include "kelmo-dict/option_parser.h"
-#include "platform/base/wide_string.h"
 #include "kelmo-dict/tool_messages.h"
+#include "platform/base/wide_string.h"
 #include "views/entry_locator.h"
 
 namespace {
@@ -25,17 +25,20 @@ namespace {
 class Lookups {
 public:
     Lookups(Dictionary& dictionary, LookupPrinter& printer, bool flush_each)
-        : dictionary_(dictionary), printer_(printer), flush_each_(flush_each),
-          page_(new WCHAR[RESULT_PAGE_UNITS]) {
+        : dictionary_(dictionary), printer_(printer), flush_each_(flush_each), page_(new WCHAR[RESULT_PAGE_UNITS])
+    {
         page_[0] = 0;
     }
 
-    void look_up(const std::u16string& word) {
+    void look_up(const std::u16string& word)
+    {
         dictionary_.lookup(page_.get(), word.c_str());
         const std::optional<EntryRange> range = locate_entry(page_.get(), word.c_str());
-        if (!range) all_found_ = false;
+        if (!range)
+            all_found_ = false;
         printer_.print(word, page_.get(), range);
-        if (flush_each_) printer_.flush();
+        if (flush_each_)
+            printer_.flush();
     }
 
     bool all_found() const { return all_found_; }
@@ -53,24 +56,28 @@ private:
 // the units a lookup uses are kept of a line: any input, even one without
 // a line end, is read in bounded memory.
 // False when standard input could not be read.
-bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer) {
+bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer)
+{
     // No unit takes more than four bytes, so the bytes kept hold every unit
     // the lookup uses.
     LineReader lines(fd, 4 * LOCATE_WORD_UNITS, LineEnds::lf);
     std::string line;
     while (!printer.failed() && lines.next(line)) {
         std::u16string word = utf8_to_utf16(line);
-        if (word.size() > static_cast<std::size_t>(LOCATE_WORD_UNITS)) word.resize(LOCATE_WORD_UNITS);
+        if (word.size() > static_cast<std::size_t>(LOCATE_WORD_UNITS))
+            word.resize(LOCATE_WORD_UNITS);
         lookups.look_up(word);
     }
-    if (lines.error_code() == 0) return true;
+    if (lines.error_code() == 0)
+        return true;
     report_error("standard input", std::strerror(lines.error_code()));
     return false;
 }
 
 }  // namespace
 
-int run_lookup(int argc, char** argv) {
+int run_lookup(int argc, char** argv)
+{
     const Command& command = *find_command("lookup");
     std::vector<OptionSpec> specs = {{"page", false}, {"raw", false}, {"json", false}, {"stdin", false}};
     add_dictionary_option_specs(specs);
@@ -97,9 +104,11 @@ int run_lookup(int argc, char** argv) {
         report_error(error);
         return EXIT_USAGE;
     }
-    if (!check_readable(path)) return EXIT_USAGE;
+    if (!check_readable(path))
+        return EXIT_USAGE;
     std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
-    if (!dictionary) return EXIT_USAGE;
+    if (!dictionary)
+        return EXIT_USAGE;
 
     const LookupOutput form = parsed.has("raw")    ? LookupOutput::raw
                               : parsed.has("json") ? LookupOutput::json
@@ -108,8 +117,10 @@ int run_lookup(int argc, char** argv) {
     // Someone typing words wants each answer at once; a pipe gets them in bulk.
     const bool flush_each = from_stdin && (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO));
     Lookups lookups(*dictionary, printer, flush_each);
-    for (std::size_t i = 1; i < parsed.positionals.size(); ++i) lookups.look_up(utf8_to_utf16(parsed.positionals[i]));
+    for (std::size_t i = 1; i < parsed.positionals.size(); ++i)
+        lookups.look_up(utf8_to_utf16(parsed.positionals[i]));
     const bool read = !from_stdin || look_up_lines(STDIN_FILENO, lookups, printer);
-    if (!printer.flush() || !read) return EXIT_USAGE;
+    if (!printer.flush() || !read)
+        return EXIT_USAGE;
     return lookups.all_found() ? EXIT_OK : EXIT_NOT_FOUND;
 }

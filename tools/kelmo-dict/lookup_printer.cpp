@@ -10,13 +10,15 @@ namespace {
 constexpr std::size_t FLUSH_AT = 1 << 16;
 
 // CR LF and a lone CR both become one LF.
-std::u16string lf_line_breaks(std::u16string_view text) {
+std::u16string lf_line_breaks(std::u16string_view text)
+{
     std::u16string lines;
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r') {
             lines += u'\n';
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
         } else {
             lines += text[i];
         }
@@ -26,8 +28,10 @@ std::u16string lf_line_breaks(std::u16string_view text) {
 
 // An entry as a program wants its text: LF line breaks, and not the CR that
 // closes its last line on the page.
-std::u16string entry_text(std::u16string_view entry) {
-    if (!entry.empty() && entry.back() == u'\r') entry.remove_suffix(1);
+std::u16string entry_text(std::u16string_view entry)
+{
+    if (!entry.empty() && entry.back() == u'\r')
+        entry.remove_suffix(1);
     return lf_line_breaks(entry);
 }
 
@@ -35,13 +39,18 @@ std::u16string entry_text(std::u16string_view entry) {
 
 LookupPrinter::LookupPrinter(LookupOutput form, bool whole_page) : form_(form), whole_page_(whole_page) {}
 
-LookupPrinter::~LookupPrinter() { flush(); }
+LookupPrinter::~LookupPrinter()
+{
+    flush();
+}
 
-void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range) {
+void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range)
+{
     // The page is measured only when it is printed: a lookup of many words
     // should not scan every page twice.
     std::u16string_view entry;
-    if (range) entry = std::u16string_view(page + range->start, range->end - range->start);
+    if (range)
+        entry = std::u16string_view(page + range->start, range->end - range->start);
     const std::u16string_view whole = whole_page_ ? std::u16string_view(page, wide_length(page)) : entry;
     const std::u16string_view shown = whole_page_ ? whole : entry;
     switch (form_) {
@@ -50,22 +59,27 @@ void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std
     case LookupOutput::json: print_json(word, range, entry, whole); break;
     }
     first_ = false;
-    if (buffer_.size() >= FLUSH_AT) flush();
+    if (buffer_.size() >= FLUSH_AT)
+        flush();
 }
 
-void LookupPrinter::print_text(std::u16string_view shown, bool found) {
-    if (!first_) buffer_ += '\n';
+void LookupPrinter::print_text(std::u16string_view shown, bool found)
+{
+    if (!first_)
+        buffer_ += '\n';
     if (!found && !whole_page_) {
         buffer_ += "no word\n";
         return;
     }
     std::string text = utf16_to_utf8(lf_line_breaks(shown));
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     buffer_ += text;
     buffer_ += '\n';
 }
 
-void LookupPrinter::print_raw(std::u16string_view shown) {
+void LookupPrinter::print_raw(std::u16string_view shown)
+{
     for (char16_t unit : shown) {
         unsigned char bytes[2];
         store_u16le(bytes, unit);
@@ -75,7 +89,8 @@ void LookupPrinter::print_raw(std::u16string_view shown) {
 }
 
 void LookupPrinter::print_json(std::u16string_view word, const std::optional<EntryRange>& range,
-                               std::u16string_view entry, std::u16string_view page) {
+                               std::u16string_view entry, std::u16string_view page)
+{
     buffer_ += "{\"word\":";
     append_json_string(buffer_, word);
     if (range) {
@@ -92,8 +107,10 @@ void LookupPrinter::print_json(std::u16string_view word, const std::optional<Ent
     buffer_ += "}\n";
 }
 
-bool LookupPrinter::flush() {
-    if (!write_standard_output(buffer_)) failed_ = true;
+bool LookupPrinter::flush()
+{
+    if (!write_standard_output(buffer_))
+        failed_ = true;
     buffer_.clear();
     return !failed_;
 }

@@ -9,15 +9,19 @@
 
 // "--help" or "-h" before any "--" asks for the command's help, whatever else
 // is on the line.
-static bool asks_for_help(int argc, char** argv) {
+static bool asks_for_help(int argc, char** argv)
+{
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) return false;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
     }
     return false;
 }
 
-static int run(int argc, char** argv) {
+static int run(int argc, char** argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "usage: kelmo-dict COMMAND [ARGUMENTS] (see \"kelmo-dict help\")\n");
         return EXIT_USAGE;
@@ -38,7 +42,8 @@ static int run(int argc, char** argv) {
     return command->run(argc - 1, argv + 1);
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const int status = run(argc, argv);
     // Output that never arrived is a failure, whatever the command did.
     return standard_output_ok() ? status : EXIT_USAGE;

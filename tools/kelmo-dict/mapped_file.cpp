@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
-MappedFile::~MappedFile() {
-    if (mapped_) ::munmap(data_, size_);
+MappedFile::~MappedFile()
+{
+    if (mapped_)
+        ::munmap(data_, size_);
 }
 
-bool MappedFile::open(const std::string& path, std::string& error) {
+bool MappedFile::open(const std::string& path, std::string& error)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);

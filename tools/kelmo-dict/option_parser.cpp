@@ -3,27 +3,34 @@
 
 #include <cstring>
 
-bool ParsedOptions::has(const std::string& name) const {
+bool ParsedOptions::has(const std::string& name) const
+{
     for (const auto& option : options)
-        if (option.first == name) return true;
+        if (option.first == name)
+            return true;
     return false;
 }
 
-std::optional<std::string> ParsedOptions::value(const std::string& name) const {
+std::optional<std::string> ParsedOptions::value(const std::string& name) const
+{
     std::optional<std::string> found;
     for (const auto& option : options)
-        if (option.first == name) found = option.second;
+        if (option.first == name)
+            found = option.second;
     return found;
 }
 
-static const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, const std::string& name) {
+static const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, const std::string& name)
+{
     for (const auto& spec : specs)
-        if (name == spec.name) return &spec;
+        if (name == spec.name)
+            return &spec;
     return nullptr;
 }
 
-bool parse_options(int argc, char** argv, int first, const std::vector<OptionSpec>& specs,
-                   ParsedOptions& parsed, std::string& error) {
+bool parse_options(int argc, char** argv, int first, const std::vector<OptionSpec>& specs, ParsedOptions& parsed,
+                   std::string& error)
+{
     bool options_ended = false;
     for (int i = first; i < argc; ++i) {
         const std::string argument = argv[i];

@@ -24,5 +24,5 @@ struct ParsedOptions {
 
 // Parses argv[first..argc). On a usage error returns false with a one-line
 // reason in `error`. "-h" is taken as "--help" when the spec has "help".
-bool parse_options(int argc, char** argv, int first, const std::vector<OptionSpec>& specs,
-                   ParsedOptions& parsed, std::string& error);
+bool parse_options(int argc, char** argv, int first, const std::vector<OptionSpec>& specs, ParsedOptions& parsed,
+                   std::string& error);

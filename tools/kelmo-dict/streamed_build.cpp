@@ -14,9 +14,9 @@
 
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/word_list.h"
+#include "kelmo-dict/progress_line.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
-#include "kelmo-dict/progress_line.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ struct ClosedDescriptor {
 
 // The code units of a UTF-16 headword as big-endian bytes: their byte order
 // is the units' order.
-std::string unit_key(const std::u16string& headword) {
+std::string unit_key(const std::u16string& headword)
+{
     std::string key(2 * headword.size(), '\0');
     auto* at = reinterpret_cast<unsigned char*>(key.data());
     for (char16_t unit : headword) {
@@ -55,7 +56,8 @@ std::string unit_key(const std::u16string& headword) {
 // One line of the list as build reads it. The LF before it keeps a U+FEFF
 // at the start of a later line from being taken for the list's byte order
 // mark, as it would not be in the whole list.
-bool parse_line(std::string_view line, int number, WordListEntry& entry, std::string& error) {
+bool parse_line(std::string_view line, int number, WordListEntry& entry, std::string& error)
+{
     std::vector<WordListEntry> parsed;
     std::string with_break = "\n";
     with_break += line;
@@ -63,7 +65,8 @@ bool parse_line(std::string_view line, int number, WordListEntry& entry, std::st
         error = "line " + std::to_string(number) + error.substr(error.find(':'));
         return false;
     }
-    if (parsed.empty()) return false;
+    if (parsed.empty())
+        return false;
     entry = std::move(parsed.front());
     entry.line = number;
     return true;
@@ -72,7 +75,8 @@ bool parse_line(std::string_view line, int number, WordListEntry& entry, std::st
 // Calls visit(offset, line) for each line of the file, its end not included,
 // reading it in pieces with the word list's bound on a line.
 template <typename Visit>
-bool for_each_line(int fd, Visit visit, std::string& error) {
+bool for_each_line(int fd, Visit visit, std::string& error)
+{
     LineReader lines(fd, WORD_LIST_LINE_BYTES, LineEnds::any);
     std::string line;
     while (lines.next(line)) {
@@ -85,7 +89,8 @@ bool for_each_line(int fd, Visit visit, std::string& error) {
             error = "line " + std::to_string(number) + ": longer than any entry a dictionary can hold";
             return false;
         }
-        if (!visit(lines.line_offset(), std::string_view(line))) return false;
+        if (!visit(lines.line_offset(), std::string_view(line)))
+            return false;
     }
     if (lines.error_code() != 0) {
         error = std::strerror(lines.error_code());
@@ -94,7 +99,8 @@ bool for_each_line(int fd, Visit visit, std::string& error) {
     return true;
 }
 
-PdicWriterOptions pdic_options(const BuildOptions& options) {
+PdicWriterOptions pdic_options(const BuildOptions& options)
+{
     PdicWriterOptions pdic;
     pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
     pdic.block_size = options.block_size;
@@ -105,8 +111,9 @@ PdicWriterOptions pdic_options(const BuildOptions& options) {
 
 }  // namespace
 
-bool build_streamed(const std::string& input, const BuildOptions& options, BuildResult& result,
-                    ProgressLine& progress, bool& input_error, std::string& error, const FileSink& output) {
+bool build_streamed(const std::string& input, const BuildOptions& options, BuildResult& result, ProgressLine& progress,
+                    bool& input_error, std::string& error, const FileSink& output)
+{
     result = BuildResult{};
     input_error = true;
     const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
@@ -116,7 +123,8 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
     }
     const std::unique_ptr<const int, ClosedDescriptor> closing(&fd);
     struct stat info {};
-    const std::uint64_t size = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    const std::uint64_t size =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     const std::uint64_t total = size > 0 ? 2 * size : 1;
 
     // First pass: every entry checked, its key and place kept.
@@ -129,16 +137,20 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
             line.remove_prefix(3);
             offset += 3;
         }
-        if (line.empty()) return true;
+        if (line.empty())
+            return true;
         WordListEntry entry;
-        if (!parse_line(line, number, entry, error)) return false;
+        if (!parse_line(line, number, entry, error))
+            return false;
         WriterEntry written;
         bool replaced = false;
         std::string problem = encode_entry(entry, options, written, replaced);
-        if (replaced) ++result.replaced_texts;
+        if (replaced)
+            ++result.replaced_texts;
         if (problem.empty()) {
             const std::string refusal = writer_refusal(written, options);
-            if (!refusal.empty()) problem = quoted_refusal(entry.headword, refusal);
+            if (!refusal.empty())
+                problem = quoted_refusal(entry.headword, refusal);
         }
         if (!problem.empty()) {
             result.problems.push_back(describe_problem(entry, problem));
@@ -155,7 +167,8 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
         return true;
     };
     if (!for_each_line(fd, check_line, error)) {
-        if (stopped) input_error = false;
+        if (stopped)
+            input_error = false;
         return false;
     }
     input_error = false;
@@ -186,7 +199,8 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
             bool replaced = false;
             if (::pread(fd, line.data(), place.length, static_cast<off_t>(place.offset)) !=
                     static_cast<ssize_t>(place.length) ||
-                !parse_line(line, place.line, entry, error) || !encode_entry(entry, options, written, replaced).empty()) {
+                !parse_line(line, place.line, entry, error) ||
+                !encode_entry(entry, options, written, replaced).empty()) {
                 error = "the word list changed while it was read";
                 input_error = true;
                 return false;
@@ -197,7 +211,8 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
         return true;
     };
     // The order is settled; the keys are no longer needed.
-    for (PlacedEntry& place : placed) place.key = std::string();
+    for (PlacedEntry& place : placed)
+        place.key = std::string();
     std::string head;
     if (options.format == BuildFormat::kdic) {
         const KdicWriterOptions kdic = kdic_writer_options(options);
@@ -209,7 +224,8 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
             }
             std::rewind(blocks.get());
             KdicStreamWriter writer(kdic, target, sink);
-            if (!writer.check_options(error) || !feed(writer)) return false;
+            if (!writer.check_options(error) || !feed(writer))
+                return false;
             switch (writer.finish(head, target, error)) {
             case KdicStreamWriter::Outcome::written: done = true; break;
             case KdicStreamWriter::Outcome::retry: break;
@@ -218,7 +234,8 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
         }
     } else {
         PdicStreamWriter writer(pdic_options(options), sink);
-        if (!writer.check_options(error) || !feed(writer) || !writer.finish(head, error)) return false;
+        if (!writer.check_options(error) || !feed(writer) || !writer.finish(head, error))
+            return false;
     }
     const long data_size = std::ftell(blocks.get());
     if (std::fflush(blocks.get()) != 0 || data_size < 0) {

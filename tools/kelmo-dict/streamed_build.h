@@ -22,5 +22,5 @@ using FileSink = std::function<bool(std::string_view bytes)>;
 // `output` (result.file_bytes stays empty). `input_error` is set when the
 // list itself cannot be read or parsed (then `error` says why). Nothing is
 // given to `output` unless every entry was taken in.
-bool build_streamed(const std::string& input, const BuildOptions& options, BuildResult& result,
-                    ProgressLine& progress, bool& input_error, std::string& error, const FileSink& output);
+bool build_streamed(const std::string& input, const BuildOptions& options, BuildResult& result, ProgressLine& progress,
+                    bool& input_error, std::string& error, const FileSink& output);

@@ -15,13 +15,23 @@ namespace {
 std::string message_subject;
 MessageBoxPresenter previous_presenter = nullptr;
 
-bool is_control(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit < 0xA0); }
+bool is_control(char16_t unit)
+{
+    return unit < 0x20 || (unit >= 0x7F && unit < 0xA0);
+}
 
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_high_surrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // Control characters escaped, and no more than `most` characters kept.
-std::string escaped(std::u16string_view text, std::size_t most) {
+std::string escaped(std::u16string_view text, std::size_t most)
+{
     static const char digits[] = "0123456789abcdef";
     std::string out;
     std::size_t characters = 0;
@@ -45,34 +55,48 @@ std::string escaped(std::u16string_view text, std::size_t most) {
     return out;
 }
 
-int present_with_subject(HWND, LPCWSTR text, LPCWSTR, UINT) {
+int present_with_subject(HWND, LPCWSTR text, LPCWSTR, UINT)
+{
     report_error(message_subject, utf16_to_utf8(text ? text : u""));
     return IDOK;
 }
 
 }  // namespace
 
-void report_error(std::string_view text) {
+void report_error(std::string_view text)
+{
     std::fprintf(stderr, "kelmo-dict: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
-void report_error(std::string_view subject, std::string_view text) {
+void report_error(std::string_view subject, std::string_view text)
+{
     const std::string shown = escaped(utf8_to_utf16(subject), std::string::npos);
     std::fprintf(stderr, "kelmo-dict: %s: %.*s\n", shown.c_str(), static_cast<int>(text.size()), text.data());
 }
 
-std::string shown_input(std::u16string_view text) { return escaped(text, SHOWN_INPUT_CHARACTERS); }
+std::string shown_input(std::u16string_view text)
+{
+    return escaped(text, SHOWN_INPUT_CHARACTERS);
+}
 
-std::string shown_input(std::string_view utf8) { return shown_input(utf8_to_utf16(utf8)); }
+std::string shown_input(std::string_view utf8)
+{
+    return shown_input(utf8_to_utf16(utf8));
+}
 
-MessageBoxesToStderr::MessageBoxesToStderr(std::string subject) {
+MessageBoxesToStderr::MessageBoxesToStderr(std::string subject)
+{
     message_subject = std::move(subject);
     previous_presenter = set_message_box_presenter(present_with_subject);
 }
 
-MessageBoxesToStderr::~MessageBoxesToStderr() { set_message_box_presenter(previous_presenter); }
+MessageBoxesToStderr::~MessageBoxesToStderr()
+{
+    set_message_box_presenter(previous_presenter);
+}
 
-bool check_readable(const std::string& path) {
+bool check_readable(const std::string& path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         report_error(path, std::strerror(errno));

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "navigation_icon_widget.h"
 #include "app/main_window.h"
+#include "navigation_icon_widget.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
 #include "platform/testing/testing.h"
@@ -86,8 +86,8 @@ void tap(QWidget* icon)
 {
     const QPointF middle(8, 8);
     QTimer::singleShot(0, [icon, middle] {
-        QMouseEvent release(QEvent::MouseButtonRelease, middle, icon->mapToGlobal(middle), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, middle, icon->mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(icon, &release);
     });
     QMouseEvent press(QEvent::MouseButtonPress, middle, icon->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,

@@ -128,8 +128,8 @@ int robust_open(const char* path, int flags)
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
-                   DWORD disposition, DWORD, HANDLE)
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD,
+                   HANDLE)
 {
     if (path == nullptr)
         return failed_open(ERROR_INVALID_PARAMETER);
@@ -258,7 +258,10 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distance_high, DWORD me
     FileObject* object = file_object(handle);
     if (object == nullptr)
         return INVALID_SET_FILE_POINTER;
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0)
         return INVALID_SET_FILE_POINTER;
     off_t offset = distance;

@@ -48,8 +48,8 @@ constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
-                   DWORD disposition, DWORD attributes, HANDLE template_file);
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                   DWORD attributes, HANDLE template_file);
 // Why the calling thread's last CreateFileW failed (ERROR_SUCCESS after one
 // that succeeded).
 DWORD GetLastError();
@@ -59,8 +59,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD size_high);
 // Reads until `count` bytes arrived, the file ended or an error occurred;
 // `*bytes_read` tells how many arrived. FALSE only on an error or a bad handle.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD bytes_read, LPOVERLAPPED overlapped);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD bytes_written,
-               LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD bytes_written, LPOVERLAPPED overlapped);
 // Returns the new position's low 32 bits, or INVALID_SET_FILE_POINTER.
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method);
 // Cuts the file at the current position.

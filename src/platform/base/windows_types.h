@@ -35,8 +35,8 @@ using HANDLE = void*;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
 // Distinct handle types, so that a menu cannot be passed where a window is meant.
-#define KELMO_DECLARE_HANDLE(name) \
-    struct name##__;               \
+#define KELMO_DECLARE_HANDLE(name)                                                                                     \
+    struct name##__;                                                                                                   \
     using name = name##__*
 KELMO_DECLARE_HANDLE(HWND);
 KELMO_DECLARE_HANDLE(HINSTANCE);

@@ -47,7 +47,8 @@ OpenFilePresenter set_open_file_presenter(OpenFilePresenter replacement)
 
 BOOL GetOpenFileNameW(OPENFILENAMEW* info)
 {
-    if (info == nullptr || (info->lStructSize != OPENFILENAMEW_HANDHELD_SIZE && info->lStructSize != sizeof(OPENFILENAMEW)))
+    if (info == nullptr ||
+        (info->lStructSize != OPENFILENAMEW_HANDHELD_SIZE && info->lStructSize != sizeof(OPENFILENAMEW)))
         return FALSE;
     if (info->lpstrFile == nullptr || info->nMaxFile == 0)
         return FALSE;

@@ -30,13 +30,14 @@ constexpr int BUTTON_LEFT = SCREEN_WIDTH - BUTTON_WIDTH;
 
 constexpr WORD DROPDOWN_AUTOSIZE = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
 const WORD DEMO_MENU_BAR[] = {
-    1001, 2,
-    I_IMAGENONE, 1002, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4001, 0, 0,
-    I_IMAGENONE, 1003, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4003, 0, 1,
+    1001, 2, I_IMAGENONE, 1002, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4001,
+    0,    0, I_IMAGENONE, 1003, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, 4003,
+    0,    1,
 };
 const MENUTEMPLATEITEM DEMO_FILE_ITEMS[] = {{MF_STRING, CMD_EXIT, u"EXIT", nullptr, 0}};
 const MENUTEMPLATEITEM DEMO_TOOL_ITEMS[] = {{MF_STRING, CMD_SEARCH, u"SEARCH", nullptr, 0}};
-const MENUTEMPLATEITEM DEMO_POPUPS[] = {{MF_POPUP, 0, u"NO NAME", DEMO_FILE_ITEMS, 1}, {MF_POPUP, 0, u"NO NAME", DEMO_TOOL_ITEMS, 1}};
+const MENUTEMPLATEITEM DEMO_POPUPS[] = {{MF_POPUP, 0, u"NO NAME", DEMO_FILE_ITEMS, 1},
+                                        {MF_POPUP, 0, u"NO NAME", DEMO_TOOL_ITEMS, 1}};
 const MENUTEMPLATEW DEMO_MENU = {DEMO_POPUPS, 2};
 const char16_t FILE_CAPTION[] = u"FILE";
 const char16_t TOOL_CAPTION[] = u"TOOL";
@@ -47,11 +48,10 @@ const ResourceEntry DEMO_RESOURCES[] = {
     {RT_STRING, MAKEINTRESOURCEW(4003), TOOL_CAPTION, 8},
 };
 
-const char16_t DEMO_PAGE[] =
-    u"apple\r\na round fruit of the rose family\r\n\r\n"
-    u"banana\r\na long curved fruit with a yellow skin\r\n\r\n"
-    u"cherry\r\na small round stone fruit, red or black\r\n\r\n"
-    u"damson\r\na small purple-black plum\r\n\r\n";
+const char16_t DEMO_PAGE[] = u"apple\r\na round fruit of the rose family\r\n\r\n"
+                             u"banana\r\na long curved fruit with a yellow skin\r\n\r\n"
+                             u"cherry\r\na small round stone fruit, red or black\r\n\r\n"
+                             u"damson\r\na small purple-black plum\r\n\r\n";
 
 struct Demo {
     HWND main = nullptr;
@@ -150,7 +150,8 @@ bool create_windows(HINSTANCE instance)
         return false;
     RECT rect{};
     GetWindowRect(demo.main, &rect);
-    MoveWindow(demo.main, rect.left, rect.top, rect.right, rect.bottom - (NAVIGATION_BAR_HEIGHT + MENU_BAR_HEIGHT), FALSE);
+    MoveWindow(demo.main, rect.left, rect.top, rect.right, rect.bottom - (NAVIGATION_BAR_HEIGHT + MENU_BAR_HEIGHT),
+               FALSE);
     SHMENUBARINFO bar{};
     bar.cbSize = sizeof bar;
     bar.hwndParent = demo.main;
@@ -158,17 +159,16 @@ bool create_windows(HINSTANCE instance)
     bar.hInstRes = instance;
     if (!SHCreateMenuBar(&bar))
         return false;
-    demo.search = CreateWindowExW(WS_EX_WINDOWEDGE, u"Edit", u"banana", WS_CHILD | WS_VISIBLE, 0, 0, BUTTON_LEFT, ROW_HEIGHT, demo.main,
-                                  nullptr, instance, nullptr);
+    demo.search = CreateWindowExW(WS_EX_WINDOWEDGE, u"Edit", u"banana", WS_CHILD | WS_VISIBLE, 0, 0, BUTTON_LEFT,
+                                  ROW_HEIGHT, demo.main, nullptr, instance, nullptr);
     demo.search_previous =
         reinterpret_cast<WNDPROC>(SetWindowLongW(demo.search, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(search_box)));
     CreateWindowExW(0, u"BUTTON", u"Search", WS_CHILD | WS_VISIBLE, BUTTON_LEFT, 0, BUTTON_WIDTH, ROW_HEIGHT, demo.main,
                     reinterpret_cast<HMENU>(CMD_SEARCH), instance, nullptr);
-    demo.view = CreateWindowExW(0, u"EDIT", u"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
-                                    ES_WANTRETURN,
-                                0, ROW_HEIGHT + 1, SCREEN_WIDTH, WORK_AREA_HEIGHT - (ROW_HEIGHT + 1), demo.main,
-                                nullptr, instance, nullptr);
+    demo.view = CreateWindowExW(
+        0, u"EDIT", u"",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN, 0,
+        ROW_HEIGHT + 1, SCREEN_WIDTH, WORK_AREA_HEIGHT - (ROW_HEIGHT + 1), demo.main, nullptr, instance, nullptr);
     LOGFONTW font{};
     font.lfHeight = 16;
     font.lfCharSet = SHIFTJIS_CHARSET;

@@ -47,8 +47,7 @@ public:
             return;
         bus.connect(QString(), PATH, INTERFACE, QStringLiteral("ActionInvoked"), this,
                     SLOT(action_invoked(uint, QString)));
-        bus.connect(QString(), PATH, INTERFACE, QStringLiteral("NotificationClosed"), this,
-                    SLOT(closed(uint, uint)));
+        bus.connect(QString(), PATH, INTERFACE, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
     }
 
     void show(const CLSID& clsid, DWORD id, const QString& title, const QString& html, DWORD seconds)
@@ -73,7 +72,8 @@ public:
         const QString text = body_text(body);
         QDBusMessage call = QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, QStringLiteral("Notify"));
         call << QStringLiteral("Kelmo") << replaces << QStringLiteral("kelmo") << title << text.toHtmlEscaped()
-             << actions << QVariantMap() << (seconds > 0 ? static_cast<int>(std::min<DWORD>(seconds, 86400) * 1000) : -1);
+             << actions << QVariantMap()
+             << (seconds > 0 ? static_cast<int>(std::min<DWORD>(seconds, 86400) * 1000) : -1);
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
         const quint64 generation = record->generation;
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,

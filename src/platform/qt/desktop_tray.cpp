@@ -19,8 +19,8 @@ namespace {
 
 struct Tray {
     std::unique_ptr<QSystemTrayIcon> icon;
-    HWND control = nullptr;   // the picture a click taps, also without a tray
-    bool tapping = false;     // a tap from the tray is on its way
+    HWND control = nullptr;  // the picture a click taps, also without a tray
+    bool tapping = false;    // a tap from the tray is on its way
 };
 
 Tray& tray()

@@ -177,9 +177,8 @@ void show_device_screen()
     // window: on the device a tap on the navigation bar leaves the program
     // in front where it is, and the navigation-bar icon relies on that.
     if (screen().navigation_bar == nullptr)
-        screen().navigation_bar =
-            CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, SCREEN_WIDTH, NAVIGATION_BAR_HEIGHT, nullptr,
-                            nullptr, nullptr, nullptr);
+        screen().navigation_bar = CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, SCREEN_WIDTH,
+                                                  NAVIGATION_BAR_HEIGHT, nullptr, nullptr, nullptr, nullptr);
 }
 
 HWND navigation_bar()

@@ -97,7 +97,6 @@ std::pair<std::size_t, std::size_t> widget_selection(EditState& edit)
     return {static_cast<std::size_t>(cursor.selectionStart()), static_cast<std::size_t>(cursor.selectionEnd())};
 }
 
-
 void select(EditState& edit, LONG start, LONG end)
 {
     std::u16string raw = raw_text(edit);
@@ -206,8 +205,9 @@ QWidget* make_edit_widget(Window& window, QWidget* parent)
         auto* text = new QPlainTextEdit(parent);
         // Lines wrap unless the control scrolls sideways.
         text->setLineWrapMode((window.style & (ES_AUTOHSCROLL | WS_HSCROLL)) != 0 ? QPlainTextEdit::NoWrap
-                                                                                 : QPlainTextEdit::WidgetWidth);
-        text->setVerticalScrollBarPolicy((window.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+                                                                                  : QPlainTextEdit::WidgetWidth);
+        text->setVerticalScrollBarPolicy((window.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
         text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         text->setFrameShape((window.style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
         text->setReadOnly((window.style & ES_READONLY) != 0);
@@ -346,9 +346,7 @@ LRESULT edit_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_VSCROLL: scroll(*edit, wparam); return 0;
     case EM_GETLINECOUNT: return edit->text != nullptr ? edit->text->document()->blockCount() : 1;
     case EM_LIMITTEXT: return 0;
-    case WM_LBUTTONDOWN:
-        start_new_selection(*edit);
-        return DefWindowProcW(handle, message, wparam, lparam);
+    case WM_LBUTTONDOWN: start_new_selection(*edit); return DefWindowProcW(handle, message, wparam, lparam);
     case WM_CHAR: return character(handle, wparam);
     default: return DefWindowProcW(handle, message, wparam, lparam);
     }

@@ -191,8 +191,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont)
         font.setPixelSize(static_cast<int>(cell));
         QFontMetrics metrics(font);
         if (metrics.height() > 0)
-            font.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(cell * cell / metrics.height(), 1,
-                                                                        LARGEST_FONT_PIXELS)));
+            font.setPixelSize(
+                static_cast<int>(std::clamp<std::int64_t>(cell * cell / metrics.height(), 1, LARGEST_FONT_PIXELS)));
     } else {
         font.setPixelSize(12);
     }

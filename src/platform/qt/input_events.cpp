@@ -257,8 +257,8 @@ private:
         if (mouse->button() != Qt::LeftButton && !right)
             return false;
         const UINT message = mouse->type() == QEvent::MouseButtonDblClick && !right ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-        bool reached =
-            dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right, mouse->modifiers());
+        bool reached = dispatch_raw(handle, message, 1, point_lparam(object, handle, mouse->position()), right,
+                                    mouse->modifiers());
         if (message == WM_LBUTTONDBLCLK)
             reached = true;  // a double click is the widget's own business
         Gesture& g = gesture();
@@ -370,8 +370,8 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
     if (info == nullptr)
         return 0;
     auto& stack = raw_stack();
-    const bool pressed = !stack.empty() && stack.back().message == WM_LBUTTONDOWN &&
-                         stack.back().handle == info->hwndClient;
+    const bool pressed =
+        !stack.empty() && stack.back().message == WM_LBUTTONDOWN && stack.back().handle == info->hwndClient;
     if (!pressed)
         return 0;  // no stylus down: nothing to follow
     if (stack.back().right_button)

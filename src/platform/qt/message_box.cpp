@@ -23,7 +23,7 @@
 namespace platform_qt {
 namespace {
 
-constexpr int BOX_MARGIN = 4;                     // between the box and the screen's edges
+constexpr int BOX_MARGIN = 4;  // between the box and the screen's edges
 constexpr int WIDEST_BOX = SCREEN_WIDTH - 2 * BOX_MARGIN;
 constexpr int TALLEST_BOX = SCREEN_HEIGHT - WORK_AREA_TOP - 2 * BOX_MARGIN;
 constexpr int ICON_SIZE = 24;

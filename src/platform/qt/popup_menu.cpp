@@ -235,7 +235,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
         button->setEnabled((spec.state & TBSTATE_ENABLED) != 0);
         box->insertWidget(box->count() - 1, button);
         HMENU popup = GetSubMenu(menu, spec.popup_index);
-        state->buttons.push_back({spec.command, popup, static_cast<BYTE>(spec.state), static_cast<BYTE>(spec.style), button});
+        state->buttons.push_back(
+            {spec.command, popup, static_cast<BYTE>(spec.state), static_cast<BYTE>(spec.style), button});
         HWND owner = info->hwndParent;
         QObject::connect(button, &QPushButton::clicked, [button, popup, owner] {
             QPoint top_left = button->mapTo(device_screen(), QPoint(0, 0));

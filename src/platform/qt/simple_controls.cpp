@@ -1,8 +1,8 @@
 // BUTTON (push, default push, automatic check box, group box), STATIC (text,
 // SS_BITMAP, SS_ICON) and COMBOBOX (CBS_DROPDOWNLIST), each a Qt widget
 // behind a window procedure, and what the built-in controls share.
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -195,7 +195,8 @@ std::u16string control_text(Window& window)
         return window.text;
     case ControlKind::combo_box: {
         QComboBox* combo = qobject_cast<QComboBox*>(widget);
-        return combo != nullptr && combo->currentIndex() >= 0 ? combo->currentText().toStdU16String() : std::u16string();
+        return combo != nullptr && combo->currentIndex() >= 0 ? combo->currentText().toStdU16String()
+                                                              : std::u16string();
     }
     default: return window.text;
     }
@@ -265,7 +266,8 @@ LRESULT button_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
         if (button != nullptr && button->isCheckable())
             button->setChecked(wparam == BST_CHECKED);
         return 0;
-    case BM_GETCHECK: return button != nullptr && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    case BM_GETCHECK:
+        return button != nullptr && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     default: return DefWindowProcW(handle, message, wparam, lparam);
     }
 }
@@ -308,9 +310,8 @@ QWidget* make_combo_widget(Window& window, QWidget* parent)
     auto* combo = new DeviceComboBox(parent);
     combo->setEditable((window.style & 0x3) == CBS_DROPDOWN);
     HWND handle = window.handle;
-    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), [handle](int) {
-        notify_parent(handle, CBN_SELCHANGE);
-    });
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated),
+                     [handle](int) { notify_parent(handle, CBN_SELCHANGE); });
     return combo;
 }
 

@@ -129,8 +129,9 @@ bool join_station()
         // The process still works on its own, but a second start will not
         // find it: the user must hear why.
         if (folder.empty())
-            std::fprintf(stderr, "%s: no private runtime folder (XDG_RUNTIME_DIR is not yours alone, and the "
-                                 "cache folder is not usable): running without the station\n",
+            std::fprintf(stderr,
+                         "%s: no private runtime folder (XDG_RUNTIME_DIR is not yours alone, and the "
+                         "cache folder is not usable): running without the station\n",
                          program_invocation_short_name);
         else
             std::fprintf(stderr, "%s: %s: cannot use it for the station: running without it\n",

@@ -22,8 +22,7 @@ void on_termination_signal(int)
     int saved = errno;
     char byte = 1;
     // A full pipe already holds a close request.
-    if (::write(signal_pipe[1], &byte, 1) < 0) {
-    }
+    if (::write(signal_pipe[1], &byte, 1) < 0) {}
     errno = saved;
 }
 
@@ -38,8 +37,7 @@ bool close_on_termination_signals()
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char bytes[64];
-        while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {}
         platform_qt::close_from_desktop();
     });
     struct sigaction action {};

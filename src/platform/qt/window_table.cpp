@@ -257,7 +257,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
     else
         table().top_levels.push_back(handle);
 
-    CREATESTRUCTW create{param, instance, menu_or_id, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCTW create{param, instance,   menu_or_id, parent, height, width, y, x, static_cast<LONG>(style),
                          title, class_name, ex_style};
     if (call_procedure(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
@@ -350,7 +350,8 @@ BOOL InvalidateRect(HWND handle, const RECT*, BOOL)
 BOOL IsWindowVisible(HWND handle)
 {
     Window* window = find_window(handle);
-    return window != nullptr && window->widget != nullptr && window->widget->isVisibleTo(device_screen()) ? TRUE : FALSE;
+    return window != nullptr && window->widget != nullptr && window->widget->isVisibleTo(device_screen()) ? TRUE
+                                                                                                          : FALSE;
 }
 
 BOOL GetWindowRect(HWND handle, LPRECT rect)
@@ -487,8 +488,9 @@ HWND GetWindow(HWND handle, UINT relation)
     case GW_CHILD: return window->children.empty() ? nullptr : window->children.front();
     case GW_OWNER: return window->is_child() ? nullptr : window->parent;
     case GW_HWNDNEXT: {
-        const std::vector<HWND>& siblings =
-            window->is_child() && find_window(window->parent) ? find_window(window->parent)->children : table().top_levels;
+        const std::vector<HWND>& siblings = window->is_child() && find_window(window->parent)
+                                                ? find_window(window->parent)->children
+                                                : table().top_levels;
         auto it = std::find(siblings.begin(), siblings.end(), handle);
         return it != siblings.end() && std::next(it) != siblings.end() ? *std::next(it) : nullptr;
     }
@@ -549,7 +551,8 @@ int GetWindowTextW(HWND handle, LPWSTR buffer, int capacity)
     if (buffer == nullptr || capacity <= 0)
         return 0;
     buffer[0] = 0;
-    return static_cast<int>(SendMessageW(handle, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageW(handle, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(buffer)));
 }
 
 BOOL SetWindowTextW(HWND handle, LPCWSTR text)

@@ -112,8 +112,7 @@ bool is_plain_handle(HWND window)
 
 class Station::Impl {
 public:
-    Impl(StationHandler& handler, std::string folder)
-        : handler_(handler), folder_(std::move(folder)), pid_(::getpid())
+    Impl(StationHandler& handler, std::string folder) : handler_(handler), folder_(std::move(folder)), pid_(::getpid())
     {
     }
     ~Impl();
@@ -365,8 +364,8 @@ void Station::Impl::set_busy(Connection& connection, bool busy)
 
 void Station::Impl::serve(Connection& connection)
 {
-    ssize_t got = ::recv(connection.fd, connection.buffer + connection.used,
-                         sizeof connection.buffer - connection.used, MSG_DONTWAIT);
+    ssize_t got = ::recv(connection.fd, connection.buffer + connection.used, sizeof connection.buffer - connection.used,
+                         MSG_DONTWAIT);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return;
     if (got <= 0) {
@@ -587,8 +586,7 @@ const RecordedWindow* Station::Impl::recorded_window(const std::vector<RecordedW
     return is_listening(owner) ? entry : nullptr;
 }
 
-HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name,
-                                std::optional<std::u16string_view> title)
+HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name, std::optional<std::u16string_view> title)
 {
     if (HWND window = registry_.match(class_name, title))
         return window;
@@ -624,9 +622,8 @@ std::optional<LRESULT> Station::Impl::send_message(HWND window, UINT message, WP
     pid_t owner = window_handle_process(window);
     if (owner == pid_)
         return handler_.sent_message(window, message, wparam, lparam);
-    std::optional<std::uint64_t> result =
-        request(owner, message_frame(StationFrameKind::send, window, message, wparam, lparam),
-                deadline_after(timeout_ms));
+    std::optional<std::uint64_t> result = request(
+        owner, message_frame(StationFrameKind::send, window, message, wparam, lparam), deadline_after(timeout_ms));
     if (!result)
         return std::nullopt;
     return static_cast<LRESULT>(*result);

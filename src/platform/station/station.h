@@ -99,8 +99,8 @@ public:
     HWND find_window(const WCHAR* class_name, const WCHAR* title);
 
     // Sends to any window, ours or another process's, top-level or child,
-    // and waits for the value (ours go straight to the handler). nullopt: no such window, the handler refused, or no answer within
-    // timeout_ms.
+    // and waits for the value (ours go straight to the handler). nullopt: no such window, the handler refused, or no
+    // answer within timeout_ms.
     std::optional<LRESULT> send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int timeout_ms);
     // Hands the message over without waiting for it to be handled. false when
     // the window's process cannot be reached (or, for ours, is unknown or refused).

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr std::size_t MESSAGE_BODY_SIZE = 32;     // send, post
-constexpr std::size_t WINDOW_BODY_SIZE = 8;       // first_child
+constexpr std::size_t MESSAGE_BODY_SIZE = 32;  // send, post
+constexpr std::size_t WINDOW_BODY_SIZE = 8;    // first_child
 constexpr std::size_t FOREGROUND_BODY_SIZE = 16;
 constexpr std::size_t REPLY_BODY_SIZE = 8;
 
@@ -41,8 +41,7 @@ bool parse_find(const std::uint8_t* body, std::size_t size, StationFrame& frame)
 bool parse_body(const std::uint8_t* body, std::size_t size, StationFrame& frame)
 {
     switch (frame.kind) {
-    case StationFrameKind::find:
-        return parse_find(body, size, frame);
+    case StationFrameKind::find: return parse_find(body, size, frame);
     case StationFrameKind::send:
     case StationFrameKind::post:
         // window, message, padding 0, wparam, lparam
@@ -86,8 +85,7 @@ bool is_known_kind(std::uint16_t kind)
     case StationFrameKind::post:
     case StationFrameKind::first_child:
     case StationFrameKind::foreground:
-    case StationFrameKind::reply:
-        return true;
+    case StationFrameKind::reply: return true;
     }
     return false;
 }
@@ -99,8 +97,7 @@ bool station_kind_has_reply(StationFrameKind kind)
     return kind != StationFrameKind::post && kind != StationFrameKind::reply;
 }
 
-StationParse parse_station_frame(const std::uint8_t* data, std::size_t size, StationFrame& frame,
-                                 std::size_t& consumed)
+StationParse parse_station_frame(const std::uint8_t* data, std::size_t size, StationFrame& frame, std::size_t& consumed)
 {
     consumed = 0;
     // Judge each header field as soon as its bytes are there, so that a bad
@@ -133,24 +130,15 @@ std::size_t encode_station_frame(const StationFrame& frame, std::uint8_t* out, s
         if ((frame.has_class_name && frame.class_name.size() > STATION_CLASS_NAME_LIMIT) ||
             (frame.has_title && frame.title.size() > STATION_TITLE_LIMIT))
             return 0;
-        body_size = 4 + 2 * ((frame.has_class_name ? frame.class_name.size() : 0) +
-                             (frame.has_title ? frame.title.size() : 0));
+        body_size =
+            4 + 2 * ((frame.has_class_name ? frame.class_name.size() : 0) + (frame.has_title ? frame.title.size() : 0));
         break;
     case StationFrameKind::send:
-    case StationFrameKind::post:
-        body_size = MESSAGE_BODY_SIZE;
-        break;
-    case StationFrameKind::first_child:
-        body_size = WINDOW_BODY_SIZE;
-        break;
-    case StationFrameKind::foreground:
-        body_size = FOREGROUND_BODY_SIZE;
-        break;
-    case StationFrameKind::reply:
-        body_size = REPLY_BODY_SIZE;
-        break;
-    default:
-        return 0;
+    case StationFrameKind::post: body_size = MESSAGE_BODY_SIZE; break;
+    case StationFrameKind::first_child: body_size = WINDOW_BODY_SIZE; break;
+    case StationFrameKind::foreground: body_size = FOREGROUND_BODY_SIZE; break;
+    case StationFrameKind::reply: body_size = REPLY_BODY_SIZE; break;
+    default: return 0;
     }
     std::size_t size = STATION_HEADER_SIZE + body_size;
     if (size > capacity)
@@ -179,17 +167,13 @@ std::size_t encode_station_frame(const StationFrame& frame, std::uint8_t* out, s
         store_u64le(body + 16, frame.wparam);
         store_u64le(body + 24, frame.lparam);
         break;
-    case StationFrameKind::first_child:
-        store_u64le(body, frame.window);
-        break;
+    case StationFrameKind::first_child: store_u64le(body, frame.window); break;
     case StationFrameKind::foreground:
         store_u64le(body, frame.window);
         store_u32le(body + 8, frame.bring_owned ? 1 : 0);
         store_u32le(body + 12, 0);
         break;
-    case StationFrameKind::reply:
-        store_u64le(body, frame.value);
-        break;
+    case StationFrameKind::reply: store_u64le(body, frame.value); break;
     }
     return size;
 }

@@ -46,16 +46,16 @@ enum class StationFrameKind : std::uint16_t {
 
 struct StationFrame {
     StationFrameKind kind = StationFrameKind::reply;
-    std::uint64_t window = 0;       // send, post, first_child, foreground
-    std::uint32_t message = 0;      // send, post
-    std::uint64_t wparam = 0;       // send, post
-    std::uint64_t lparam = 0;       // send, post
-    bool bring_owned = false;       // foreground
-    std::uint64_t value = 0;        // reply
-    bool has_class_name = false;    // find: false matches any class
-    bool has_title = false;         // find: false matches any title
-    std::u16string class_name;      // find
-    std::u16string title;           // find
+    std::uint64_t window = 0;     // send, post, first_child, foreground
+    std::uint32_t message = 0;    // send, post
+    std::uint64_t wparam = 0;     // send, post
+    std::uint64_t lparam = 0;     // send, post
+    bool bring_owned = false;     // foreground
+    std::uint64_t value = 0;      // reply
+    bool has_class_name = false;  // find: false matches any class
+    bool has_title = false;       // find: false matches any title
+    std::u16string class_name;    // find
+    std::u16string title;         // find
 };
 
 // Whether a request of this kind is answered with a reply frame.

@@ -130,8 +130,8 @@ std::string window_record_path(const std::string& folder, pid_t pid)
 
 bool write_window_record(const std::string& folder, pid_t pid, const std::vector<PublishedWindow>& windows)
 {
-    return replace_station_file(window_record_path(folder, pid),
-                                folder + "/." + std::to_string(pid) + ".windows.new", encode_window_record(windows));
+    return replace_station_file(window_record_path(folder, pid), folder + "/." + std::to_string(pid) + ".windows.new",
+                                encode_window_record(windows));
 }
 
 std::vector<RecordedWindow> read_window_record(const std::string& folder, pid_t pid)

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-void WindowRegistry::publish(HWND window, std::u16string_view class_name, std::u16string_view title,
-                             HWND first_child)
+void WindowRegistry::publish(HWND window, std::u16string_view class_name, std::u16string_view title, HWND first_child)
 {
     withdraw(window);
     windows_.push_back(PublishedWindow{window, std::u16string(class_name), std::u16string(title), first_child});

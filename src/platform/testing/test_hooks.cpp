@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTimer>
 #include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/qt/controls.h"
@@ -54,8 +54,7 @@ void run_for(int milliseconds)
     timer.start();
     while (timer.elapsed() < milliseconds) {
         pump_desktop_events(false);
-        while (dispatch_one_queued()) {
-        }
+        while (dispatch_one_queued()) {}
     }
     delete_doomed_widgets();
 }
@@ -141,9 +140,10 @@ void set_hold_duration(int milliseconds)
 std::vector<ShownNotification> shown_notifications()
 {
     std::vector<ShownNotification> shown;
-    each_notification_shown([&shown](const std::u16string& title, const std::u16string& html, DWORD id, DWORD duration) {
-        shown.push_back({title, html, id, duration});
-    });
+    each_notification_shown(
+        [&shown](const std::u16string& title, const std::u16string& html, DWORD id, DWORD duration) {
+            shown.push_back({title, html, id, duration});
+        });
     return shown;
 }
 

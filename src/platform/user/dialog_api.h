@@ -46,8 +46,8 @@ using DLGTEMPLATE = DLGTEMPLATEW;
 using DLGITEMTEMPLATE = DLGITEMTEMPLATEW;
 using LPCDLGTEMPLATE = LPCDLGTEMPLATEW;
 
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_template, HWND owner,
-                                DLGPROC procedure, LPARAM param);
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_template, HWND owner, DLGPROC procedure,
+                                LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/user/resource_api.h"
 #include "platform/base/wide_string.h"
+#include "platform/user/resource_api.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ bool same_key(LPCWSTR a, LPCWSTR b)
         return false;
     if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b))
         return a == b;
-    for (; *a != 0 && fold(*a) == fold(*b); ++a, ++b) {
-    }
+    for (; *a != 0 && fold(*a) == fold(*b); ++a, ++b) {}
     return fold(*a) == fold(*b);
 }
 

@@ -12,9 +12,8 @@
 #include "platform/user/window_types.h"
 
 ATOM RegisterClassW(const WNDCLASSW* window_class);
-HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
-                     LPVOID param);
+HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu_or_id, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
