@@ -67,7 +67,8 @@ TEST(InfoTest, FormatsEncodingsAndIndexOrders)
          "PDIC 4",
          "japanese",
          "japanese",
-         {{"western", "code-unit and byte order; 5 of 5"}, {"japanese", "byte order; 1 of 5"}}},
+         // The readers search a Japanese index in byte order by its bytes.
+         {{"western", "code-unit and byte order; 5 of 5"}, {"japanese", "byte order; 5 of 5"}}},
         {"Shift-JIS in text order",
          &JAPANESE,
          {"--format", "pdic4", "--block-size", "64", "--order", "text"},
@@ -81,7 +82,7 @@ TEST(InfoTest, FormatsEncodingsAndIndexOrders)
          "KDIC",
          "japanese",
          "japanese",
-         {{"japanese", "byte order; 1 of 5"}}},
+         {{"japanese", "byte order; 5 of 5"}}},
         {"Western",
          &WESTERN,
          {"--format", "pdic4", "--encoding", "western", "--block-size", "64"},

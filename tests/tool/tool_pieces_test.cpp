@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/stored_text.h"
+#include "encoding/text_encoders.h"
 #include "kelmo-dict/dictionary_options.h"
 #include "kelmo-dict/index_order.h"
 #include "kelmo-dict/json_text.h"
@@ -88,7 +90,8 @@ TEST(JsonTextTest, EscapesKeepEveryUnit)
 // The block choice's scan, entry by entry: it passes every headword not
 // greater than the one looked up and takes the entry before the first
 // greater one.
-std::size_t reached_by_scan(const std::vector<std::string>& index)
+template <typename Text>
+std::size_t reached_by_scan(const std::vector<Text>& index)
 {
     std::size_t reached = 0;
     for (std::size_t k = 0; k < index.size(); ++k) {
@@ -124,6 +127,52 @@ TEST(IndexOrderTest, ReachedEntriesMatchTheScanOnEveryShortIndex)
             EXPECT_EQ(order.entries, index.size());
         }
     }
+}
+
+// Every index of up to four of the pieces reports the orders their decoded
+// headwords have, whichever pairs are compared as stored and which decoded.
+void expect_orders_of_decoded(const std::vector<std::string>& pieces, StoredCoding coding)
+{
+    std::vector<std::u16string> decoded;
+    for (const std::string& bytes : pieces)
+        decoded.push_back(decode_stored_text(bytes, coding));
+    for (std::size_t length = 1; length <= 4; ++length) {
+        std::size_t combinations = 1;
+        for (std::size_t i = 0; i < length; ++i)
+            combinations *= pieces.size();
+        for (std::size_t n = 0; n < combinations; ++n) {
+            std::vector<std::string> index;
+            std::vector<std::u16string> texts;
+            for (std::size_t i = 0, rest = n; i < length; ++i, rest /= pieces.size()) {
+                index.push_back(pieces[rest % pieces.size()]);
+                texts.push_back(decoded[rest % pieces.size()]);
+            }
+            const std::vector<std::string_view> stored(index.begin(), index.end());
+            const IndexOrder order = index_order(stored, coding);
+            SCOPED_TRACE(n);
+            EXPECT_EQ(order.reached, reached_by_scan(texts));
+            EXPECT_EQ(order.code_unit_order, std::is_sorted(texts.begin(), texts.end()));
+            EXPECT_EQ(order.byte_order, std::is_sorted(stored.begin(), stored.end()));
+        }
+    }
+}
+
+TEST(IndexOrderTest, IndexesReportTheOrdersOfTheirDecodedHeadwords)
+{
+    // BOCU-1: encoder-written headwords, a reset byte before あ, and a
+    // supplementary character (a surrogate pair once decoded).
+    std::vector<std::string> bocu1;
+    for (const std::u16string text : {u"a", u"b", u"\u00E9", u"\u3042", u"\u30FC", u"ab"}) {
+        std::string bytes;
+        ASSERT_TRUE(encode_bocu1(text, bytes));
+        bocu1.push_back(bytes);
+    }
+    bocu1.push_back("\xFF" + bocu1[3]);
+    bocu1.push_back("\xF4\x21\x4B\x21");
+    expect_orders_of_decoded(bocu1, StoredCoding::bocu1);
+    // Shift-JIS: ASCII beside pairs whose bytes and units sort apart (ー, あ,
+    // ア) and a half-width katakana.
+    expect_orders_of_decoded({"a", "ab", "z", "\x81\x5B", "\x82\xA0", "\x83\x41", "\xB1"}, StoredCoding::shift_jis);
 }
 
 TEST(IndexOrderTest, BytesCompareUnsignedAndDecodedUnitsApart)

@@ -29,8 +29,11 @@ public:
 private:
     // Sign of current.compare(next), and of largest.compare(next).
     int compare_next(std::string_view next);
-    int largest_against_next(std::string_view next) const;
+    int largest_against_next(std::string_view next);
     void take_next(std::string_view next, bool as_largest);
+    // Decoded only when a comparison needs the text.
+    void decode_current();
+    void decode_next(std::string_view next);
 
     StoredCoding coding_;
     IndexOrder order_{true, true, 0, 0};
@@ -38,6 +41,11 @@ private:
     // stored, undecoded.
     std::string_view current_bytes_, largest_bytes_;
     std::u16string current_, next_, largest_;
+    bool current_decoded_ = false, next_decoded_ = false;
+    // Bytes that sort as their text (ASCII Shift-JIS, plain BOCU-1): compared
+    // as stored.
+    bool current_plain_ = false, next_plain_ = false;
+    std::string copy_;
     // Nothing before the current entry is greater; else largest_ holds the
     // greatest.
     bool current_is_largest_ = true;

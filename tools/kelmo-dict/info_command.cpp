@@ -90,8 +90,14 @@ void add_orders(Report& report, const std::vector<std::pair<std::string, StoredC
         for (IndexOrderScan& scan : scans)
             scan.add(headword);
     });
-    for (std::size_t i = 0; i < codings.size(); ++i)
-        report.orders.push_back({codings[i].first, scans[i].result()});
+    for (std::size_t i = 0; i < codings.size(); ++i) {
+        IndexOrder order = scans[i].result();
+        // The readers search a Japanese index whose bytes are in order, but
+        // not its decoded headwords, by the bytes: every block is reached.
+        if (codings[i].second == StoredCoding::shift_jis && order.byte_order && !order.code_unit_order)
+            order.reached = order.entries;
+        report.orders.push_back({codings[i].first, order});
+    }
 }
 
 void add_codings(Report& report, const DetectedCodings& found)
