@@ -26,7 +26,8 @@ out=$1 data=$2 build=$3
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+# Each program tidies its station files as it ends: wait for that first.
+trap 'kill "${pids[@]}" 2>/dev/null || true; wait "${pids[@]}" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 window_of() { xdotool search --sync --onlyvisible --pid "$1" | head -n 1; }
 
 "$build/src/app/kelmo" --data-dir "$data" & pids+=($!)
