@@ -99,27 +99,48 @@ TEST_F(ScreenFit, PopupsStayOnTheScreenShiftedLeftAndUpOnlyAsFarAsTheyMust)
     DestroyMenu(menu);
 }
 
-TEST_F(ScreenFit, AnItemWiderThanTheScreenIsShortenedSoEveryItemLiesInsideTheMenu)
+TEST_F(ScreenFit, ANameWiderThanTheScreenIsShortenedAndOneThatFitsIsShownWhole)
 {
     make_test_frame();
-    HMENU menu = dictionary_like_menu(true);
-    // A name as long as a slot holds (49 units), in wide letters.
-    AppendMenuW(menu, MF_STRING, 5001, u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
-    bool inside = false;
-    QString shown;
-    when_popup([&](QWidget* popup) {
-        auto* qmenu = qobject_cast<QMenu*>(popup);
-        inside = qmenu != nullptr;
-        for (QAction* action : popup->actions())
-            inside = inside && popup->rect().contains(qmenu->actionGeometry(action));
-        shown = popup->actions().back()->text();
-        popup->close();
-    });
-    TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 40, nullptr, nullptr);
-    EXPECT_TRUE(inside);
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("WWW")));
-    EXPECT_LT(shown.size(), 49);
-    DestroyMenu(menu);
+    struct Case {
+        const char16_t* name;
+        bool shortened;
+    };
+    // A name as long as a slot holds (49 units) in wide letters, and a
+    // name that fits once the style's free column after texts is used.
+    const Case cases[] = {{u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true},
+                          {u"Demo English-Japanese (PDIC 5)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.name).toStdString());
+        HMENU menu = dictionary_like_menu(true);
+        AppendMenuW(menu, MF_STRING | MF_CHECKED, 5001, c.name);
+        bool visible = false;
+        QString shown;
+        when_popup([&](QWidget* popup) {
+            auto* qmenu = qobject_cast<QMenu*>(popup);
+            visible = qmenu != nullptr && popup->width() <= 240;
+            const QFontMetrics metrics(popup->font());
+            for (QAction* action : popup->actions()) {
+                const QRect item = qmenu->actionGeometry(action);
+                // Tappable, and what runs past the menu is only the free
+                // column after the text.
+                const int overhang = item.right() - popup->rect().right();
+                const int chrome = item.width() - metrics.horizontalAdvance(action->text());
+                visible = visible && popup->rect().contains(item.center()) && overhang <= chrome / 2;
+            }
+            shown = popup->actions().back()->text();
+            popup->close();
+        });
+        TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 40, nullptr, nullptr);
+        EXPECT_TRUE(visible);
+        if (c.shortened) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("WWW")));
+            EXPECT_LT(shown.size(), 49);
+        } else {
+            EXPECT_EQ(shown, QString::fromStdU16String(c.name));
+        }
+        DestroyMenu(menu);
+    }
 }
 
 TEST_F(ScreenFit, RadioItemsShowARadioMarkAndATrailingSeparatorStays)

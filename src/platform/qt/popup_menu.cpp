@@ -95,8 +95,11 @@ QPoint place_on_screen(QPoint point, QSize size, bool bottom_aligned)
     return {x, y};
 }
 
-// A menu wider than the screen would be cut at its edge with its items laid
-// out past it; its longest texts are shortened instead, so it fits whole.
+// A menu wider than the screen would be cut at its edge; its longest texts
+// are shortened instead, as far as they must be to show whole. An item's
+// width is its text and the style's columns around it: the check column
+// before it and about as much after it (kept for shortcuts and arrows, which
+// our menus have none of), so a text may run into that free column.
 void fit_width(QMenu& qmenu)
 {
     const int excess = qmenu.sizeHint().width() - SCREEN_WIDTH;
@@ -106,7 +109,11 @@ void fit_width(QMenu& qmenu)
     int widest = 0;
     for (QAction* action : qmenu.actions())
         widest = std::max(widest, metrics.horizontalAdvance(action->text()));
-    const int room = std::max(metrics.averageCharWidth(), widest - excess);
+    constexpr int EDGE_MARGIN = 4;
+    const int free_after_text = std::max(0, (qmenu.sizeHint().width() - widest) / 2 - EDGE_MARGIN);
+    if (excess <= free_after_text)
+        return;
+    const int room = std::max(metrics.averageCharWidth(), widest - excess + free_after_text);
     for (QAction* action : qmenu.actions())
         if (!action->isSeparator() && metrics.horizontalAdvance(action->text()) > room)
             action->setText(metrics.elidedText(action->text(), Qt::ElideRight, room));
