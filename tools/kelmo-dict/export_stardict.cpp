@@ -115,6 +115,12 @@ int run_export(int argc, char** argv)
     }
     const std::string name = base_name(path);
     const StardictFiles files = make_stardict(std::move(articles), parsed.value("bookname").value_or(name));
+    // The .idx holds 32-bit offsets and sizes: past them it would point
+    // into the wrong articles.
+    if (files.dict.size() > 0xFFFFFFFFu) {
+        report_error(path, "too large for StarDict's 32-bit article offsets");
+        return EXIT_USAGE;
+    }
     if (!write_dictionary(folder, name, files, parsed.has("dictzip"), error)) {
         report_error(error);
         return EXIT_USAGE;
