@@ -5,6 +5,7 @@
 
 #include "dictionary/writer_support.h"
 #include "encoding/text_encoders.h"
+#include "kelmo-dict/surrogates.h"
 #include "kelmo-dict/tool_messages.h"
 #include "platform/base/wide_string.h"
 
@@ -31,9 +32,7 @@ void encode_replacing(const BuildOptions& options, std::u16string_view text, std
     out.clear();
     std::string piece;
     for (std::size_t i = 0; i < text.size();) {
-        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] <= 0xDFFF;
-        const std::size_t units = pair ? 2 : 1;
+        const std::size_t units = is_surrogate_pair_at(text, i) ? 2 : 1;
         if (encode(options, text.substr(i, units), piece))
             out += piece;
         else
