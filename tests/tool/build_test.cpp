@@ -30,12 +30,6 @@ const FormatCase FORMATS[] = {
     {"kdic-small-records", {"--format", "kdic", "--record-size", "16"}, {"--type", "kdic"}},
 };
 
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST(BuildTest, EveryFormatLooksUpAndBuildsIdenticallyTwice)
 {
     TempFolder folder;

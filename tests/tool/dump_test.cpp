@@ -31,12 +31,6 @@ const DumpCase FORMATS[] = {
     {"pdic4-text-order", {"--format", "pdic4", "--order", "text"}},
 };
 
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST(DumpTest, DumpsTheWordListAndRebuildsTheSameFile)
 {
     TempFolder folder;

@@ -104,29 +104,42 @@ std::size_t reached_by_scan(const std::vector<Text>& index)
     return reached;
 }
 
+// Calls visit(picks, n) for every sequence of 1 to `longest` picks from
+// `count` items; n numbers the sequences of one length.
+template <typename Visit>
+void for_each_sequence(std::size_t count, std::size_t longest, Visit visit)
+{
+    for (std::size_t length = 1; length <= longest; ++length) {
+        std::size_t combinations = 1;
+        for (std::size_t i = 0; i < length; ++i)
+            combinations *= count;
+        for (std::size_t n = 0; n < combinations; ++n) {
+            std::vector<std::size_t> picks;
+            for (std::size_t i = 0, rest = n; i < length; ++i, rest /= count)
+                picks.push_back(rest % count);
+            visit(picks, n);
+        }
+    }
+}
+
 TEST(IndexOrderTest, ReachedEntriesMatchTheScanOnEveryShortIndex)
 {
     // Every index of up to five headwords from "a", "b" and "c".
     const std::vector<std::string> letters = {"a", "b", "c"};
-    for (std::size_t length = 1; length <= 5; ++length) {
-        std::size_t combinations = 1;
-        for (std::size_t i = 0; i < length; ++i)
-            combinations *= letters.size();
-        for (std::size_t n = 0; n < combinations; ++n) {
-            std::vector<std::string> index;
-            for (std::size_t i = 0, rest = n; i < length; ++i, rest /= letters.size())
-                index.push_back(letters[rest % letters.size()]);
-            const std::vector<std::string_view> stored(index.begin(), index.end());
-            const IndexOrder order = index_order(stored, StoredCoding::western);
-            std::string shown;
-            for (const std::string& headword : index)
-                shown += headword;
-            SCOPED_TRACE(shown);
-            EXPECT_EQ(order.reached, reached_by_scan(index));
-            EXPECT_EQ(order.code_unit_order, std::is_sorted(index.begin(), index.end()));
-            EXPECT_EQ(order.entries, index.size());
-        }
-    }
+    for_each_sequence(letters.size(), 5, [&](const std::vector<std::size_t>& picks, std::size_t) {
+        std::vector<std::string> index;
+        for (std::size_t pick : picks)
+            index.push_back(letters[pick]);
+        const std::vector<std::string_view> stored(index.begin(), index.end());
+        const IndexOrder order = index_order(stored, StoredCoding::western);
+        std::string shown;
+        for (const std::string& headword : index)
+            shown += headword;
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(order.reached, reached_by_scan(index));
+        EXPECT_EQ(order.code_unit_order, std::is_sorted(index.begin(), index.end()));
+        EXPECT_EQ(order.entries, index.size());
+    });
 }
 
 // Every index of up to four of the pieces reports the orders their decoded
@@ -136,25 +149,20 @@ void expect_orders_of_decoded(const std::vector<std::string>& pieces, StoredCodi
     std::vector<std::u16string> decoded;
     for (const std::string& bytes : pieces)
         decoded.push_back(decode_stored_text(bytes, coding));
-    for (std::size_t length = 1; length <= 4; ++length) {
-        std::size_t combinations = 1;
-        for (std::size_t i = 0; i < length; ++i)
-            combinations *= pieces.size();
-        for (std::size_t n = 0; n < combinations; ++n) {
-            std::vector<std::string> index;
-            std::vector<std::u16string> texts;
-            for (std::size_t i = 0, rest = n; i < length; ++i, rest /= pieces.size()) {
-                index.push_back(pieces[rest % pieces.size()]);
-                texts.push_back(decoded[rest % pieces.size()]);
-            }
-            const std::vector<std::string_view> stored(index.begin(), index.end());
-            const IndexOrder order = index_order(stored, coding);
-            SCOPED_TRACE(n);
-            EXPECT_EQ(order.reached, reached_by_scan(texts));
-            EXPECT_EQ(order.code_unit_order, std::is_sorted(texts.begin(), texts.end()));
-            EXPECT_EQ(order.byte_order, std::is_sorted(stored.begin(), stored.end()));
+    for_each_sequence(pieces.size(), 4, [&](const std::vector<std::size_t>& picks, std::size_t n) {
+        std::vector<std::string> index;
+        std::vector<std::u16string> texts;
+        for (std::size_t pick : picks) {
+            index.push_back(pieces[pick]);
+            texts.push_back(decoded[pick]);
         }
-    }
+        const std::vector<std::string_view> stored(index.begin(), index.end());
+        const IndexOrder order = index_order(stored, coding);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(order.reached, reached_by_scan(texts));
+        EXPECT_EQ(order.code_unit_order, std::is_sorted(texts.begin(), texts.end()));
+        EXPECT_EQ(order.byte_order, std::is_sorted(stored.begin(), stored.end()));
+    });
 }
 
 TEST(IndexOrderTest, IndexesReportTheOrdersOfTheirDecodedHeadwords)

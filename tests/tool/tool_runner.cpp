@@ -103,6 +103,12 @@ std::string source_folder()
     return KELMO_SOURCE_DIR;
 }
 
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::string shell_output(const std::string& command)
 {
     std::FILE* pipe = ::popen(command.c_str(), "r");

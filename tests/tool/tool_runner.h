@@ -28,6 +28,9 @@ struct ToolSetup {
 ToolRun run_tool(const std::vector<std::string>& arguments, const ToolSetup& setup);
 ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input = "");
 
+// The arguments of `a`, then those of `b`.
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b);
+
 // Standard output of a shell command line.
 std::string shell_output(const std::string& command);
 

@@ -3,6 +3,7 @@
 #include "dictionary/dictionary.h"
 #include "dictionary/pdic_format.h"
 #include "dictionary/stored_text.h"
+#include "kelmo-dict/mapped_file.h"
 
 namespace {
 
@@ -80,8 +81,6 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size)
     settle(found, index, text);
     return found;
 }
-
-#include "kelmo-dict/mapped_file.h"
 
 void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std::size_t size, DictionaryChoice& choice)
 {

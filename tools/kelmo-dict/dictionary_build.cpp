@@ -5,6 +5,7 @@
 
 #include "dictionary/writer_support.h"
 #include "encoding/text_encoders.h"
+#include "kelmo-dict/surrogates.h"
 #include "kelmo-dict/tool_messages.h"
 #include "platform/base/wide_string.h"
 
@@ -31,20 +32,13 @@ void encode_replacing(const BuildOptions& options, std::u16string_view text, std
     out.clear();
     std::string piece;
     for (std::size_t i = 0; i < text.size();) {
-        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] <= 0xDFFF;
-        const std::size_t units = pair ? 2 : 1;
+        const std::size_t units = is_surrogate_pair_at(text, i) ? 2 : 1;
         if (encode(options, text.substr(i, units), piece))
             out += piece;
         else
             out += '?';
         i += units;
     }
-}
-
-std::string line_problem(const WordListEntry& entry, const std::string& reason)
-{
-    return "line " + std::to_string(entry.line) + ": " + reason;
 }
 
 }  // namespace
@@ -58,6 +52,16 @@ KdicWriterOptions kdic_writer_options(const BuildOptions& options)
     return kdic;
 }
 
+PdicWriterOptions pdic_writer_options(const BuildOptions& options)
+{
+    PdicWriterOptions pdic;
+    pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
+    pdic.block_size = options.block_size;
+    pdic.wide_block_numbers = options.wide_block_numbers;
+    pdic.keep_order = options.order_by_text;
+    return pdic;
+}
+
 namespace {
 
 bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options, std::string& bytes,
@@ -65,16 +69,9 @@ bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options
 {
     if (options.format == BuildFormat::kdic)
         return write_kdic(std::move(entries), kdic_writer_options(options), bytes, error);
-    PdicWriterOptions pdic;
-    pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
-    pdic.block_size = options.block_size;
-    pdic.wide_block_numbers = options.wide_block_numbers;
-    pdic.keep_order = options.order_by_text;
-    return write_pdic(std::move(entries), pdic, bytes, error);
+    return write_pdic(std::move(entries), pdic_writer_options(options), bytes, error);
 }
 
-// What the writer refuses in this one entry, without the writer's naming of
-// it; empty when it takes the entry.
 }  // namespace
 
 std::string writer_refusal(const WriterEntry& entry, const BuildOptions& options)
@@ -138,7 +135,7 @@ std::string quoted_refusal(std::u16string_view headword, const std::string& refu
 
 std::string describe_problem(const WordListEntry& entry, const std::string& reason)
 {
-    return line_problem(entry, reason);
+    return "line " + std::to_string(entry.line) + ": " + reason;
 }
 
 bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& options, BuildResult& result,
@@ -160,7 +157,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
             sources.push_back(&entry);
             continue;
         }
-        result.problems.push_back(line_problem(entry, problem));
+        result.problems.push_back(describe_problem(entry, problem));
         if (!options.skip_bad)
             return false;
     }
@@ -182,7 +179,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
             kept.push_back(std::move(encoded[i]));
             continue;
         }
-        result.problems.push_back(line_problem(*sources[i], quoted_refusal(sources[i]->headword, refusal)));
+        result.problems.push_back(describe_problem(*sources[i], quoted_refusal(sources[i]->headword, refusal)));
         if (!options.skip_bad)
             return false;
     }

@@ -37,8 +37,9 @@ struct BuildResult {
     long replaced_texts = 0;  // texts that got a "?" for some character
 };
 
-// The KDIC writer's options for a build.
+// The writers' options for a build.
 KdicWriterOptions kdic_writer_options(const BuildOptions& options);
+PdicWriterOptions pdic_writer_options(const BuildOptions& options);
 // Encodes one entry for the format; the problem that stops it (empty when
 // none). `replaced` tells that "?" stands for characters of the text.
 std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written, bool& replaced);

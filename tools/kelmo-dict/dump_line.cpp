@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "kelmo-dict/surrogates.h"
+
 namespace {
 
 // Writes the UTF-8 form of the units at `in` (one code point; a pair of
@@ -15,7 +17,7 @@ std::size_t put_code_point(char*& at, std::u16string_view units, std::size_t i)
 {
     char32_t cp = units[i];
     std::size_t used = 1;
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+    if (is_surrogate_pair_at(units, i)) {
         cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
         used = 2;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {

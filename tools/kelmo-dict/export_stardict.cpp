@@ -13,6 +13,7 @@
 #include "kelmo-dict/content_detection.h"
 #include "kelmo-dict/dictzip_writer.h"
 #include "kelmo-dict/file_entries.h"
+#include "kelmo-dict/line_breaks.h"
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/option_parser.h"
 #include "kelmo-dict/progress_line.h"
@@ -40,24 +41,6 @@ std::string base_name(const std::string& path)
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
     return name.empty() ? "dictionary" : name;
-}
-
-std::string text_with_lf(std::u16string_view text)
-{
-    std::string out;
-    std::u16string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            lines += u'\n';
-        } else {
-            lines += text[i];
-        }
-    }
-    append_utf8(out, lines);
-    return out;
 }
 
 // Writes each file whole; the .ifo, by which readers find a dictionary, comes
@@ -116,7 +99,7 @@ int run_export(int argc, char** argv)
     const bool walked = walk_dictionary_file(
         path, file.data(), file.size(), choice,
         [&](std::u16string_view headword, std::u16string_view text) {
-            StardictArticle article{utf16_to_utf8(headword), text_with_lf(text)};
+            StardictArticle article{utf16_to_utf8(headword), utf16_to_utf8(lf_line_breaks(text))};
             if (article.headword.size() >= MAX_HEADWORD_BYTES) {
                 ++too_long;
                 return;
@@ -132,6 +115,12 @@ int run_export(int argc, char** argv)
     }
     const std::string name = base_name(path);
     const StardictFiles files = make_stardict(std::move(articles), parsed.value("bookname").value_or(name));
+    // The .idx holds 32-bit offsets and sizes: past them it would point
+    // into the wrong articles.
+    if (files.dict.size() > 0xFFFFFFFFu) {
+        report_error(path, "too large for StarDict's 32-bit article offsets");
+        return EXIT_USAGE;
+    }
     if (!write_dictionary(folder, name, files, parsed.has("dictzip"), error)) {
         report_error(error);
         return EXIT_USAGE;

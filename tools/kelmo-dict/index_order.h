@@ -19,7 +19,8 @@ struct IndexOrder {
 
 // The order of an index given one stored headword at a time, each read
 // through one coding; an index of any size costs a few decoded headwords of
-// memory. The views given must stay valid until the next add().
+// memory. The views given must stay valid for the whole scan: a Western
+// index keeps the greatest headword so far as its view.
 class IndexOrderScan {
 public:
     explicit IndexOrderScan(StoredCoding coding) : coding_(coding) {}

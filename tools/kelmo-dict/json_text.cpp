@@ -1,5 +1,6 @@
 #include "kelmo-dict/json_text.h"
 
+#include "kelmo-dict/surrogates.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -10,15 +11,6 @@ void append_hex_escape(std::string& out, char16_t unit)
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
         out += digits[(unit >> shift) & 0xF];
-}
-
-bool is_high_surrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 }  // namespace
@@ -38,7 +30,7 @@ void append_json_string(std::string& out, std::u16string_view text)
         }
         if (unit < 0x20 || unit == 0x7F) {
             append_hex_escape(out, unit);
-        } else if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+        } else if (is_surrogate_pair_at(text, i)) {
             append_utf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
             ++i;
         } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {

@@ -2,29 +2,13 @@
 
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/json_text.h"
+#include "kelmo-dict/line_breaks.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
 
 namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
-
-// CR LF and a lone CR both become one LF.
-std::u16string lf_line_breaks(std::u16string_view text)
-{
-    std::u16string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            lines += u'\n';
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            lines += text[i];
-        }
-    }
-    return lines;
-}
 
 // An entry as a program wants its text: LF line breaks, and not the CR that
 // closes its last line on the page.

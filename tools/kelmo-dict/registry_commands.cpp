@@ -17,6 +17,7 @@
 #include "kelmo-dict/dictionary_options.h"
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/option_parser.h"
+#include "kelmo-dict/surrogates.h"
 #include "kelmo-dict/tool_messages.h"
 #include "platform/base/file_api.h"
 #include "platform/base/install_folder.h"
@@ -115,7 +116,7 @@ std::u16string cut_name(std::u16string name)
     constexpr std::size_t keep = SLOT_NAME_UNITS - 1;
     if (name.size() > keep) {
         name.resize(keep);
-        if (name.back() >= 0xD800 && name.back() <= 0xDBFF)
+        if (is_high_surrogate(name.back()))
             name.pop_back();
     }
     return name;

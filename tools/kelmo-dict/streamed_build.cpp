@@ -99,12 +99,10 @@ bool for_each_line(int fd, Visit visit, std::string& error)
     return true;
 }
 
+// The entries come already in stored order.
 PdicWriterOptions pdic_options(const BuildOptions& options)
 {
-    PdicWriterOptions pdic;
-    pdic.version = options.format == BuildFormat::pdic5 ? 5 : 4;
-    pdic.block_size = options.block_size;
-    pdic.wide_block_numbers = options.wide_block_numbers;
+    PdicWriterOptions pdic = pdic_writer_options(options);
     pdic.keep_order = true;
     return pdic;
 }

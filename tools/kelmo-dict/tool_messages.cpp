@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kelmo-dict/surrogates.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_string.h"
 
@@ -18,15 +19,6 @@ MessageBoxPresenter previous_presenter = nullptr;
 bool is_control(char16_t unit)
 {
     return unit < 0x20 || (unit >= 0x7F && unit < 0xA0);
-}
-
-bool is_high_surrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 // Control characters escaped, and no more than `most` characters kept.
@@ -45,7 +37,7 @@ std::string escaped(std::u16string_view text, std::size_t most)
             out += unit < 0x80 ? "\\x" : "\\u00";
             out += digits[unit >> 4];
             out += digits[unit & 0xF];
-        } else if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+        } else if (is_surrogate_pair_at(text, i)) {
             append_utf8(out, text.substr(i, 2));
             ++i;
         } else {
