@@ -12,15 +12,17 @@ char16_t folded(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
+bool folded_less(const std::u16string& a, const std::u16string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char16_t x, char16_t y) { return folded(x) < folded(y); });
+}
+
 bool alphabetically(const std::u16string& a, const std::u16string& b)
 {
-    const bool before = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                     [](char16_t x, char16_t y) { return folded(x) < folded(y); });
-    if (before)
+    if (folded_less(a, b))
         return true;
-    const bool after = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                    [](char16_t x, char16_t y) { return folded(x) < folded(y); });
-    return !after && a < b;  // names that differ only in case: a fixed order
+    return !folded_less(b, a) && a < b;  // names that differ only in case: a fixed order
 }
 
 }  // namespace

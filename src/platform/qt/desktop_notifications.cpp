@@ -54,7 +54,7 @@ public:
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
-            show_tray_message(title, body_text(html));
+            show_tray_message(title, shown_text(html));
             return;
         }
         Shown* record = find(clsid, id);
@@ -69,7 +69,7 @@ public:
         QStringList actions;
         for (const NotificationButton& button : take_buttons(body))
             actions << button.name << button.label;
-        const QString text = body_text(body);
+        const QString text = shown_text(body);
         QDBusMessage call = QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, QStringLiteral("Notify"));
         call << QStringLiteral("Kelmo") << replaces << QStringLiteral("kelmo") << title << text.toHtmlEscaped()
              << actions << QVariantMap()
@@ -85,15 +85,13 @@ public:
 
     void close(const CLSID& clsid, DWORD id)
     {
-        for (auto it = shown_.begin(); it != shown_.end(); ++it) {
-            if (std::memcmp(&it->clsid, &clsid, sizeof(CLSID)) != 0 || it->id != id)
-                continue;
-            if (it->server_id != 0)
-                close_on_server(it->server_id);
-            // One still unanswered is closed when its answer comes.
-            shown_.erase(it);
+        Shown* record = find(clsid, id);
+        if (record == nullptr)
             return;
-        }
+        if (record->server_id != 0)
+            close_on_server(record->server_id);
+        // One still unanswered is closed when its answer comes.
+        shown_.erase(shown_.begin() + (record - shown_.data()));
     }
 
 private Q_SLOTS:
@@ -123,8 +121,6 @@ private:
                 return &shown;
         return nullptr;
     }
-
-    static QString body_text(const QString& html) { return shown_text(html); }
 
     static void close_on_server(uint server_id)
     {

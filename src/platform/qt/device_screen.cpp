@@ -69,7 +69,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0x10, 0x3C, 0x8C));
+        painter.fillRect(rect(), QColor(NAVIGATION_BAR_BLUE));
         painter.setPen(Qt::white);
         QFont font = painter.font();
         font.setBold(true);

@@ -62,9 +62,9 @@ public:
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        ok = add_button(buttons, QStringLiteral("OK"));
+        ok = add_button(buttons, QStringLiteral("OK"), IDOK);
         if ((type & 0x0F) == MB_OKCANCEL)
-            cancel = add_button(buttons, QStringLiteral("Cancel"));
+            cancel = add_button(buttons, QStringLiteral("Cancel"), IDCANCEL);
         buttons->addStretch();
         column->addLayout(buttons);
         place(text);
@@ -94,7 +94,7 @@ private:
         title->setTextFormat(Qt::PlainText);
         title->setAutoFillBackground(true);
         QPalette palette = title->palette();
-        palette.setColor(QPalette::Window, QColor(0x10, 0x3C, 0x8C));  // the navigation bar's blue
+        palette.setColor(QPalette::Window, QColor(NAVIGATION_BAR_BLUE));
         palette.setColor(QPalette::WindowText, Qt::white);
         title->setPalette(palette);
         QFont bold = device_font();
@@ -118,12 +118,11 @@ private:
         return icon;
     }
 
-    QPushButton* add_button(QHBoxLayout* row, const QString& text)
+    QPushButton* add_button(QHBoxLayout* row, const QString& text, int id)
     {
         auto* button = new QPushButton(text, this);
         button->setMinimumWidth(60);
         row->addWidget(button);
-        const int id = text == QStringLiteral("OK") ? IDOK : IDCANCEL;
         QObject::connect(button, &QPushButton::clicked, [this, id] { finish(id); });
         return button;
     }

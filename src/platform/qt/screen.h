@@ -10,6 +10,9 @@ class QWidget;
 
 namespace platform_qt {
 
+// The navigation bar's colour (0xRRGGBB), also on the title strips drawn like it.
+constexpr unsigned int NAVIGATION_BAR_BLUE = 0x103C8C;
+
 // The one desktop window holding every top-level window.
 QWidget* device_screen();
 // The handheld's system font: menus and message boxes are drawn in it.

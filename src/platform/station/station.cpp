@@ -161,6 +161,7 @@ private:
 
     // Looking: what other stations recorded, read without asking them.
     bool is_listening(pid_t peer);
+    bool is_live_entry(const RecordedWindow* entry, pid_t owner);
     const RecordedWindow* recorded_window(const std::vector<RecordedWindow>& windows, pid_t owner, HWND window);
 
     StationHandler& handler_;
@@ -576,14 +577,18 @@ std::optional<std::uint64_t> Station::Impl::request(pid_t peer, const StationFra
     return result;
 }
 
+bool Station::Impl::is_live_entry(const RecordedWindow* entry, pid_t owner)
+{
+    // A process records only its own windows, and only while it listens.
+    return entry != nullptr && is_plain_handle(entry->window) && window_handle_process(entry->window) == owner &&
+           is_listening(owner);
+}
+
 const RecordedWindow* Station::Impl::recorded_window(const std::vector<RecordedWindow>& windows, pid_t owner,
                                                      HWND window)
 {
-    // A process records only its own windows, and only while it listens.
     const RecordedWindow* entry = find_recorded_window(windows, window);
-    if (entry == nullptr || !is_plain_handle(entry->window) || window_handle_process(entry->window) != owner)
-        return nullptr;
-    return is_listening(owner) ? entry : nullptr;
+    return is_live_entry(entry, owner) ? entry : nullptr;
 }
 
 HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name, std::optional<std::u16string_view> title)
@@ -608,7 +613,7 @@ HWND Station::Impl::find_window(std::optional<std::u16string_view> class_name, s
             continue;
         }
         const RecordedWindow* match = match_recorded_window(windows, class_name, title);
-        if (match != nullptr && recorded_window(windows, peer, match->window) != nullptr)
+        if (is_live_entry(match, peer))
             return match->window;
     }
     return nullptr;

@@ -85,8 +85,7 @@ int first_visible_line(HWND control)
 
 bool is_checked(HWND control)
 {
-    Window* window = find_window(control);
-    auto* button = window != nullptr ? qobject_cast<QAbstractButton*>(window->widget.data()) : nullptr;
+    auto* button = qobject_cast<QAbstractButton*>(widget_of(control));
     return button != nullptr && button->isChecked();
 }
 
@@ -103,8 +102,7 @@ bool is_visible(HWND control)
 std::vector<std::u16string> combo_items(HWND control)
 {
     std::vector<std::u16string> items;
-    Window* window = find_window(control);
-    if (auto* combo = window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr)
+    if (auto* combo = qobject_cast<QComboBox*>(widget_of(control)))
         for (int i = 0; i < combo->count(); ++i)
             items.push_back(combo->itemText(i).toStdU16String());
     return items;
@@ -112,17 +110,16 @@ std::vector<std::u16string> combo_items(HWND control)
 
 int combo_selection(HWND control)
 {
-    Window* window = find_window(control);
-    auto* combo = window != nullptr ? qobject_cast<QComboBox*>(window->widget.data()) : nullptr;
+    auto* combo = qobject_cast<QComboBox*>(widget_of(control));
     return combo != nullptr ? combo->currentIndex() : -1;
 }
 
 std::u16string font_family(HWND control)
 {
-    Window* window = find_window(control);
-    if (window == nullptr || window->widget == nullptr)
+    QWidget* widget = widget_of(control);
+    if (widget == nullptr)
         return {};
-    return QFontInfo(window->widget->font()).family().toStdU16String();
+    return QFontInfo(widget->font()).family().toStdU16String();
 }
 
 std::u16string navigation_bar_title()
