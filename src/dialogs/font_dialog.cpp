@@ -29,19 +29,17 @@ void start(HWND dialog, LPARAM data)
 
 void press_ok(HWND dialog, FontDialog& fonts)
 {
-    {
-        Settings settings;
-        fonts.read_controls(dialog);
-        SettingsRecord& record = settings.record;
-        record.index_font_size = fonts.index_font_size;
-        settings.set_index_font_name(fonts.index_font_name);
-        record.result_font_size = fonts.result_font_size;
-        settings.set_result_font_name(fonts.result_font_name);
-        record.quick_font_size = fonts.quick_font_size;
-        settings.set_quick_font_name(fonts.quick_font_name);
-        settings.save();
-        EndDialog(dialog, IDOK);
-    }
+    Settings settings;
+    fonts.read_controls(dialog);
+    SettingsRecord& record = settings.record;
+    record.index_font_size = fonts.index_font_size;
+    settings.set_index_font_name(fonts.index_font_name);
+    record.result_font_size = fonts.result_font_size;
+    settings.set_result_font_name(fonts.result_font_name);
+    record.quick_font_size = fonts.quick_font_size;
+    settings.set_quick_font_name(fonts.quick_font_name);
+    settings.save();
+    EndDialog(dialog, IDOK);
 }
 
 INT_PTR font_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
