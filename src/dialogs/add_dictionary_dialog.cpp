@@ -13,11 +13,6 @@ namespace {
 constexpr const WCHAR* ENCODING_TEXTS[] = {u"Western", u"Japanese", u"UNICODE"};
 constexpr const WCHAR* TYPE_TEXTS[] = {u"PDIC", u"KDIC"};
 
-void insert(HWND dialog, int box, int position, const WCHAR* text)
-{
-    SendDlgItemMessageW(dialog, box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
-}
-
 int selection(HWND dialog, int box)
 {
     return static_cast<int>(SendDlgItemMessageW(dialog, box, CB_GETCURSEL, 0, 0));
@@ -73,16 +68,16 @@ void AddDictionaryDialog::init_controls(HWND dialog)
 {
     init_full_screen_dialog(dialog);
     for (int i = 0; i < 3; ++i) {
-        insert(dialog, IDC_INDEX_ENCODING, i, ENCODING_TEXTS[i]);
-        insert(dialog, IDC_TERM_ENCODING, i, ENCODING_TEXTS[i]);
+        insert_combo_text(dialog, IDC_INDEX_ENCODING, i, ENCODING_TEXTS[i]);
+        insert_combo_text(dialog, IDC_TERM_ENCODING, i, ENCODING_TEXTS[i]);
     }
     for (int i = 0; i < 2; ++i)
-        insert(dialog, IDC_DICTIONARY_TYPE, i, TYPE_TEXTS[i]);
+        insert_combo_text(dialog, IDC_DICTIONARY_TYPE, i, TYPE_TEXTS[i]);
     SetDlgItemTextW(dialog, IDC_DICTIONARY_PATH, file_path);
     SetDlgItemTextW(dialog, IDC_DICTIONARY_NAME, u"Alias");
-    SendDlgItemMessageW(dialog, IDC_INDEX_ENCODING, CB_SETCURSEL, ENCODING_WESTERN, 0);
-    SendDlgItemMessageW(dialog, IDC_TERM_ENCODING, CB_SETCURSEL, ENCODING_JAPANESE, 0);
-    SendDlgItemMessageW(dialog, IDC_DICTIONARY_TYPE, CB_SETCURSEL, DICTIONARY_PDIC, 0);
+    select_combo_item(dialog, IDC_INDEX_ENCODING, ENCODING_WESTERN);
+    select_combo_item(dialog, IDC_TERM_ENCODING, ENCODING_JAPANESE);
+    select_combo_item(dialog, IDC_DICTIONARY_TYPE, DICTIONARY_PDIC);
     SendDlgItemMessageW(dialog, IDC_DICTIONARY_NAME, EM_SETSEL, 0, 0);
 }
 

@@ -1,6 +1,6 @@
 // What the four dialogs share: running a template of the program's
-// resources modally, the full-screen set-up, and the data object kept in
-// the dialog window's user data.
+// resources modally, the full-screen set-up, the data object kept in the
+// dialog window's user data, and filling and choosing in combo boxes.
 #pragma once
 
 #include "platform/user/windows.h"
@@ -24,4 +24,15 @@ Data* dialog_data(HWND dialog)
 inline void keep_dialog_data(HWND dialog, LPARAM data)
 {
     SetWindowLongW(dialog, GWL_USERDATA, data);
+}
+
+// Puts `text` at `position` of combo box `box`'s list.
+inline void insert_combo_text(HWND dialog, int box, int position, const WCHAR* text)
+{
+    SendDlgItemMessageW(dialog, box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
+}
+
+inline void select_combo_item(HWND dialog, int box, int position)
+{
+    SendDlgItemMessageW(dialog, box, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
 }

@@ -29,19 +29,17 @@ void start(HWND dialog, LPARAM data)
 
 void press_ok(HWND dialog, FontDialog& fonts)
 {
-    {
-        Settings settings;
-        fonts.read_controls(dialog);
-        SettingsRecord& record = settings.record;
-        record.index_font_size = fonts.index_font_size;
-        settings.set_index_font_name(fonts.index_font_name);
-        record.result_font_size = fonts.result_font_size;
-        settings.set_result_font_name(fonts.result_font_name);
-        record.quick_font_size = fonts.quick_font_size;
-        settings.set_quick_font_name(fonts.quick_font_name);
-        settings.save();
-        EndDialog(dialog, IDOK);
-    }
+    Settings settings;
+    fonts.read_controls(dialog);
+    SettingsRecord& record = settings.record;
+    record.index_font_size = fonts.index_font_size;
+    settings.set_index_font_name(fonts.index_font_name);
+    record.result_font_size = fonts.result_font_size;
+    settings.set_result_font_name(fonts.result_font_name);
+    record.quick_font_size = fonts.quick_font_size;
+    settings.set_quick_font_name(fonts.quick_font_name);
+    settings.save();
+    EndDialog(dialog, IDOK);
 }
 
 INT_PTR font_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
@@ -61,21 +59,14 @@ INT_PTR font_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM l
     }
 }
 
-void insert(HWND dialog, int box, int position, const WCHAR* text)
+// Chooses the list's entry that reads as `size`, if there is one.
+void select_size(HWND dialog, int box, std::int32_t size)
 {
-    SendDlgItemMessageW(dialog, box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
-}
-
-void select(HWND dialog, int box, int position)
-{
-    SendDlgItemMessageW(dialog, box, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-}
-
-void select_size(HWND dialog, int box, const WCHAR* size_text)
-{
+    WCHAR size_text[16];
+    wide_format(size_text, 16, u"%d", size);
     for (int i = 0; i < FONT_SIZE_COUNT; ++i)
         if (wide_compare(size_text, FONT_SIZE_TEXTS[i]) == 0)
-            select(dialog, box, i);
+            select_combo_item(dialog, box, i);
 }
 
 // A face box's text: at most 32 units.
@@ -117,30 +108,26 @@ void FontDialog::init_controls(HWND dialog)
     HDC dc = GetDC(parent);
     EnumFontFamiliesW(dc, nullptr, collect_family, reinterpret_cast<LPARAM>(this));
     for (int i = 0; i < font_count; ++i) {
-        insert(dialog, IDC_INDEX_FONT_NAME, i, font_names[i]);
-        insert(dialog, IDC_RESULT_FONT_NAME, i, font_names[i]);
-        insert(dialog, IDC_QUICK_FONT_NAME, i, font_names[i]);
+        insert_combo_text(dialog, IDC_INDEX_FONT_NAME, i, font_names[i]);
+        insert_combo_text(dialog, IDC_RESULT_FONT_NAME, i, font_names[i]);
+        insert_combo_text(dialog, IDC_QUICK_FONT_NAME, i, font_names[i]);
     }
     for (int i = 0; i < FONT_SIZE_COUNT; ++i) {
-        insert(dialog, IDC_INDEX_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
-        insert(dialog, IDC_RESULT_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
-        insert(dialog, IDC_QUICK_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
+        insert_combo_text(dialog, IDC_INDEX_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
+        insert_combo_text(dialog, IDC_RESULT_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
+        insert_combo_text(dialog, IDC_QUICK_FONT_SIZE, i, FONT_SIZE_TEXTS[i]);
     }
     for (int i = 0; i < font_count; ++i) {
         if (wide_compare(result_font_name, font_names[i]) == 0)
-            select(dialog, IDC_RESULT_FONT_NAME, i);
+            select_combo_item(dialog, IDC_RESULT_FONT_NAME, i);
         if (wide_compare(index_font_name, font_names[i]) == 0)
-            select(dialog, IDC_INDEX_FONT_NAME, i);
+            select_combo_item(dialog, IDC_INDEX_FONT_NAME, i);
         if (wide_compare(quick_font_name, font_names[i]) == 0)
-            select(dialog, IDC_QUICK_FONT_NAME, i);
+            select_combo_item(dialog, IDC_QUICK_FONT_NAME, i);
     }
-    WCHAR result_size[16], index_size[16], quick_size[16];
-    wide_format(result_size, 16, u"%d", result_font_size);
-    wide_format(index_size, 16, u"%d", index_font_size);
-    wide_format(quick_size, 16, u"%d", quick_font_size);
-    select_size(dialog, IDC_RESULT_FONT_SIZE, result_size);
-    select_size(dialog, IDC_INDEX_FONT_SIZE, index_size);
-    select_size(dialog, IDC_QUICK_FONT_SIZE, quick_size);
+    select_size(dialog, IDC_RESULT_FONT_SIZE, result_font_size);
+    select_size(dialog, IDC_INDEX_FONT_SIZE, index_font_size);
+    select_size(dialog, IDC_QUICK_FONT_SIZE, quick_font_size);
     ReleaseDC(parent, dc);
 }
 

@@ -16,38 +16,16 @@ namespace {
 // that the layout does not depend on the host's byte order.
 constexpr WORD DROPDOWN_AUTOSIZE = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
 
+// One button of the bar a row.
+// clang-format off
 constexpr WORD menu_bar_values[] = {
-    IDR_MENU_BAR,
-    4,
-    I_IMAGENONE,
-    IDM_FILE,
-    TBSTATE_ENABLED,
-    DROPDOWN_AUTOSIZE,
-    IDS_FILE,
-    0,
-    0,
-    I_IMAGENONE,
-    IDM_DICT,
-    TBSTATE_ENABLED,
-    DROPDOWN_AUTOSIZE,
-    IDS_DICT,
-    0,
-    1,
-    I_IMAGENONE,
-    IDM_TOOL,
-    TBSTATE_ENABLED,
-    DROPDOWN_AUTOSIZE,
-    IDS_TOOL,
-    0,
-    2,
-    I_IMAGENONE,
-    IDM_HELP,
-    TBSTATE_ENABLED,
-    DROPDOWN_AUTOSIZE,
-    IDS_HELP,
-    0,
-    3,
+    IDR_MENU_BAR, 4,
+    I_IMAGENONE, IDM_FILE, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_FILE, 0, 0,
+    I_IMAGENONE, IDM_DICT, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_DICT, 0, 1,
+    I_IMAGENONE, IDM_TOOL, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_TOOL, 0, 2,
+    I_IMAGENONE, IDM_HELP, TBSTATE_ENABLED, DROPDOWN_AUTOSIZE, IDS_HELP, 0, 3,
 };
+// clang-format on
 
 constexpr auto little_endian_bytes()
 {
@@ -89,10 +67,9 @@ ResourceEntry dialog_entry(WORD id, const std::vector<unsigned char>& bytes)
 }
 
 // String-table entries hold the text without its NUL.
-#define STRING_ENTRY(id, text)                                                                                         \
-    {                                                                                                                  \
-        RT_STRING, MAKEINTRESOURCEW(id), text, sizeof(text) - sizeof(WCHAR)                                            \
-    }
+// clang-format off
+#define STRING_ENTRY(id, text) {RT_STRING, MAKEINTRESOURCEW(id), text, sizeof(text) - sizeof(WCHAR)}
+// clang-format on
 
 // Built on first use: the dialog templates are made at run time.
 const std::vector<ResourceEntry>& resource_table()

@@ -25,10 +25,6 @@ constexpr char16_t TITLE[] = u"DICTIONARY SETTING";
 
 class AddDictionaryTest : public ProgramTest {
 protected:
-    std::string settings_file() const { return folder.folder().file("Setting.dat"); }
-    void write_record(const std::string& bytes) const { folder.folder().write("Setting.dat", bytes); }
-    std::string record_on_disk() const { return TempFolder::read(settings_file()); }
-
     // Add with `path` chosen in the open-file dialog.
     bool add(const std::u16string& path, const std::function<void(HWND)>& steps)
     {

@@ -51,7 +51,7 @@ HWND shown_dialog(const std::u16string& title)
 
 }  // namespace
 
-QWidget* visible_button(const QString& text)
+QPushButton* visible_button(const QString& text)
 {
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* button = qobject_cast<QPushButton*>(widget);

@@ -9,6 +9,7 @@
 
 #include "platform/user/window_types.h"
 
+class QPushButton;
 class QWidget;
 
 // Clicks the menu-bar button `button`, then the item `item` of the popup it
@@ -45,6 +46,6 @@ void retype(HWND dialog, int id, const QString& text);
 // The navigation bar's "ok" button; null when it is not shown.
 QWidget* done_button();
 // A visible push button of the desktop with this text.
-QWidget* visible_button(const QString& text);
+QPushButton* visible_button(const QString& text);
 // The texts of a dialog's static controls, in template order.
 std::vector<std::u16string> static_texts(HWND dialog);

@@ -50,10 +50,6 @@ void put_fonts(std::string& bytes, const FaceFields& faces, const SizeFields& si
 
 class FontDialogTest : public ProgramTest {
 protected:
-    std::string settings_file() const { return folder.folder().file("Setting.dat"); }
-    void write_record(const std::string& bytes) const { folder.folder().write("Setting.dat", bytes); }
-    std::string record_on_disk() const { return TempFolder::read(settings_file()); }
-
     bool open_fonts(const std::function<void(HWND)>& steps)
     {
         return run_dialog_from_menu(QStringLiteral("TOOL"), QStringLiteral("FONT"), TITLE, steps);

@@ -24,10 +24,6 @@ constexpr int DEPENDENTS[] = {IDC_VIEWER_SUPPORT, IDC_QUICK_PASTE, IDC_NAVIGATIO
 
 class OptionDialogTest : public ProgramTest {
 protected:
-    std::string settings_file() const { return folder.folder().file("Setting.dat"); }
-    void write_record(const std::string& bytes) const { folder.folder().write("Setting.dat", bytes); }
-    std::string record_on_disk() const { return TempFolder::read(settings_file()); }
-
     bool open_options(const std::function<void(HWND)>& steps)
     {
         return run_dialog_from_menu(QStringLiteral("TOOL"), QStringLiteral("OPTION"), TITLE, steps);

@@ -62,6 +62,11 @@ protected:
 
     std::vector<std::u16string> shown_texts() const;
 
+    // The test's Setting.dat: its path, the whole file written, read back.
+    std::string settings_file() const { return folder.folder().file("Setting.dat"); }
+    void write_record(const std::string& bytes) const { folder.folder().write("Setting.dat", bytes); }
+    std::string record_on_disk() const { return TempFolder::read(settings_file()); }
+
     ScopedInstallFolder folder;
     platform_testing::ScriptedMessageBoxes boxes;
     std::unique_ptr<MainFrame> frame;

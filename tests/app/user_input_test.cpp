@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "dialog_driver.h"
 #include "program_fixture.h"
 #include "support/screen_probe.h"
 
@@ -61,15 +62,6 @@ MenuSeen hold_and_choose(QWidget* target, const QString& choose)
     QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, QPoint(10, 8));
     platform_testing::run_until_idle();
     return seen;
-}
-
-QPushButton* button_named(const QString& text)
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* button = qobject_cast<QPushButton*>(widget);
-            button != nullptr && button->text() == text && button->isVisible())
-            return button;
-    return nullptr;
 }
 
 template <typename Widget>
@@ -143,7 +135,7 @@ TEST_F(UserInputTest, AHoldInTheResultViewOffersCopyOfTheSelectedEntry)
 TEST_F(UserInputTest, TappingTheSearchButtonSearches)
 {
     type(u"cattle");
-    QPushButton* search = button_named(QStringLiteral("Search"));
+    QPushButton* search = visible_button(QStringLiteral("Search"));
     ASSERT_NE(search, nullptr);
     QTest::mouseClick(search, Qt::LeftButton);
     run();
@@ -155,7 +147,7 @@ TEST_F(UserInputTest, TheDictButtonDropsDownTheSlotsWithTheCurrentOneCheckedAndC
     register_slot(2, u"Second fruit", write_dictionary("other.dic", {{"yak", "a long-haired ox"}}));
     rebuild_dictionary_menu(*frame);
     run();  // the bar's buttons show once the loop has run
-    QPushButton* dict = button_named(QStringLiteral("DICT"));
+    QPushButton* dict = visible_button(QStringLiteral("DICT"));
     ASSERT_NE(dict, nullptr);
     MenuSeen seen;
     when_popup_opens(seen, QStringLiteral("Second fruit"));
@@ -195,7 +187,7 @@ void release_then(QWidget* pressed, QPoint at, const QString& choose)
 TEST_F(UserInputTest, AfterAHeldMenuTheFirstTapOnSearchSearches)
 {
     QWidget* box = only_widget<QLineEdit>();
-    QPushButton* search = button_named(QStringLiteral("Search"));
+    QPushButton* search = visible_button(QStringLiteral("Search"));
     ASSERT_NE(box, nullptr);
     ASSERT_NE(search, nullptr);
     for (const char* choice : {"PASTE", ""}) {
@@ -249,7 +241,7 @@ TEST_F(UserInputTest, HoldMenusAndDropDownsStayOnTheScreenNearEveryEdge)
             << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
     }
     for (const char* name : {"FILE", "DICT", "EDIT", "HELP"}) {
-        QPushButton* button = button_named(QString::fromLatin1(name));
+        QPushButton* button = visible_button(QString::fromLatin1(name));
         if (button == nullptr)
             continue;
         SCOPED_TRACE(name);
