@@ -68,7 +68,7 @@ int Dictionary::choose_entry(const WCHAR* word) const
     case Rule::shift_jis_bytes:
         // A unit without a code keeps the scan over the decoded headwords,
         // which are out of order here.
-        if (!encode_search_shift_jis(word, word_bytes))
+        if (!encode_search_shift_jis(std::u16string_view(word), word_bytes))
             return choose_decoded(word, false);
         encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
         i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });

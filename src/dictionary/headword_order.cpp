@@ -1,16 +1,10 @@
 #include "dictionary/headword_order.h"
 
-#include "platform/base/byte_order.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include <bit>
-#include <cstring>
-
 #include "encoding/bocu1_decoder.h"
-#include "encoding/text_encoders.h"
 
 int compare_stored(const unsigned char* a, const unsigned char* b)
 {
@@ -129,24 +123,4 @@ bool is_plain_bocu1(const unsigned char* p, const unsigned char* end)
         prev = Bocu1Decoder::next_prev(static_cast<std::uint16_t>(c));
         p += length;
     }
-}
-
-bool encode_search_shift_jis(const WCHAR* word, std::string& out)
-{
-    out.clear();
-    for (; *word != 0; ++word) {
-        const auto unit = static_cast<std::uint16_t>(*word);
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit >= 0xFF61 && unit <= 0xFF9F) {
-            out += static_cast<char>(unit - 0xFEC0);
-        } else if (std::uint16_t code = shift_jis_cell_code(unit); code != 0) {
-            unsigned char pair[2];
-            store_u16be(pair, code);
-            out.append(reinterpret_cast<const char*>(pair), 2);
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
