@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int TRAIL_COUNT = 243;
+constexpr int TRAIL_COUNT = BOCU1_TRAIL_COUNT;
 constexpr int TRAIL_COUNT_2 = TRAIL_COUNT * TRAIL_COUNT;
-constexpr int REACH_POS_1 = 63;
-constexpr int REACH_NEG_1 = -64;
-constexpr int REACH_POS_2 = REACH_POS_1 + 43 * TRAIL_COUNT;  // 10512
-constexpr int REACH_NEG_2 = REACH_NEG_1 - 43 * TRAIL_COUNT;  // -10513
+constexpr int REACH_POS_1 = BOCU1_REACH_1 - 1;  // 63
+constexpr int REACH_NEG_1 = -BOCU1_REACH_1;     // -64
+constexpr int REACH_POS_2 = BOCU1_REACH_2 - 1;  // 10512
+constexpr int REACH_NEG_2 = -BOCU1_REACH_2;     // -10513
 
 inline bool is_surrogate(char16_t u)
 {
@@ -101,14 +101,14 @@ bool encode_bocu1(std::u16string_view text, std::string& out)
 {
     out.clear();
     out.reserve(text.size() * 2);
-    unsigned prev = 0x40;
+    unsigned prev = BOCU1_INITIAL_PREV;
     for (char16_t unit : text) {
         if (unit == 0 || is_surrogate(unit))
             return false;
         if (unit <= 0x20) {
             out += static_cast<char>(unit);
             if (unit != 0x20)
-                prev = 0x40;
+                prev = BOCU1_INITIAL_PREV;
             continue;
         }
         pack_difference(static_cast<int>(unit) - static_cast<int>(prev), out);
