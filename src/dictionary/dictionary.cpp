@@ -251,23 +251,22 @@ bool Dictionary::decoded_sorted() const
 void Dictionary::build_decoded_cache() const
 {
     cache_tried = true;
-    std::size_t units = 0;
-    for (int i = 0; i < index_count; ++i)
-        units += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
-    cache_units.reset(new (std::nothrow) WCHAR[units]);
     cache_offsets.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(index_count)]);
-    if (cache_units == nullptr || cache_offsets == nullptr || units > 0xFFFFFFFFu) {
+    std::size_t units = 0;
+    for (int i = 0; cache_offsets != nullptr && i < index_count; ++i) {
+        // Offsets past 32 bits are never used: the cache is then dropped.
+        cache_offsets[i] = static_cast<std::uint32_t>(units);
+        units += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
+    }
+    if (cache_offsets != nullptr && units <= 0xFFFFFFFFu)
+        cache_units.reset(new (std::nothrow) WCHAR[units]);
+    if (cache_units == nullptr) {
         // Without it each scan decodes as it goes.
-        cache_units.reset();
         cache_offsets.reset();
         return;
     }
-    std::size_t at = 0;
-    for (int i = 0; i < index_count; ++i) {
-        cache_offsets[i] = static_cast<std::uint32_t>(at);
-        decode_headword(i, cache_units.get() + at);
-        at += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
-    }
+    for (int i = 0; i < index_count; ++i)
+        decode_headword(i, cache_units.get() + cache_offsets[i]);
 }
 
 std::unique_ptr<unsigned char[]> Dictionary::make_index_buffer(std::size_t size)
