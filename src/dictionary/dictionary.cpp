@@ -68,7 +68,7 @@ int Dictionary::choose_entry(const WCHAR* word) const
     case Rule::shift_jis_bytes:
         // A unit without a code keeps the scan over the decoded headwords,
         // which are out of order here.
-        if (!encode_search_shift_jis(word, word_bytes))
+        if (!encode_search_shift_jis(std::u16string_view(word), word_bytes))
             return choose_decoded(word, false);
         encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
         i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
@@ -251,23 +251,22 @@ bool Dictionary::decoded_sorted() const
 void Dictionary::build_decoded_cache() const
 {
     cache_tried = true;
-    std::size_t units = 0;
-    for (int i = 0; i < index_count; ++i)
-        units += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
-    cache_units.reset(new (std::nothrow) WCHAR[units]);
     cache_offsets.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(index_count)]);
-    if (cache_units == nullptr || cache_offsets == nullptr || units > 0xFFFFFFFFu) {
+    std::size_t units = 0;
+    for (int i = 0; cache_offsets != nullptr && i < index_count; ++i) {
+        // Offsets past 32 bits are never used: the cache is then dropped.
+        cache_offsets[i] = static_cast<std::uint32_t>(units);
+        units += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
+    }
+    if (cache_offsets != nullptr && units <= 0xFFFFFFFFu)
+        cache_units.reset(new (std::nothrow) WCHAR[units]);
+    if (cache_units == nullptr) {
         // Without it each scan decodes as it goes.
-        cache_units.reset();
         cache_offsets.reset();
         return;
     }
-    std::size_t at = 0;
-    for (int i = 0; i < index_count; ++i) {
-        cache_offsets[i] = static_cast<std::uint32_t>(at);
-        decode_headword(i, cache_units.get() + at);
-        at += std::strlen(reinterpret_cast<const char*>(stored_headword(i))) + 2;
-    }
+    for (int i = 0; i < index_count; ++i)
+        decode_headword(i, cache_units.get() + cache_offsets[i]);
 }
 
 std::unique_ptr<unsigned char[]> Dictionary::make_index_buffer(std::size_t size)

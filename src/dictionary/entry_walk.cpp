@@ -28,12 +28,6 @@ std::string_view text_before_zero(const unsigned char* p, std::size_t size)
             zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - p) : size};
 }
 
-bool has_pdic_magic(const unsigned char* data, std::size_t size)
-{
-    const std::string_view header = text_before_zero(data, size < PDIC_HEADER_BYTES ? size : PDIC_HEADER_BYTES);
-    return header.find("PDIC") != std::string_view::npos;
-}
-
 std::string entry_problem(std::size_t entry, const char* reason)
 {
     return "entry " + std::to_string(entry + 1) + " " + reason;
@@ -230,13 +224,13 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
     // A file cut at a block boundary loses whole blocks without a broken one:
     // the index still names them.
     if (limit == 0 && visitor.problem) {
-        for (const PdicIndexEntry& entry : read_pdic_index(data, size, layout)) {
+        for_each_pdic_index_entry(data, size, layout, [&](const PdicIndexEntry& entry) {
             if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block}))
-                continue;
+                return;
             const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
             visitor.problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
                                                 : "is named by the index but does not start a block");
-        }
+        });
     }
     return walked;
 }

@@ -1,16 +1,10 @@
 #include "dictionary/headword_order.h"
 
-#include "platform/base/byte_order.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include <bit>
-#include <cstring>
-
 #include "encoding/bocu1_decoder.h"
-#include "encoding/text_encoders.h"
 
 int compare_stored(const unsigned char* a, const unsigned char* b)
 {
@@ -32,20 +26,10 @@ int compare_widened(const unsigned char* bytes, const WCHAR* word)
 
 namespace {
 
-constexpr int TRAIL_COUNT = 243;
-constexpr int REACH_1 = 64;     // single-byte differences: -64 to 63
-constexpr int REACH_2 = 10513;  // two-byte differences: -10513 to 10512
-
-// Trail value of a byte after a lead; -1 for bytes that are none (the NUL
-// among them, so a cut sequence fails here).
-int trail_value(unsigned char byte)
-{
-    return byte > 0x20 ? byte - 13 : byte_to_trail[byte];
-}
-
-}  // namespace
-
-namespace {
+constexpr int TRAIL_COUNT = BOCU1_TRAIL_COUNT;
+constexpr int REACH_1 = BOCU1_REACH_1;
+constexpr int REACH_2 = BOCU1_REACH_2;
+constexpr int INITIAL_PREV = static_cast<int>(BOCU1_INITIAL_PREV);
 
 // From the initial state, ASCII above the space is one byte each (0x71 to
 // 0xCF) and leaves the state as it was; controls and the space (0x01 to
@@ -81,9 +65,9 @@ const unsigned char* skip_ascii_state(const unsigned char* p, const unsigned cha
 
 bool is_plain_bocu1(const unsigned char* p, const unsigned char* end)
 {
-    int prev = 0x40;
+    int prev = INITIAL_PREV;
     for (;;) {
-        if (prev == 0x40 && *p >= 0x71 && *p <= 0xCF)
+        if (prev == INITIAL_PREV && *p >= 0x71 && *p <= 0xCF)
             p = skip_ascii_state(p + 1, end);
         const int b = *p;
         if (b == 0)
@@ -91,7 +75,7 @@ bool is_plain_bocu1(const unsigned char* p, const unsigned char* end)
         if (b <= 0x20) {
             // Controls and the space stand for themselves.
             if (b != 0x20)
-                prev = 0x40;
+                prev = INITIAL_PREV;
             ++p;
             continue;
         }
@@ -102,17 +86,17 @@ bool is_plain_bocu1(const unsigned char* p, const unsigned char* end)
         } else if (b == 0xFF) {
             return false;  // a reset: no encoder of plain text writes it
         } else if ((b >= 0x25 && b <= 0x4F) || (b >= 0xD0 && b <= 0xFA)) {
-            const int t = trail_value(p[1]);
+            const int t = bocu1_trail_value(p[1]);
             if (t < 0)
                 return false;
             c = b >= 0xD0 ? prev + (b - 0xD0) * TRAIL_COUNT + REACH_1 + t
                           : prev + (b - 0x50) * TRAIL_COUNT - REACH_1 + t;
             length = 2;
         } else {
-            const int t1 = trail_value(p[1]);
+            const int t1 = bocu1_trail_value(p[1]);
             if (t1 < 0)
                 return false;
-            const int t2 = trail_value(p[2]);
+            const int t2 = bocu1_trail_value(p[2]);
             if (t2 < 0)
                 return false;
             const int base = t1 * TRAIL_COUNT + t2;
@@ -129,24 +113,4 @@ bool is_plain_bocu1(const unsigned char* p, const unsigned char* end)
         prev = Bocu1Decoder::next_prev(static_cast<std::uint16_t>(c));
         p += length;
     }
-}
-
-bool encode_search_shift_jis(const WCHAR* word, std::string& out)
-{
-    out.clear();
-    for (; *word != 0; ++word) {
-        const auto unit = static_cast<std::uint16_t>(*word);
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit >= 0xFF61 && unit <= 0xFF9F) {
-            out += static_cast<char>(unit - 0xFEC0);
-        } else if (std::uint16_t code = shift_jis_cell_code(unit); code != 0) {
-            unsigned char pair[2];
-            store_u16be(pair, code);
-            out.append(reinterpret_cast<const char*>(pair), 2);
-        } else {
-            return false;
-        }
-    }
-    return true;
 }

@@ -26,10 +26,6 @@ int compare_widened(const unsigned char* bytes, const WCHAR* word);
 // order is the text's code-unit order. The bytes end with a zero byte before
 // `end`, the end of their buffer, up to which they may be read.
 bool is_plain_bocu1(const unsigned char* bytes, const unsigned char* end);
-// The word in Shift-JIS as the index compares it: units below 0x80 as that
-// byte, U+FF61 to U+FF9F as 0xA1 to 0xDF, others as the code of their
-// lowest jis_table cell. False when a unit has no code.
-bool encode_search_shift_jis(const WCHAR* word, std::string& out);
 
 // The functions below read up to 15 bytes past the bytes they are given:
 // the buffer must hold INDEX_PADDING bytes after `end`.

@@ -90,23 +90,11 @@ std::uint64_t PdicDictionary::index_start() const
     return PDIC_HEADER_BYTES + static_cast<std::uint64_t>(header_i32(PDIC_EXTENDED_HEADER_LENGTH_AT));
 }
 
-bool PdicDictionary::has_magic() const
-{
-    const auto* text = header;
-    std::size_t length = 0;
-    while (length < PDIC_HEADER_BYTES && text[length] != 0)
-        ++length;
-    for (std::size_t i = 0; i + PDIC_MAGIC_BYTES <= length; ++i)
-        if (std::memcmp(text + i, PDIC_MAGIC, PDIC_MAGIC_BYTES) == 0)
-            return true;
-    return false;
-}
-
 int PdicDictionary::open()
 {
     // Bytes the read does not fill stay zero, so an empty file fails the magic test.
     read_at(0, header, PDIC_HEADER_BYTES);
-    if (!has_magic()) {
+    if (!has_pdic_magic(header, PDIC_HEADER_BYTES)) {
         show_error(u"This is not PDIC Format File.");
         return 0;
     }

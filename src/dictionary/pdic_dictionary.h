@@ -30,7 +30,6 @@ private:
     std::int16_t header_i16(int offset) const;
     std::int32_t header_i32(int offset) const;
     std::uint64_t index_start() const;
-    bool has_magic() const;
     void build_index(std::unique_ptr<unsigned char[]> area, std::size_t size);
     // One entry of a block into the page; false when the block ends here.
     bool read_entry_v4(FileStream& stream, PageWriter& out);

@@ -9,11 +9,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr std::size_t PDIC_HEADER_BYTES = 256;
 // A header names its file with these four bytes somewhere in its title.
 inline constexpr char PDIC_MAGIC[] = "PDIC";
 inline constexpr std::size_t PDIC_MAGIC_BYTES = 4;
+// The magic before the first zero byte of the header's first `size` bytes
+// (at most the header's).
+inline bool has_pdic_magic(const unsigned char* data, std::size_t size)
+{
+    const std::size_t limit = size < PDIC_HEADER_BYTES ? size : PDIC_HEADER_BYTES;
+    std::size_t length = 0;
+    while (length < limit && data[length] != 0)
+        ++length;
+    const std::string_view title(reinterpret_cast<const char*>(data), length);
+    return title.find(std::string_view(PDIC_MAGIC, PDIC_MAGIC_BYTES)) != std::string_view::npos;
+}
 
 // Header fields: 16-bit signed lengths and counts, one flag byte each, and
 // the 32-bit length of the extended header.

@@ -16,11 +16,11 @@ constexpr std::int8_t byte_to_trail[33] = {
 
 namespace {
 
-constexpr unsigned INITIAL_PREV = 0x40;
-constexpr int TRAIL_COUNT = 243;
+constexpr unsigned INITIAL_PREV = BOCU1_INITIAL_PREV;
+constexpr int TRAIL_COUNT = BOCU1_TRAIL_COUNT;
 constexpr int TRAIL_COUNT_2 = TRAIL_COUNT * TRAIL_COUNT;
-constexpr int REACH_1 = 64;                          // single-byte form
-constexpr int REACH_2 = REACH_1 + 43 * TRAIL_COUNT;  // one- and two-byte forms
+constexpr int REACH_1 = BOCU1_REACH_1;  // single-byte form
+constexpr int REACH_2 = BOCU1_REACH_2;  // one- and two-byte forms
 
 // Index into the tables below: a unit above 0xFF (only a widened string can
 // hold one) is neither a lead nor a trail byte.

@@ -13,6 +13,21 @@
 // Trail values of the bytes 0x00 to 0x20; -1 where a byte is no trail byte.
 extern const std::int8_t byte_to_trail[33];
 
+// The numbers of the form, for the decoder, the encoder and the check of
+// stored headwords alike.
+inline constexpr unsigned BOCU1_INITIAL_PREV = 0x40;
+inline constexpr int BOCU1_TRAIL_COUNT = 243;
+// One byte reaches differences of -64 to 63; up to two bytes -10513 to 10512.
+inline constexpr int BOCU1_REACH_1 = 64;
+inline constexpr int BOCU1_REACH_2 = BOCU1_REACH_1 + 43 * BOCU1_TRAIL_COUNT;
+
+// Trail value of any byte; -1 where it is no trail byte (the NUL among them,
+// so a sequence cut short fails there).
+inline int bocu1_trail_value(unsigned char byte)
+{
+    return byte > 0x20 ? byte - 13 : byte_to_trail[byte];
+}
+
 class Bocu1Decoder {
 public:
     // src is NUL-terminated; dst must hold as many units as src has bytes

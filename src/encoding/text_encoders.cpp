@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int TRAIL_COUNT = 243;
+constexpr int TRAIL_COUNT = BOCU1_TRAIL_COUNT;
 constexpr int TRAIL_COUNT_2 = TRAIL_COUNT * TRAIL_COUNT;
-constexpr int REACH_POS_1 = 63;
-constexpr int REACH_NEG_1 = -64;
-constexpr int REACH_POS_2 = REACH_POS_1 + 43 * TRAIL_COUNT;  // 10512
-constexpr int REACH_NEG_2 = REACH_NEG_1 - 43 * TRAIL_COUNT;  // -10513
+constexpr int REACH_POS_1 = BOCU1_REACH_1 - 1;  // 63
+constexpr int REACH_NEG_1 = -BOCU1_REACH_1;     // -64
+constexpr int REACH_POS_2 = BOCU1_REACH_2 - 1;  // 10512
+constexpr int REACH_NEG_2 = -BOCU1_REACH_2;     // -10513
 
 inline bool is_surrogate(char16_t u)
 {
@@ -101,14 +101,14 @@ bool encode_bocu1(std::u16string_view text, std::string& out)
 {
     out.clear();
     out.reserve(text.size() * 2);
-    unsigned prev = 0x40;
+    unsigned prev = BOCU1_INITIAL_PREV;
     for (char16_t unit : text) {
         if (unit == 0 || is_surrogate(unit))
             return false;
         if (unit <= 0x20) {
             out += static_cast<char>(unit);
             if (unit != 0x20)
-                prev = 0x40;
+                prev = BOCU1_INITIAL_PREV;
             continue;
         }
         pack_difference(static_cast<int>(unit) - static_cast<int>(prev), out);
@@ -117,7 +117,11 @@ bool encode_bocu1(std::u16string_view text, std::string& out)
     return true;
 }
 
-bool encode_shift_jis(std::u16string_view text, std::string& out)
+namespace {
+
+// `writing`: U+FFFF marks unmapped cells and is refused, as a writer must
+// not store it; a search word may still hold it and finds that cell.
+bool encode_shift_jis_units(std::u16string_view text, std::string& out, bool writing)
 {
     out.clear();
     out.reserve(text.size() * 2);
@@ -127,8 +131,7 @@ bool encode_shift_jis(std::u16string_view text, std::string& out)
             out += static_cast<char>(unit);
         } else if (unit - 0xFF61u <= 0xFF9Fu - 0xFF61u) {
             out += static_cast<char>(unit - 0xFEC0);
-        } else if (std::uint16_t code = codes[unit]; code != 0 && unit != 0xFFFF) {
-            // U+FFFF marks unmapped cells: a writer must not store it.
+        } else if (std::uint16_t code = codes[unit]; code != 0 && !(writing && unit == 0xFFFF)) {
             unsigned char bytes[2];
             store_u16be(bytes, code);
             out.append(reinterpret_cast<const char*>(bytes), 2);
@@ -139,9 +142,16 @@ bool encode_shift_jis(std::u16string_view text, std::string& out)
     return true;
 }
 
-std::uint16_t shift_jis_cell_code(char16_t unit)
+}  // namespace
+
+bool encode_shift_jis(std::u16string_view text, std::string& out)
 {
-    return jis_codes()[unit];
+    return encode_shift_jis_units(text, out, true);
+}
+
+bool encode_search_shift_jis(std::u16string_view word, std::string& out)
+{
+    return encode_shift_jis_units(word, out, false);
 }
 
 bool encode_western(std::u16string_view text, std::string& out)

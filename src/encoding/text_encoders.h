@@ -14,9 +14,8 @@ bool encode_bocu1(std::u16string_view text, std::string& out);
 // Shift-JIS: ASCII (0x5C is U+005C, 0x7E is U+007E), half-width katakana and
 // the jis_table values; fails on a character that has no code.
 bool encode_shift_jis(std::u16string_view text, std::string& out);
-// The two-byte Shift-JIS code of the lowest jis_table cell that holds unit
-// (U+FFFF: the first unmapped cell), or 0 when no cell does. Single bytes
-// (ASCII, half-width katakana) are the caller's.
-std::uint16_t shift_jis_cell_code(char16_t unit);
+// The word in Shift-JIS as a Japanese index compares it: as encode_shift_jis,
+// but U+FFFF too takes the code of its lowest cell (the first unmapped one).
+bool encode_search_shift_jis(std::u16string_view word, std::string& out);
 // ISO 8859-1; fails on a character above U+00FF.
 bool encode_western(std::u16string_view text, std::string& out);
