@@ -32,10 +32,29 @@ Dictionary::~Dictionary()
         CloseHandle(file);
 }
 
+namespace {
+
+// An unread index arrives in reads as large as what has arrived so far,
+// within these bounds: a word near the start reads little, a whole index
+// takes few reads.
+constexpr std::size_t FIRST_INDEX_READ = 4096;
+constexpr std::size_t LARGEST_INDEX_READ = 262144;
+
+}  // namespace
+
+int Dictionary::entry_count() const
+{
+    walk_all();
+    return index_count;
+}
+
 IndexEntry Dictionary::entry(int i) const
 {
-    decode_headword(i, decode_buffer.get());
-    return IndexEntry{position(i), std::u16string(decode_buffer.get())};
+    WCHAR* room = has_entry(i) ? decode_room() : nullptr;
+    if (room == nullptr)
+        return IndexEntry{};
+    decode_headword(i, room);
+    return IndexEntry{position(i), std::u16string(room)};
 }
 
 std::uint32_t Dictionary::position(int i) const
@@ -48,21 +67,19 @@ std::uint32_t Dictionary::position(int i) const
 
 int Dictionary::choose_entry(const WCHAR* word) const
 {
-    if (index_count == 0)
+    if (!has_entry(0))
         return 0;
     int i = 0;
     const auto* encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
     switch (rule) {
     case Rule::widened_bytes: {
-        auto greater = [&](int k) { return compare_widened(stored_headword(k), word) > 0; };
-        // Entries in order up to the one a bisection finds make it the
-        // scan's answer, whatever lies beyond.
+        auto greater = [&](const unsigned char* headword) { return compare_widened(headword, word) > 0; };
         if (!settled) {
-            i = first_greater(true, greater);
-            if (checked_through(i))
+            i = scan_checking(greater);
+            if (i >= 0)
                 break;
         }
-        i = first_greater(bytes_sorted, greater);
+        i = first_greater(bytes_sorted, index_count, [&](int k) { return greater(stored_headword(k)); });
         break;
     }
     case Rule::shift_jis_bytes:
@@ -71,58 +88,98 @@ int Dictionary::choose_entry(const WCHAR* word) const
         if (!encode_search_shift_jis(std::u16string_view(word), word_bytes))
             return choose_decoded(word, false);
         encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
-        i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
+        i = first_greater(true, index_count, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
         break;
-    case Rule::bocu1_bytes:
+    case Rule::bocu1_bytes: {
         // A word with a surrogate compares by code unit, not code point; the
         // decoded headwords are in order all the same, once all are checked.
         if (!encode_bocu1(std::u16string_view(word), word_bytes)) {
             if (!settled)
-                checked_through(index_count - 1);
+                scan_checking([](const unsigned char*) { return false; });
             return rule == Rule::bocu1_bytes ? choose_decoded(word, true) : choose_entry(word);
         }
         encoded = reinterpret_cast<const unsigned char*>(word_bytes.c_str());
-        i = first_greater(true, [&](int k) { return compare_stored(stored_headword(k), encoded) > 0; });
-        // Out of order somewhere up to entry i: the index is searched by
-        // its decoded headwords from now on.
-        if (!settled && !checked_through(i))
-            return choose_entry(word);
+        // Most headwords differ from the word in their first byte.
+        auto greater = [&](const unsigned char* headword) {
+            return headword[0] != encoded[0] ? headword[0] > encoded[0] : compare_stored(headword, encoded) > 0;
+        };
+        if (!settled) {
+            i = scan_checking(greater);
+            // Out of order somewhere up to the word: the index is searched
+            // by its decoded headwords from now on.
+            if (i < 0)
+                return choose_entry(word);
+            break;
+        }
+        i = first_greater(true, index_count, [&](int k) { return greater(stored_headword(k)); });
         break;
+    }
     case Rule::decoded: return choose_decoded(word, decoded_in_order);
     }
     return i > 0 ? i - 1 : 0;
 }
 
-bool Dictionary::checked_through(int last) const
+template <typename Greater>
+int Dictionary::scan_checking(Greater greater) const
 {
-    if (last >= index_count)
-        last = index_count - 1;
-    if (checked <= last) {
+    // On entries in order the first greater one is where the scan stops,
+    // whatever lies beyond.
+    const int i = first_greater(true, checked, [&](int k) { return greater(stored_headword(k)); });
+    if (i < checked)
+        return i;
+    const bool bocu1 = coding == HeadwordCoding::bocu1;
+    // Entry k against the one before it, then the word against it; the
+    // scan goes on while both pass. Settling walks the index, so it waits
+    // until the walk has stopped.
+    int found = -1;
+    int fault = -1;
+    int at = checked;
+    HeadwordHead previous = load_head(stored_headword(at > 0 ? at - 1 : 0));
+    auto step = [&](int k, const HeadwordHead& head) {
         const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
-        const bool bocu1 = coding == HeadwordCoding::bocu1;
-        int i = checked;
-        HeadwordHead previous = load_head(stored_headword(i > 0 ? i - 1 : 0));
-        HeadwordHead head = load_head(stored_headword(i));
-        for (;;) {
-            if ((i > 0 && !stored_not_greater(previous, head)) || (bocu1 && !is_plain_bocu1(head, end))) {
-                checked = i;
-                settle(i);
-                return false;
-            }
-            if (++i > last)
-                break;
-            previous = head;
-            head = load_head(next_headword(head));
+        if ((k > 0 && !stored_not_greater(previous, head)) || (bocu1 && !is_plain_bocu1(head, end))) {
+            fault = k;
+            return false;
         }
-        checked = i;
+        checked = k + 1;
+        if (greater(head.bytes)) {
+            found = k;
+            return false;
+        }
+        previous = head;
+        return true;
+    };
+    auto stopped = [&] {
+        if (fault < 0)
+            return found;
+        settle(fault);
+        return -1;
+    };
+    // First the entries already set, then the rest as they are walked.
+    if (at < index_count) {
+        HeadwordHead head = load_head(stored_headword(at));
+        while (step(at, head) && ++at < index_count)
+            head = load_head(next_headword(head));
+        if (found >= 0 || fault >= 0)
+            return stopped();
     }
-    if (checked == index_count)
-        settle(checked);
-    return true;
+    while (!complete) {
+        const WalkStop stop = walk_arrived(step);
+        if (stop == WalkStop::visitor)
+            return stopped();
+        if (stop == WalkStop::index_end)
+            complete = true;
+        else
+            load_index(loaded + 1);
+    }
+    // Every entry is in order and none is greater.
+    settle(checked);
+    return checked;
 }
 
 void Dictionary::settle(int from) const
 {
+    walk_all();
     const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
     // Past the first entry out of byte order nothing more is learnt.
     if (from < index_count) {
@@ -165,7 +222,7 @@ void Dictionary::settle(int from) const
 }
 
 template <typename Greater>
-int Dictionary::first_greater(bool sorted, Greater greater) const
+int Dictionary::first_greater(bool sorted, int count, Greater greater) const
 {
     // On a sorted index "greater than the word" holds from one entry on, so
     // the first greater entry is where the linear scan stops.
@@ -175,7 +232,7 @@ int Dictionary::first_greater(bool sorted, Greater greater) const
         // index the entry found is greater and the one before it is not.
         constexpr int RUN = EntryOffsets::RUN;
         int low = 0;
-        int high = (index_count + RUN - 1) / RUN;
+        int high = (count + RUN - 1) / RUN;
         while (low < high) {
             const int middle = low + (high - low) / 2;
             if (greater(middle * RUN))
@@ -186,13 +243,13 @@ int Dictionary::first_greater(bool sorted, Greater greater) const
         if (low == 0)
             return 0;
         int i = (low - 1) * RUN + 1;
-        const int stop = low * RUN < index_count ? low * RUN : index_count;
+        const int stop = low * RUN < count ? low * RUN : count;
         while (i < stop && !greater(i))
             ++i;
         return i;
     }
     int i = 0;
-    while (i < index_count && !greater(i))
+    while (i < count && !greater(i))
         ++i;
     return i;
 }
@@ -203,17 +260,31 @@ int Dictionary::choose_decoded(const WCHAR* word, bool sorted) const
     if (!sorted && !cache_tried)
         build_decoded_cache();
     if (!sorted && cache_units != nullptr) {
-        i = first_greater(false, [&](int k) { return wide_compare(cache_units.get() + cache_offsets[k], word) > 0; });
+        i = first_greater(false, index_count,
+                          [&](int k) { return wide_compare(cache_units.get() + cache_offsets[k], word) > 0; });
     } else {
-        i = first_greater(sorted, [&](int k) { return compare_decoded(k, word) > 0; });
+        i = first_greater(sorted, index_count, [&](int k) { return compare_decoded(k, word) > 0; });
     }
     return i > 0 ? i - 1 : 0;
 }
 
 int Dictionary::compare_decoded(int i, const WCHAR* word) const
 {
-    decode_headword(i, decode_buffer.get());
-    return wide_compare(decode_buffer.get(), word);
+    WCHAR* room = decode_room();
+    if (room == nullptr)
+        return 1;
+    decode_headword(i, room);
+    return wide_compare(room, word);
+}
+
+WCHAR* Dictionary::decode_room() const
+{
+    const std::size_t needed = 2 * (longest_headword + 2);
+    if (decode_capacity < needed) {
+        decode_buffer.reset(new (std::nothrow) WCHAR[needed]);
+        decode_capacity = decode_buffer != nullptr ? needed : 0;
+    }
+    return decode_buffer.get();
 }
 
 void Dictionary::decode_headword(int i, WCHAR* out) const
@@ -236,7 +307,9 @@ void Dictionary::decode_headword(int i, WCHAR* out) const
 
 bool Dictionary::decoded_sorted() const
 {
-    WCHAR* previous = decode_buffer.get();
+    WCHAR* previous = decode_room();
+    if (previous == nullptr)
+        return false;
     WCHAR* next = previous + longest_headword + 2;
     decode_headword(0, previous);
     for (int i = 1; i < index_count; ++i) {
@@ -292,40 +365,135 @@ bool Dictionary::adopt_index(std::unique_ptr<unsigned char[]> bytes, std::size_t
     }
     stored = std::move(bytes);
     stored_size = size;
+    loaded = size;
     position_width = width;
     paired_strings = paired;
+    // Until an entry is found out of order (or, for BOCU-1, not as an
+    // encoder writes it).
+    rule = coding == HeadwordCoding::bocu1 ? Rule::bocu1_bytes : Rule::widened_bytes;
     return true;
+}
+
+bool Dictionary::adopt_unread_index(std::uint64_t offset, std::size_t size, int capacity, int width,
+                                    HeadwordCoding headword_coding)
+{
+    if (!adopt_index(make_index_buffer(size), size, capacity, width, headword_coding))
+        return false;
+    stored_offset = offset;
+    loaded = 0;
+    end_index_buffer(stored.get(), 0);
+    complete = false;
+    return true;
+}
+
+void Dictionary::load_index(std::size_t end) const
+{
+    if (end <= loaded || loaded == stored_size)
+        return;
+    std::size_t chunk = loaded < FIRST_INDEX_READ ? FIRST_INDEX_READ : loaded;
+    if (chunk > LARGEST_INDEX_READ)
+        chunk = LARGEST_INDEX_READ;
+    std::size_t want = end > loaded + chunk ? end : loaded + chunk;
+    if (want > stored_size)
+        want = stored_size;
+    const auto asked = static_cast<DWORD>(want - loaded);
+    const DWORD got = read_at(stored_offset + loaded, stored.get() + loaded, asked);
+    loaded += got;
+    // Short of what the header promised: the index ends where the file does.
+    if (got < asked)
+        stored_size = loaded;
+    // Vector loads at the last headwords that arrived see zeros past them.
+    end_index_buffer(stored.get(), loaded);
+}
+
+void Dictionary::walk_index_to(int wanted) const
+{
+    // Missing bytes are read only while fewer than `wanted` entries are set.
+    while (walk_arrived([](int, const HeadwordHead&) { return true; }) == WalkStop::needs_bytes) {
+        if (index_count >= wanted)
+            return;
+        load_index(loaded + 1);
+    }
+    complete = true;
+}
+
+template <typename Visit>
+Dictionary::WalkStop Dictionary::walk_arrived(Visit visit) const
+{
+    const unsigned char* area = stored.get();
+    const std::size_t size = stored_size;
+    const std::size_t arrived = loaded;
+    const bool more = arrived < size;
+    const auto width = static_cast<std::size_t>(position_width);
+    std::size_t at = walk_at;
+    int count = index_count;
+    WalkStop stop = WalkStop::index_end;
+    for (;;) {
+        if (count > 0) {
+            // Bytes past the area count as zero (the padding holds them).
+            if (at == size)
+                break;
+            if (more && arrived - at < 4) {
+                stop = WalkStop::needs_bytes;
+                break;
+            }
+            if (load_u32le(area + at) == 0)
+                break;
+        }
+        // number, then at least the headword's zero byte
+        if (size - at <= width)
+            break;
+        const std::size_t start = at + width;
+        if (start >= arrived) {
+            stop = WalkStop::needs_bytes;
+            break;
+        }
+        // A zero byte counts only among the bytes that have arrived.
+        const HeadwordHead head = load_head(area + start);
+        std::size_t length = head.zeros != 0 ? short_length(head) : 0;
+        if (head.zeros == 0 || start + length >= arrived) {
+            const unsigned char* zero = find_zero_padded(area + start, area + arrived);
+            if (zero == nullptr) {
+                stop = more ? WalkStop::needs_bytes : WalkStop::index_end;
+                break;
+            }
+            length = static_cast<std::size_t>(zero - area) - start;
+        }
+        set_entry(count, start, length);
+        at = start + length + 1;
+        ++count;
+        if (!visit(count - 1, head)) {
+            stop = WalkStop::visitor;
+            break;
+        }
+    }
+    walk_at = at;
+    index_count = count;
+    return stop;
 }
 
 void Dictionary::finish_index(int count)
 {
     index_count = stored != nullptr ? count : 0;
-    if (index_count == 0)
-        return;
-    // Two headwords' room, for the order check of the decoded headwords.
-    decode_buffer.reset(new (std::nothrow) WCHAR[2 * (longest_headword + 2)]);
-    if (decode_buffer == nullptr) {
-        release_index();
-        return;
-    }
-    switch (coding) {
-    case HeadwordCoding::bytes_as_units: rule = Rule::widened_bytes; return;
-    case HeadwordCoding::bocu1:
-        // Until an entry is found out of order or not as an encoder writes it.
-        rule = Rule::bocu1_bytes;
-        return;
-    case HeadwordCoding::shift_jis_widened:
-    case HeadwordCoding::shift_jis_counted:
-        // Which order to search in depends on the whole index.
+    complete = true;
+    settle_japanese_order();
+}
+
+void Dictionary::settle_japanese_order() const
+{
+    if ((coding == HeadwordCoding::shift_jis_widened || coding == HeadwordCoding::shift_jis_counted) &&
+        entry_count() > 0)
         settle(0);
-        return;
-    }
 }
 
 void Dictionary::release_index()
 {
     stored.reset();
     stored_size = 0;
+    stored_offset = 0;
+    loaded = 0;
+    complete = true;
+    walk_at = 0;
     offsets.release();
     positions.reset();
     position_width = 0;
@@ -341,12 +509,13 @@ void Dictionary::release_index()
     decoded_in_order = false;
     rule = Rule::widened_bytes;
     decode_buffer.reset();
+    decode_capacity = 0;
     cache_units.reset();
     cache_offsets.reset();
     cache_tried = false;
 }
 
-DWORD Dictionary::read_at(std::uint64_t offset, void* buffer, DWORD count)
+DWORD Dictionary::read_at(std::uint64_t offset, void* buffer, DWORD count) const
 {
     LONG high = static_cast<LONG>(offset >> 32);
     if (SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER)

@@ -2,9 +2,11 @@
 //
 // A reader is made for one registered dictionary: the constructor opens the
 // file (showing "There is no dictionary file" when it cannot), `open` checks
-// the format and builds the in-memory index of first headwords, and each
-// `lookup` writes every entry of the one block or record that should hold the
-// word into the caller's page as a NUL-terminated ResultPage.
+// the format and sets up the index of first headwords, and each `lookup`
+// writes every entry of the one block or record that should hold the word
+// into the caller's page as a NUL-terminated ResultPage. A PDIC index is
+// read from the file and walked only as far as lookups reach it, so a
+// lookup near the start of a large index reads little of it.
 //
 // Guarantees, whatever the file holds: `lookup` never writes past the page's
 // RESULT_PAGE_UNITS units and always leaves a NUL-terminated text there;
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -58,7 +61,8 @@ public:
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
 
-    int entry_count() const { return index_count; }
+    // Walks the whole index first.
+    int entry_count() const;
     // Entry i, 0 <= i < entry_count(), its headword decoded.
     IndexEntry entry(int i) const;
 
@@ -87,6 +91,24 @@ protected:
     {
         std::memset(bytes + size, 0, INDEX_PADDING);
     }
+    // An index of numbered headwords, `size` bytes at `offset` in the file,
+    // read and walked as lookups reach it. Each entry is its little-endian
+    // number of `position_width` bytes (2 or 4), then its headword and a
+    // zero byte; the index ends after an entry followed by four zero bytes,
+    // or where its bytes end. Arguments and result as for adopt_index.
+    bool adopt_unread_index(std::uint64_t offset, std::size_t size, int capacity, int position_width,
+                            HeadwordCoding coding);
+    // True when entry i exists, walking the index up to it.
+    bool has_entry(int i) const
+    {
+        if (i >= index_count && !complete)
+            walk_index_to(i + 1);
+        return i < index_count;
+    }
+    // A Japanese index is searched in the order its whole index settles:
+    // walks it and checks it once its entries are set.
+    void settle_japanese_order() const;
+
     // Keeps `bytes` (`size` of them, from make_index_buffer and ended by
     // end_index_buffer) as the stored index, whose headwords are in
     // `coding`, and makes room for up to `capacity` entries. With
@@ -101,15 +123,15 @@ protected:
     // `offset` in the stored bytes and has `length` bytes before a zero
     // byte within them, and the next entry's headword follows as the layout
     // given to adopt_index says.
-    void set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0);
-    // Called once every entry is set, with the number set: settles how words
-    // are compared with the index.
+    void set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t position = 0) const;
+    // Called once every entry of an adopted index is set, with the number
+    // set: settles how words are compared with the index.
     void finish_index(int count);
     // Frees the index and everything made for the block choice.
     void release_index();
 
     // Positioned read: bytes that arrived (0 when the seek fails).
-    DWORD read_at(std::uint64_t offset, void* buffer, DWORD count);
+    DWORD read_at(std::uint64_t offset, void* buffer, DWORD count) const;
     // Size of the file, 0 when unknown.
     std::uint64_t file_size();
 
@@ -118,7 +140,8 @@ protected:
     HANDLE file;
     std::int32_t index_encoding;
     std::int32_t term_encoding;
-    int index_count = 0;
+    // Entries set so far; all of them once `complete`.
+    mutable int index_count = 0;
 
 private:
     // How choose_entry compares, settled by finish_index.
@@ -140,26 +163,56 @@ private:
     }
     // Decodes headword i into `out` (longest_headword + 2 units).
     void decode_headword(int i, WCHAR* out) const;
+    // Room for two decoded headwords of the entries set so far, or nullptr
+    // when memory ran out.
+    WCHAR* decode_room() const;
+    // Sets the entries of an unread index from index_count on, until at
+    // least `wanted` are set or the index ends.
+    void walk_index_to(int wanted) const;
+    void walk_all() const
+    {
+        if (!complete)
+            walk_index_to(std::numeric_limits<int>::max());
+    }
+    // Makes the stored bytes [0, end) present, reading at least a chunk more
+    // when any are missing. When the file holds fewer, the stored index ends
+    // where they do.
+    void load_index(std::size_t end) const;
+    enum class WalkStop { visitor, needs_bytes, index_end };
+    // Walks the entries among the bytes that have arrived, calling
+    // `visit(i, head)` for each entry set, which returns false to stop.
+    template <typename Visit>
+    WalkStop walk_arrived(Visit visit) const;
     int compare_decoded(int i, const WCHAR* word) const;
-    // The first entry whose headword is greater, found by `greater(i)`:
-    // bisecting when `sorted`, else scanning from the start.
+    // The first of entries [0, count) whose headword is greater, found by
+    // `greater(i)`, or count: bisecting when `sorted`, else scanning from the
+    // start.
     template <typename Greater>
-    int first_greater(bool sorted, Greater greater) const;
+    int first_greater(bool sorted, int count, Greater greater) const;
+    // The linear scan while the order is being learnt, `greater` taking a
+    // stored headword: entries known in order are bisected, later ones are
+    // checked as the scan reaches them. -1 when one is out of order: the
+    // rule is then settled for the whole index.
+    template <typename Greater>
+    int scan_checking(Greater greater) const;
     int choose_decoded(const WCHAR* word, bool sorted) const;
     bool decoded_sorted() const;
     // Every headword decoded once, for linear scans of an index that is in no
     // usable order; built at the first such scan.
     void build_decoded_cache() const;
-    // Extends the checked entries through entry `last` (at most the last
-    // entry). False when one is out of order: the rule is then settled for
-    // the whole index.
-    bool checked_through(int last) const;
-    // Finishes the order checks from entry `from` on and settles the rule.
+    // Walks the whole index, finishes the order checks from entry `from` on
+    // and settles the rule.
     void settle(int from) const;
 
     std::unique_ptr<unsigned char[]> stored;
-    std::size_t stored_size = 0;
-    EntryOffsets offsets;
+    mutable std::size_t stored_size = 0;
+    // An unread index: where it starts in the file, how much has arrived,
+    // and whether every entry is set.
+    std::uint64_t stored_offset = 0;
+    mutable std::size_t loaded = 0;
+    mutable bool complete = true;
+    mutable std::size_t walk_at = 0;  // where the next entry's number starts
+    mutable EntryOffsets offsets;
     std::unique_ptr<std::uint32_t[]> positions;  // when not stored before the headwords
     int position_width = 0;
     bool paired_strings = false;
@@ -167,8 +220,9 @@ private:
     mutable int found_entry = -1;
     mutable const unsigned char* found_headword = nullptr;
     HeadwordCoding coding = HeadwordCoding::bytes_as_units;
-    std::size_t longest_headword = 0;
-    std::unique_ptr<WCHAR[]> decode_buffer;
+    mutable std::size_t longest_headword = 0;
+    mutable std::unique_ptr<WCHAR[]> decode_buffer;
+    mutable std::size_t decode_capacity = 0;
     // What the order checks found, and the rule they lead to. Until
     // `settled`, entries [0, checked) are known in order and every flag
     // holds so far.
@@ -186,7 +240,7 @@ private:
 };
 
 // Called once an entry, so kept where the readers can inline it.
-inline void Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at)
+inline void Dictionary::set_entry(int i, std::size_t offset, std::size_t length, std::uint32_t at) const
 {
     if (i % EntryOffsets::RUN == 0)
         offsets.set(i / EntryOffsets::RUN, static_cast<std::uint32_t>(offset));

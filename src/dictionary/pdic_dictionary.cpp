@@ -37,34 +37,6 @@ void show_unsupported_version(std::uint16_t version)
     show_error(text);
 }
 
-// Visits each index entry (headword offset and length in bytes) in file
-// order, over an area followed by INDEX_PADDING zero bytes; returns the
-// entries visited. An entry that runs past the area ends the walk and is not
-// visited. The block number of each entry is the `width` bytes before its
-// headword.
-template <typename Visit>
-int walk_index(const unsigned char* area, std::size_t size, std::size_t width, Visit visit)
-{
-    int count = 0;
-    std::size_t at = 0;
-    // block number, then at least the headword's zero byte
-    while (size - at > width) {
-        const std::size_t start = at + width;
-        const unsigned char* zero = find_zero_padded(area + start, area + size);
-        if (zero == nullptr)
-            return count;
-        const auto length = static_cast<std::size_t>(zero - area) - start;
-        visit(start, length);
-        ++count;
-        at = start + length + 1;
-        // The index ends after an entry followed by four zero bytes; bytes
-        // past the area count as zero (the padding holds them).
-        if (at == size || load_u32le(area + at) == 0)
-            return count;
-    }
-    return count;
-}
-
 }  // namespace
 
 PdicDictionary::PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding,
@@ -132,20 +104,14 @@ int PdicDictionary::open()
     std::uint64_t present = total > index_start() ? total - index_start() : 0;
     if (size > present)
         size = present;
-    if (size > 0) {
-        std::unique_ptr<unsigned char[]> area = make_index_buffer(size);
-        if (area != nullptr) {
-            const DWORD got = read_at(index_start(), area.get(), static_cast<DWORD>(size));
-            end_index_buffer(area.get(), got);
-            build_index(std::move(area), got);
-        }
-    }
+    if (size > 0)
+        adopt_index_area(static_cast<std::size_t>(size));
     return 1;
 }
 
-void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::size_t size)
+void PdicDictionary::adopt_index_area(std::size_t size)
 {
-    // The area is kept as read; the index notes where its headwords start.
+    // The area is kept as read; the walk notes where its headwords start.
     const std::size_t width =
         header[PDIC_WIDE_BLOCK_NUMBERS_AT] != 0 ? PDIC_WIDE_BLOCK_NUMBER_BYTES : PDIC_NARROW_BLOCK_NUMBER_BYTES;
     // Version 5 is always BOCU-1, version 4 Shift-JIS for a Japanese index.
@@ -158,12 +124,8 @@ void PdicDictionary::build_index(std::unique_ptr<unsigned char[]> area, std::siz
     const std::size_t most = size / (width + 1) + 1;
     constexpr auto int_most = static_cast<std::size_t>(std::numeric_limits<int>::max());
     const int capacity = static_cast<int>(most < int_most ? most : int_most);
-    const unsigned char* base = area.get();
-    if (!adopt_index(std::move(area), size, capacity, static_cast<int>(width), coding))
-        return;
-    int i = 0;
-    walk_index(base, size, width, [&](std::size_t offset, std::size_t length) { set_entry(i++, offset, length); });
-    finish_index(i);
+    if (adopt_unread_index(index_start(), size, capacity, static_cast<int>(width), coding))
+        settle_japanese_order();
 }
 
 bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)
@@ -262,7 +224,7 @@ void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
     // Version 4 pages end in three NULs, version 5 pages in one.
     const std::size_t terminator = version5 ? 1 : 3;
     PageWriter out(page, RESULT_PAGE_UNITS, terminator);
-    if (index_count > 0) {
+    if (has_entry(0)) {
         const int k = choose_entry(word);
         const std::uint64_t block_size = static_cast<std::uint16_t>(header_i16(PDIC_BLOCK_SIZE_AT));
         const std::uint64_t index_blocks = static_cast<std::uint16_t>(header_i16(PDIC_INDEX_BLOCKS_AT));

@@ -1,9 +1,9 @@
 // The reader of PDIC files: version 4 (8-bit Western or Shift-JIS text) and
 // version 5 (BOCU-1).
 //
-// `open` reads the header and the whole index area once and keeps it as
-// stored, with where each data block's first headword lies; `lookup` reads exactly one data
-// block and writes all of its entries. Guarantees beyond Dictionary's: an
+// `open` reads the header; the index area is read and kept as stored as
+// lookups reach it, with where each data block's first headword lies;
+// `lookup` reads exactly one data block and writes all of its entries. Guarantees beyond Dictionary's: an
 // entry that does not fit its length field or the file ends the page before
 // it; headwords and texts longer than the header's maxima are cut to them;
 // a page that would overflow is cut at the page end.
@@ -30,7 +30,8 @@ private:
     std::int16_t header_i16(int offset) const;
     std::int32_t header_i32(int offset) const;
     std::uint64_t index_start() const;
-    void build_index(std::unique_ptr<unsigned char[]> area, std::size_t size);
+    // Sets up the index area of `size` bytes, read as lookups reach it.
+    void adopt_index_area(std::size_t size);
     // One entry of a block into the page; false when the block ends here.
     bool read_entry_v4(FileStream& stream, PageWriter& out);
     bool read_entry_v5(FileStream& stream, PageWriter& out);
