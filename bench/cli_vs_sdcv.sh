@@ -6,7 +6,9 @@
 # per file: one word per process, a random one and the greatest headword in
 # byte order (whose lookup checks the order of the whole index), against sdcv
 # and against the budget of 1.3 x /bin/true plus the time a static program
-# (index_read_floor.c) takes to read the index area; and
+# (index_read_floor.c) takes to read the index area; that program's read
+# against sdcv (a lookup of the greatest word scans the whole index, so it
+# cannot take less); and
 # for EDICT 100 words as arguments and 10,000 words through standard input
 # (sdcv reads them in its interactive mode). Each case names the share of its
 # words found on their page; a file below 0.99 is not timed.
@@ -131,6 +133,11 @@ for at in range(0, len(shares), 3):
                       "commands": {"kelmo": ours(file, [word]), "true": {"argv": [true]},
                                    "read": {"argv": [floor, file]}, "start": {"argv": [floor, "-"]}},
                       "budget": {"of": "kelmo", "terms": {"true": 1.3, "read": 1, "start": -1}}})
+    # What reading the index area alone costs, against sdcv's lookup of the
+    # greatest word: the floor of a lookup that must scan the whole index.
+    word = (edict_words if name == "edict" else gcide_words)[-1]
+    cases.append({"name": f"reading the index area alone against sdcv ({word}); {tag}", "rounds": 60,
+                  "ratio": ["read", "sdcv"], "commands": {"read": {"argv": [floor, file]}, "sdcv": peer(name, [word])}})
     if name != "edict":
         continue
     cases.append({"name": f"100 words as arguments; {tag}", "rounds": 40, "ratio": ["kelmo", "sdcv"], "units": 100,

@@ -12,8 +12,9 @@
 // lookups reach them: one random word, and a word above every headword,
 // which checks the whole index); page faults of open against the pages of
 // the index area; median and 99th percentile of lookups of
-// 10,000 random headwords; heap held after open and peak heap during open,
-// against the size of the file's index area. The peer is the block choice as
+// 10,000 random headwords; heap held after open, and once the whole index is
+// read (a PDIC index is read as lookups reach it), and peak heap during
+// open, against the size of the file's index area. The peer is the block choice as
 // a plain scan comparing every headword, run interleaved with ours.
 #include <benchmark/benchmark.h>
 
@@ -244,6 +245,7 @@ void bench_open(benchmark::State& state, const BenchFile& file)
     std::vector<double> faults;
     std::vector<WCHAR> page(RESULT_PAGE_UNITS);
     std::size_t held = 0;
+    std::size_t held_whole = 0;
     std::size_t peak = 0;
     int entries = 0;
     std::size_t next = 0;
@@ -263,6 +265,7 @@ void bench_open(benchmark::State& state, const BenchFile& file)
         state.PauseTiming();
         // The reader holds its file alone: the next opens come after it.
         entries = reader->entry_count();
+        held_whole = heap_in_use.load() - before;
         reader.reset();
         reads.push_back(read_area_us(file, area));
         for (const bool whole : {false, true}) {
@@ -285,6 +288,8 @@ void bench_open(benchmark::State& state, const BenchFile& file)
     state.counters["held_MB"] = static_cast<double>(held) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["held_per_area"] = area > 0 ? static_cast<double>(held) / static_cast<double>(area) : 0;
+    state.counters["held_whole_MB"] = static_cast<double>(held_whole) / 1e6;
+    state.counters["held_whole_per_area"] = area > 0 ? static_cast<double>(held_whole) / static_cast<double>(area) : 0;
 }
 
 // The block choice as written down, for the peer: every headword in turn,

@@ -136,7 +136,8 @@ int Dictionary::scan_checking(Greater greater) const
     int at = checked;
     HeadwordHead previous = load_head(stored_headword(at > 0 ? at - 1 : 0));
     auto step = [&](int k, const HeadwordHead& head) {
-        const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+        // Vector loads stay among the bytes that arrived and the zeros after.
+        const unsigned char* end = stored.get() + loaded + INDEX_PADDING;
         if ((k > 0 && !stored_not_greater(previous, head)) || (bocu1 && !is_plain_bocu1(head, end))) {
             fault = k;
             return false;
@@ -180,7 +181,7 @@ int Dictionary::scan_checking(Greater greater) const
 void Dictionary::settle(int from) const
 {
     walk_all();
-    const unsigned char* end = stored.get() + stored_size + INDEX_PADDING;
+    const unsigned char* end = stored.get() + loaded + INDEX_PADDING;
     // Past the first entry out of byte order nothing more is learnt.
     if (from < index_count) {
         HeadwordHead previous = load_head(stored_headword(from > 0 ? from - 1 : 0));

@@ -81,8 +81,12 @@ protected:
             stored.push_back(stored_form(text, version5));
         if (fault == 1)
             std::swap(stored[pick(stored.size())], stored[pick(stored.size())]);
-        if (fault == 2)
-            stored[pick(stored.size())] = "\xFF" + stored_form(random_text(true), true);
+        if (fault == 2) {
+            // A reset first, which no encoder of plain text writes.
+            std::string odd(1, '\xFF');
+            odd += stored_form(random_text(true), true);
+            stored[pick(stored.size())] = odd;
+        }
 
         std::string area;
         std::vector<std::size_t> ends;  // where each entry's zero byte lies
