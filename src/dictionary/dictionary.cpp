@@ -6,6 +6,7 @@
 
 #include "dictionary/headword_order.h"
 #include "dictionary/kdic_dictionary.h"
+#include "dictionary/numbered_index_walk.h"
 #include "dictionary/pdic_dictionary.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
@@ -419,57 +420,17 @@ void Dictionary::walk_index_to(int wanted) const
 }
 
 template <typename Visit>
-Dictionary::WalkStop Dictionary::walk_arrived(Visit visit) const
+WalkStop Dictionary::walk_arrived(Visit visit) const
 {
-    const unsigned char* area = stored.get();
-    const std::size_t size = stored_size;
-    const std::size_t arrived = loaded;
-    const bool more = arrived < size;
-    const auto width = static_cast<std::size_t>(position_width);
-    std::size_t at = walk_at;
-    int count = index_count;
-    WalkStop stop = WalkStop::index_end;
-    for (;;) {
-        if (count > 0) {
-            // Bytes past the area count as zero (the padding holds them).
-            if (at == size)
-                break;
-            if (more && arrived - at < 4) {
-                stop = WalkStop::needs_bytes;
-                break;
-            }
-            if (load_u32le(area + at) == 0)
-                break;
-        }
-        // number, then at least the headword's zero byte
-        if (size - at <= width)
-            break;
-        const std::size_t start = at + width;
-        if (start >= arrived) {
-            stop = WalkStop::needs_bytes;
-            break;
-        }
-        // A zero byte counts only among the bytes that have arrived.
-        const HeadwordHead head = load_head(area + start);
-        std::size_t length = head.zeros != 0 ? short_length(head) : 0;
-        if (head.zeros == 0 || start + length >= arrived) {
-            const unsigned char* zero = find_zero_padded(area + start, area + arrived);
-            if (zero == nullptr) {
-                stop = more ? WalkStop::needs_bytes : WalkStop::index_end;
-                break;
-            }
-            length = static_cast<std::size_t>(zero - area) - start;
-        }
-        set_entry(count, start, length);
-        at = start + length + 1;
-        ++count;
-        if (!visit(count - 1, head)) {
-            stop = WalkStop::visitor;
-            break;
-        }
-    }
-    walk_at = at;
-    index_count = count;
+    const ArrivedIndex index{stored.get(), 0, loaded, stored_size, static_cast<std::size_t>(position_width)};
+    IndexWalkPoint point{walk_at, index_count};
+    const WalkStop stop =
+        walk_numbered_index(index, point, [&](int i, const HeadwordHead& head, std::size_t offset, std::size_t length) {
+            set_entry(i, offset, length);
+            return visit(i, head);
+        });
+    walk_at = point.at;
+    index_count = point.count;
     return stop;
 }
 

@@ -23,6 +23,7 @@
 
 #include "dictionary/entry_offsets.h"
 #include "dictionary/headword_order.h"
+#include "dictionary/numbered_index_walk.h"
 
 #include "platform/base/windows_types.h"
 
@@ -77,6 +78,12 @@ public:
     // known to be in order, and the first entry found out of order settles
     // the comparison for the whole index.
     int choose_entry(const WCHAR* word) const;
+    // The position of the entry choose_entry gives; false for an empty
+    // index. The first lookup of an unread Western or BOCU-1 index scans it
+    // through a small window from the start and keeps nothing of it, so a
+    // single lookup costs one pass over the bytes before its word; later
+    // lookups read the index into the kept buffer as choose_entry does.
+    bool choose_position(const WCHAR* word, std::uint32_t& position) const;
 
 protected:
     // The program's readers hold their file with share mode 0; read-only
@@ -178,7 +185,6 @@ private:
     // when any are missing. When the file holds fewer, the stored index ends
     // where they do.
     void load_index(std::size_t end) const;
-    enum class WalkStop { visitor, needs_bytes, index_end };
     // Walks the entries among the bytes that have arrived, calling
     // `visit(i, head)` for each entry set, which returns false to stop.
     template <typename Visit>
@@ -195,6 +201,11 @@ private:
     // rule is then settled for the whole index.
     template <typename Greater>
     int scan_checking(Greater greater) const;
+    // The first lookup's scan, `greater` taking a stored headword: 1 with
+    // the chosen entry's position, 0 for an empty index, -1 when memory ran
+    // out.
+    template <typename Greater>
+    int scan_window(Greater greater, std::uint32_t& position) const;
     int choose_decoded(const WCHAR* word, bool sorted) const;
     bool decoded_sorted() const;
     // Every headword decoded once, for linear scans of an index that is in no
@@ -212,6 +223,7 @@ private:
     mutable std::size_t loaded = 0;
     mutable bool complete = true;
     mutable std::size_t walk_at = 0;  // where the next entry's number starts
+    mutable bool looked_up = false;   // choose_position has been called
     mutable EntryOffsets offsets;
     std::unique_ptr<std::uint32_t[]> positions;  // when not stored before the headwords
     int position_width = 0;

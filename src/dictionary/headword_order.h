@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,6 +28,47 @@ int compare_widened(const unsigned char* bytes, const WCHAR* word);
 // order is the text's code-unit order. The bytes end with a zero byte before
 // `end`, the end of their buffer, up to which they may be read.
 bool is_plain_bocu1(const unsigned char* bytes, const unsigned char* end);
+
+// One character of BOCU-1 bytes read from the state `prev`, as the decoder
+// reads it: its bytes and its code point. `plain` is false for what no
+// encoder of text without surrogates writes there: a reset, a bad trail
+// (the zero byte among them), or a code point up to the space, beyond the
+// BMP or a surrogate. A byte up to the space stands for itself.
+struct Bocu1Character {
+    int length;
+    int code;
+    bool plain;
+};
+Bocu1Character read_bocu1_character(const unsigned char* p, int prev);
+// The state after a plain character.
+int bocu1_state_after(const Bocu1Character& character, int prev);
+
+// A search word in BOCU-1, kept with where each of its characters starts and
+// the state before it, so that a stored headword is compared with it by its
+// bytes: the headword's bytes agree with the word's up to the character
+// where they part, so only that character of the headword needs reading.
+class Bocu1Word {
+public:
+    enum class Order { greater, not_greater, unknown };
+
+    // False when the word has a surrogate: its code-unit order is not its
+    // code-point order, which the bytes keep.
+    bool set(std::u16string_view word);
+    const std::string& bytes() const { return bytes_; }
+    // The headword's decoded text against the word; unknown where that
+    // character of the headword is not plain (decode it then).
+    Order compare(const unsigned char* headword) const;
+
+private:
+    // compare, once the bytes agree up to byte j.
+    Order compare_at(const unsigned char* headword, std::size_t j) const;
+
+    std::string bytes_;
+    // For each byte of the word and the end: the start of its character,
+    // and the state before that character.
+    std::vector<std::uint16_t> starts_;
+    std::vector<std::uint16_t> states_;
+};
 
 // The functions below read up to 15 bytes past the bytes they are given:
 // the buffer must hold INDEX_PADDING bytes after `end`.
@@ -118,4 +161,20 @@ inline bool is_plain_bocu1(const HeadwordHead& head, const unsigned char* end)
     }
 #endif
     return is_plain_bocu1(head.bytes, end);
+}
+
+inline Bocu1Word::Order Bocu1Word::compare(const unsigned char* headword) const
+{
+    const auto* word = reinterpret_cast<const unsigned char*>(bytes_.c_str());
+    std::size_t j = 0;
+    while (headword[j] != 0 && headword[j] == word[j])
+        ++j;
+    // Most headwords part from the word at a one-byte character.
+    const int b = headword[j];
+    if (starts_[j] == j && b >= 0x50 && b <= 0xCF) {
+        const int c = states_[j] + (b - 0x90);
+        if (c > 0x20 && c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF))
+            return b > word[j] ? Order::greater : Order::not_greater;
+    }
+    return compare_at(headword, j);
 }

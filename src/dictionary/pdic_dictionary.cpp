@@ -224,11 +224,11 @@ void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
     // Version 4 pages end in three NULs, version 5 pages in one.
     const std::size_t terminator = version5 ? 1 : 3;
     PageWriter out(page, RESULT_PAGE_UNITS, terminator);
-    if (has_entry(0)) {
-        const int k = choose_entry(word);
+    std::uint32_t block = 0;
+    if (choose_position(word, block)) {
         const std::uint64_t block_size = static_cast<std::uint16_t>(header_i16(PDIC_BLOCK_SIZE_AT));
         const std::uint64_t index_blocks = static_cast<std::uint16_t>(header_i16(PDIC_INDEX_BLOCKS_AT));
-        const std::uint64_t offset = index_start() + (position(k) + index_blocks) * block_size;
+        const std::uint64_t offset = index_start() + (block + index_blocks) * block_size;
         FileStream stream(file, offset, block_buffer.get(), block_buffer_size);
         // The block's leading field is not used.
         const std::uint8_t wide_numbers = header[PDIC_WIDE_BLOCK_NUMBERS_AT];

@@ -7,6 +7,7 @@
 #include "dictionary/headword_order.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/text_encoders.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -79,6 +80,57 @@ TEST(PlainBocu1, MeansTheBytesAreTheEncodingOfTheirText)
         ASSERT_EQ(again, bytes);
     }
     EXPECT_GT(passed, 100);
+}
+
+// A word compared with stored BOCU-1 bytes must give the decoded text's
+// order wherever it answers, and answer for every headword as an encoder
+// writes it; headwords that only share the word's first bytes (cut, reset,
+// bad trails, random bytes) are where it may not know.
+TEST(Bocu1Word, AnswersAsTheDecodedTextWheneverItKnows)
+{
+    std::mt19937 random(12);
+    const std::u16string units = u"aZ ~\t\x01\u00E9\u0100\u3042\u30A2\u4E00\u9FA5\uAC00\uD7A3\uE000\uFFFD\uFFFF";
+    auto text = [&] {
+        std::u16string out;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            out.push_back(units[random() % units.size()]);
+        return out;
+    };
+    int unknown = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::u16string word = text();
+        Bocu1Word encoded;
+        ASSERT_TRUE(encoded.set(word));
+        // A headword starting as the word, then going its own way; now and
+        // then damaged, mostly where it parts from the word.
+        std::u16string headword_text = text();
+        if (round % 2 == 0)
+            headword_text = word.substr(0, random() % (word.size() + 1)) + headword_text;
+        std::string headword;
+        ASSERT_TRUE(encode_bocu1(headword_text, headword));
+        const bool damaged = round % 3 == 0;
+        if (damaged && !headword.empty()) {
+            const std::size_t at = random() % headword.size();
+            const char odd[] = {'\xFF', '\x07', '\x20', '\x21', '\xD0', '\xFB', static_cast<char>(random() % 255 + 1)};
+            headword[at] = odd[random() % 7];
+            if (random() % 4 == 0)
+                headword.resize(at + 1);
+        }
+        const std::u16string decoded = decode(headword);
+        const bool greater = wide_compare(decoded.c_str(), word.c_str()) > 0;
+        const auto order = encoded.compare(reinterpret_cast<const unsigned char*>(headword.c_str()));
+        if (order == Bocu1Word::Order::unknown) {
+            ASSERT_TRUE(damaged) << testing::PrintToString(headword);
+            ++unknown;
+            continue;
+        }
+        ASSERT_EQ(order == Bocu1Word::Order::greater, greater)
+            << testing::PrintToString(headword) << " against " << testing::PrintToString(encoded.bytes());
+    }
+    EXPECT_GT(unknown, 0);
+    // A word with a surrogate has no such order.
+    Bocu1Word surrogate;
+    EXPECT_FALSE(surrogate.set(u"a\U0001F600"));
 }
 
 TEST(StoredOrder, ComparesAsUnsignedBytesWhateverTheWordSteps)

@@ -150,12 +150,26 @@ TEST_F(IndexReading, EveryChoiceAndEntryIsThatOfTheWholeIndex)
         const std::vector<std::u16string> words = probe_words(built, version5);
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << built.headwords.size() << " entries");
 
-        // The first lookup of a reader, for each word.
-        for (std::size_t w = 0; w < words.size(); w += 3) {
+        // The first lookup of a reader, for each word: the choice, and the
+        // chosen block as the first lookup finds it (the numbers are the
+        // entries' places).
+        for (std::size_t w = 0; w < words.size(); w += 2) {
             auto opened = open_reader<PdicDictionary>(folder, built.file);
             ASSERT_EQ(opened.result, 1);
-            EXPECT_EQ(opened.reader->choose_entry(words[w].c_str()), linear_scan(built.headwords, words[w]))
-                << utf16_to_utf8(words[w]);
+            const int expected = linear_scan(built.headwords, words[w]);
+            if (w % 4 == 0) {
+                EXPECT_EQ(opened.reader->choose_entry(words[w].c_str()), expected) << utf16_to_utf8(words[w]);
+                continue;
+            }
+            std::uint32_t block = 99999;
+            EXPECT_EQ(opened.reader->choose_position(words[w].c_str(), block), !built.headwords.empty());
+            if (!built.headwords.empty()) {
+                EXPECT_EQ(block, static_cast<std::uint32_t>(expected)) << utf16_to_utf8(words[w]);
+            }
+            // Then a second word, through the kept index.
+            const std::u16string& next = words[(w + 7) % words.size()];
+            EXPECT_EQ(opened.reader->choose_entry(next.c_str()), linear_scan(built.headwords, next))
+                << utf16_to_utf8(next);
         }
         // Every word in turn on one reader, then its entries.
         auto opened = open_reader<PdicDictionary>(folder, built.file);
