@@ -49,8 +49,8 @@ private:
 };
 
 // Opens a reader of type R on the bytes, encodings taken from the last byte
-// (the first is part of the magic or the database name), and looks up fixed
-// words and some of the index's own headwords.
+// (the first is part of the magic or the database name), and looks up a
+// word from the input, fixed words and some of the index's own headwords.
 template <typename R>
 void fuzz_reader(const std::uint8_t* data, std::size_t size)
 {
@@ -63,6 +63,15 @@ void fuzz_reader(const std::uint8_t* data, std::size_t size)
     if (reader.open() != 1)
         return;
     static std::vector<WCHAR> page(RESULT_PAGE_UNITS);
+    // The first lookup scans the unread index: a word from the input's last
+    // bytes parts from its headwords anywhere (bytes with the high bit stand
+    // for kana).
+    WCHAR first[4] = {};
+    for (std::size_t i = 0; i < 3 && i + 2 <= size; ++i) {
+        const std::uint8_t byte = data[size - 2 - i];
+        first[i] = static_cast<WCHAR>(byte < 0x80 ? byte : 0x3000 + byte);
+    }
+    reader.lookup(page.data(), first);
     const WCHAR* words[] = {u"", u"a", u"m", u"zzzz", u"\u3042", u"\uFFFF"};
     for (const WCHAR* word : words)
         reader.lookup(page.data(), word);
