@@ -84,6 +84,9 @@ public:
     // single lookup costs one pass over the bytes before its word; later
     // lookups read the index into the kept buffer as choose_entry does.
     bool choose_position(const WCHAR* word, std::uint32_t& position) const;
+    // For a caller that will look up more than one word: the first lookup
+    // then reads the index into the kept buffer at once, as later ones do.
+    void expect_several_lookups() { looked_up = true; }
 
 protected:
     // The program's readers hold their file with share mode 0; read-only

@@ -116,6 +116,9 @@ int run_lookup(int argc, char** argv)
     LookupPrinter printer(form, parsed.has("page"));
     // Someone typing words wants each answer at once; a pipe gets them in bulk.
     const bool flush_each = from_stdin && (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO));
+    // A single word is best scanned once; more words share the kept index.
+    if (from_stdin || parsed.positionals.size() > 2)
+        dictionary->expect_several_lookups();
     Lookups lookups(*dictionary, printer, flush_each);
     for (std::size_t i = 1; i < parsed.positionals.size(); ++i)
         lookups.look_up(utf8_to_utf16(parsed.positionals[i]));
