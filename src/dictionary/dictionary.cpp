@@ -165,15 +165,8 @@ int Dictionary::scan_checking(Greater greater) const
         if (found >= 0 || fault >= 0)
             return stopped();
     }
-    while (!complete) {
-        const WalkStop stop = walk_arrived(step);
-        if (stop == WalkStop::visitor)
-            return stopped();
-        if (stop == WalkStop::index_end)
-            complete = true;
-        else
-            load_index(loaded + 1);
-    }
+    if (!complete && walk_on(step))
+        return stopped();
     // Every entry is in order and none is greater.
     settle(checked);
     return checked;
@@ -265,17 +258,17 @@ int Dictionary::choose_decoded(const WCHAR* word, bool sorted) const
         i = first_greater(false, index_count,
                           [&](int k) { return wide_compare(cache_units.get() + cache_offsets[k], word) > 0; });
     } else {
-        i = first_greater(sorted, index_count, [&](int k) { return compare_decoded(k, word) > 0; });
+        i = first_greater(sorted, index_count, [&](int k) { return compare_decoded(stored_headword(k), word) > 0; });
     }
     return i > 0 ? i - 1 : 0;
 }
 
-int Dictionary::compare_decoded(int i, const WCHAR* word) const
+int Dictionary::compare_decoded(const unsigned char* bytes, const WCHAR* word) const
 {
     WCHAR* room = decode_room();
     if (room == nullptr)
         return 1;
-    decode_headword(i, room);
+    decode_stored(bytes, room);
     return wide_compare(room, word);
 }
 
@@ -289,9 +282,8 @@ WCHAR* Dictionary::decode_room() const
     return decode_buffer.get();
 }
 
-void Dictionary::decode_headword(int i, WCHAR* out) const
+void Dictionary::decode_stored(const unsigned char* bytes, WCHAR* out) const
 {
-    const unsigned char* bytes = stored_headword(i);
     const std::size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
     switch (coding) {
     case HeadwordCoding::bytes_as_units:
@@ -388,50 +380,55 @@ bool Dictionary::adopt_unread_index(std::uint64_t offset, std::size_t size, int 
     return true;
 }
 
-void Dictionary::load_index(std::size_t end) const
+std::size_t Dictionary::next_index_read(std::size_t arrived, std::size_t size, std::size_t room)
 {
-    if (end <= loaded || loaded == stored_size)
-        return;
-    std::size_t chunk = loaded < FIRST_INDEX_READ ? FIRST_INDEX_READ : loaded;
-    if (chunk > LARGEST_INDEX_READ)
-        chunk = LARGEST_INDEX_READ;
-    std::size_t want = end > loaded + chunk ? end : loaded + chunk;
-    if (want > stored_size)
-        want = stored_size;
-    const auto asked = static_cast<DWORD>(want - loaded);
-    const DWORD got = read_at(stored_offset + loaded, stored.get() + loaded, asked);
-    loaded += got;
+    std::size_t count = arrived < FIRST_INDEX_READ ? FIRST_INDEX_READ : arrived;
+    if (count > room)
+        count = room;
+    return count < size - arrived ? count : size - arrived;
+}
+
+std::size_t Dictionary::read_index_piece(std::size_t from, std::size_t count, unsigned char* into,
+                                         std::size_t& size) const
+{
+    const DWORD got = read_at(stored_offset + from, into, static_cast<DWORD>(count));
     // Short of what the header promised: the index ends where the file does.
-    if (got < asked)
-        stored_size = loaded;
+    if (got < count)
+        size = from + got;
     // Vector loads at the last headwords that arrived see zeros past them.
-    end_index_buffer(stored.get(), loaded);
+    end_index_buffer(into, got);
+    return got;
 }
 
 void Dictionary::walk_index_to(int wanted) const
 {
-    // Missing bytes are read only while fewer than `wanted` entries are set.
-    while (walk_arrived([](int, const HeadwordHead&) { return true; }) == WalkStop::needs_bytes) {
-        if (index_count >= wanted)
-            return;
-        load_index(loaded + 1);
-    }
-    complete = true;
+    if (!complete && index_count < wanted)
+        walk_on([&](int i, const HeadwordHead&) { return i + 1 < wanted; });
 }
 
 template <typename Visit>
-WalkStop Dictionary::walk_arrived(Visit visit) const
+bool Dictionary::walk_on(Visit visit) const
 {
-    const ArrivedIndex index{stored.get(), 0, loaded, stored_size, static_cast<std::size_t>(position_width)};
-    IndexWalkPoint point{walk_at, index_count};
-    const WalkStop stop =
-        walk_numbered_index(index, point, [&](int i, const HeadwordHead& head, std::size_t offset, std::size_t length) {
-            set_entry(i, offset, length);
-            return visit(i, head);
-        });
-    walk_at = point.at;
-    index_count = point.count;
-    return stop;
+    const auto width = static_cast<std::size_t>(position_width);
+    for (;;) {
+        IndexWalkPoint point{walk_at, index_count};
+        const WalkStop stop =
+            walk_numbered_index(ArrivedIndex{stored.get(), 0, loaded, stored_size, width}, point,
+                                [&](int i, const HeadwordHead& head, std::size_t offset, std::size_t length) {
+                                    set_entry(i, offset, length);
+                                    return visit(i, head);
+                                });
+        walk_at = point.at;
+        index_count = point.count;
+        if (stop == WalkStop::visitor)
+            return true;
+        if (stop == WalkStop::index_end) {
+            complete = true;
+            return false;
+        }
+        loaded += read_index_piece(loaded, next_index_read(loaded, stored_size, LARGEST_INDEX_READ),
+                                   stored.get() + loaded, stored_size);
+    }
 }
 
 void Dictionary::finish_index(int count)

@@ -171,8 +171,10 @@ private:
             return head.bytes + short_length(head) + 1 + position_width;
         return next_headword(head.bytes);
     }
-    // Decodes headword i into `out` (longest_headword + 2 units).
-    void decode_headword(int i, WCHAR* out) const;
+    // Decodes stored headword bytes, or headword i, into `out`
+    // (longest_headword + 2 units).
+    void decode_stored(const unsigned char* bytes, WCHAR* out) const;
+    void decode_headword(int i, WCHAR* out) const { decode_stored(stored_headword(i), out); }
     // Room for two decoded headwords of the entries set so far, or nullptr
     // when memory ran out.
     WCHAR* decode_room() const;
@@ -184,15 +186,20 @@ private:
         if (!complete)
             walk_index_to(std::numeric_limits<int>::max());
     }
-    // Makes the stored bytes [0, end) present, reading at least a chunk more
-    // when any are missing. When the file holds fewer, the stored index ends
-    // where they do.
-    void load_index(std::size_t end) const;
-    // Walks the entries among the bytes that have arrived, calling
-    // `visit(i, head)` for each entry set, which returns false to stop.
+    // Walks on from the last entry set, reading the index as it goes and
+    // calling `visit(i, head)` for each entry set: true when the visitor
+    // stopped it, false at the end of the index.
     template <typename Visit>
-    WalkStop walk_arrived(Visit visit) const;
-    int compare_decoded(int i, const WCHAR* word) const;
+    bool walk_on(Visit visit) const;
+    // The next read of an unread index: as much as has arrived so far, at
+    // least a first piece's worth, at most `room` and what `size` leaves.
+    static std::size_t next_index_read(std::size_t arrived, std::size_t size, std::size_t room);
+    // Reads `count` index bytes from `from` into `into`, with zeros after
+    // what arrived; a short read ends the index where the bytes end (`size`
+    // shrinks to them). Returns the bytes that arrived.
+    std::size_t read_index_piece(std::size_t from, std::size_t count, unsigned char* into, std::size_t& size) const;
+    // Stored headword bytes decoded, against the word (1 when memory ran out).
+    int compare_decoded(const unsigned char* bytes, const WCHAR* word) const;
     // The first of entries [0, count) whose headword is greater, found by
     // `greater(i)`, or count: bisecting when `sorted`, else scanning from the
     // start.

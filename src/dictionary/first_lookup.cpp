@@ -7,16 +7,13 @@
 #include <new>
 
 #include "dictionary/dictionary.h"
-#include "encoding/bocu1_decoder.h"
 #include "platform/base/byte_order.h"
-#include "platform/base/wide_string.h"
 
 namespace {
 
 // The window's size: small enough that its pages cost little to touch,
 // large enough for few reads. It grows for a headword that does not fit.
 constexpr std::size_t WINDOW_BYTES = 65536;
-constexpr std::size_t FIRST_WINDOW_READ = 4096;
 
 }  // namespace
 
@@ -43,11 +40,7 @@ bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& at) const
                     }
                     // Not as an encoder writes it where it parts from the
                     // word: compare its decoded text, as the scan does.
-                    WCHAR* room = decode_room();
-                    if (room == nullptr)
-                        return true;
-                    Bocu1Decoder().decode(room, headword);
-                    return wide_compare(room, word) > 0;
+                    return compare_decoded(headword, word) > 0;
                 },
                 at);
         }
@@ -67,7 +60,7 @@ int Dictionary::scan_window(Greater greater, std::uint32_t& at) const
     std::unique_ptr<unsigned char[]> window(new (std::nothrow) unsigned char[capacity + INDEX_PADDING]);
     if (window == nullptr)
         return -1;
-    std::memset(window.get(), 0, INDEX_PADDING);
+    end_index_buffer(window.get(), 0);
     const auto width = static_cast<std::size_t>(position_width);
     ArrivedIndex index{window.get(), 0, 0, stored_size, width};
     IndexWalkPoint point;
@@ -102,18 +95,8 @@ int Dictionary::scan_window(Greater greater, std::uint32_t& at) const
             capacity *= 2;
             index.bytes = window.get();
         }
-        // As much as has arrived so far, from a small first read on.
-        std::size_t piece = index.arrived < FIRST_WINDOW_READ ? FIRST_WINDOW_READ : index.arrived;
-        if (piece > capacity - kept)
-            piece = capacity - kept;
-        if (piece > index.size - index.arrived)
-            piece = index.size - index.arrived;
-        const DWORD got = read_at(stored_offset + index.arrived, window.get() + kept, static_cast<DWORD>(piece));
-        index.arrived += got;
-        // Short of what the header promised: the index ends where the file does.
-        if (got < piece)
-            index.size = index.arrived;
-        std::memset(window.get() + kept + got, 0, INDEX_PADDING);
+        const std::size_t piece = next_index_read(index.arrived, index.size, capacity - kept);
+        index.arrived += read_index_piece(index.arrived, piece, window.get() + kept, index.size);
     }
     if (point.count == 0)
         return 0;

@@ -2,11 +2,8 @@
 
 #include <cstring>
 #include <limits>
-#include <new>
-#include <utility>
 
 #include "dictionary/file_stream.h"
-#include "dictionary/headword_order.h"
 #include "dictionary/page_writer.h"
 #include "dictionary/pdic_format.h"
 #include "encoding/bocu1_decoder.h"
