@@ -136,13 +136,13 @@ bool Bocu1Word::set(std::u16string_view word)
     while (at < bytes_.size()) {
         const Bocu1Character character = read_bocu1_character(p + at, prev);
         for (int i = 0; i < character.length; ++i) {
-            starts_[at + static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(at);
+            starts_[at + static_cast<std::size_t>(i)] = at;
             states_[at + static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(prev);
         }
         prev = bocu1_state_after(character, prev);
         at += static_cast<std::size_t>(character.length);
     }
-    starts_[at] = static_cast<std::uint16_t>(at);
+    starts_[at] = at;
     states_[at] = static_cast<std::uint16_t>(prev);
     return true;
 }

@@ -66,7 +66,7 @@ private:
     std::string bytes_;
     // For each byte of the word and the end: the start of its character,
     // and the state before that character.
-    std::vector<std::uint16_t> starts_;
+    std::vector<std::size_t> starts_;  // a word from the command line has no length limit
     std::vector<std::uint16_t> states_;
 };
 

@@ -128,6 +128,28 @@ TEST(Bocu1Word, AnswersAsTheDecodedTextWheneverItKnows)
             << testing::PrintToString(headword) << " against " << testing::PrintToString(encoded.bytes());
     }
     EXPECT_GT(unknown, 0);
+    // A word longer than 65,536 bytes (the tool takes words of any length)
+    // parts from a headword near its end.
+    const std::u16string long_word = std::u16string(40000, u'\u4E00') + u"b";
+    Bocu1Word long_encoded;
+    ASSERT_TRUE(long_encoded.set(long_word));
+    ASSERT_GT(long_encoded.bytes().size(), 65536u);
+    for (const char16_t* tail : {u"a", u"c"}) {
+        std::string headword;
+        ASSERT_TRUE(encode_bocu1(std::u16string(40000, u'\u4E00') + tail, headword));
+        const bool greater = std::u16string_view(tail) > u"b";
+        EXPECT_EQ(long_encoded.compare(reinterpret_cast<const unsigned char*>(headword.c_str())),
+                  greater ? Bocu1Word::Order::greater : Bocu1Word::Order::not_greater);
+    }
+    {
+        // A reset where the long headword parts from the word: the decoded
+        // text ("A") is smaller although the byte is greater.
+        std::string headword;
+        ASSERT_TRUE(encode_bocu1(std::u16string(40000, u'\u4E00'), headword));
+        headword += "\xFF\x91";
+        EXPECT_NE(long_encoded.compare(reinterpret_cast<const unsigned char*>(headword.c_str())),
+                  Bocu1Word::Order::greater);
+    }
     // A word with a surrogate has no such order.
     Bocu1Word surrogate;
     EXPECT_FALSE(surrogate.set(u"a\U0001F600"));
