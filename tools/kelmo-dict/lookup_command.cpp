@@ -104,8 +104,6 @@ int run_lookup(int argc, char** argv)
         report_error(error);
         return EXIT_USAGE;
     }
-    if (!check_readable(path))
-        return EXIT_USAGE;
     std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
     if (!dictionary)
         return EXIT_USAGE;
