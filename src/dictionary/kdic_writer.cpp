@@ -1,13 +1,10 @@
 // KDIC files (see kdic_format.h).
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <thread>
 
 #include "dictionary/dictionary.h"
 #include "dictionary/dictionary_writer.h"
@@ -116,41 +113,18 @@ void append_line(Record& record, const std::string& headword, const std::string&
 
 // Records compress independently, each to bytes that depend on its text
 // alone, so workers share them out and the file is the same for any number
-// of workers. A worker that cannot start leaves its share to the others.
-constexpr unsigned MAX_WORKERS = 8;
+// of workers.
 constexpr std::size_t RECORDS_PER_WORKER = 64;  // fewer are not worth a thread
-
-struct CompressionWork {
-    const std::vector<Record>* records;
-    std::vector<std::string>* compressed;
-    std::atomic<std::size_t> next{0};
-};
-
-void* compress_shared(void* argument)
-{
-    auto& work = *static_cast<CompressionWork*>(argument);
-    LzCompressor compressor;
-    for (std::size_t i; (i = work.next++) < work.records->size();)
-        (*work.compressed)[i] = compressor.compress((*work.records)[i].text);
-    return nullptr;
-}
 
 std::vector<std::string> compress_records(const std::vector<Record>& records)
 {
     std::vector<std::string> compressed(records.size());
-    CompressionWork work{&records, &compressed};
-    const std::size_t wanted = std::min<std::size_t>(
-        {std::max(std::thread::hardware_concurrency(), 1u), MAX_WORKERS, records.size() / RECORDS_PER_WORKER + 1});
-    std::vector<pthread_t> threads;
-    for (std::size_t i = 1; i < wanted; ++i) {
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, compress_shared, &work) != 0)
-            break;
-        threads.push_back(thread);
-    }
-    compress_shared(&work);
-    for (pthread_t thread : threads)
-        pthread_join(thread, nullptr);
+    std::atomic<std::size_t> next{0};
+    run_on_workers(records.size() / RECORDS_PER_WORKER + 1, [&] {
+        LzCompressor compressor;
+        for (std::size_t i; (i = next++) < records.size();)
+            compressed[i] = compressor.compress(records[i].text);
+    });
     return compressed;
 }
 

@@ -1,7 +1,10 @@
 #include "dictionary/writer_support.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "platform/base/byte_order.h"
 
@@ -10,6 +13,12 @@ namespace {
 unsigned char* bytes_at(std::string& out, std::size_t at)
 {
     return reinterpret_cast<unsigned char*>(out.data() + at);
+}
+
+void* run_work(void* argument)
+{
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
 }
 
 }  // namespace
@@ -95,4 +104,21 @@ bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order,
                          [](const WriterEntry& a, const WriterEntry& b) { return a.headword < b.headword; });
     }
     return true;
+}
+
+void run_on_workers(std::size_t useful, const std::function<void()>& work)
+{
+    const std::size_t wanted =
+        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), MAX_WORKERS, useful});
+    std::vector<pthread_t> threads;
+    for (std::size_t i = 1; i < wanted; ++i) {
+        pthread_t thread;
+        // pthread_create says when a thread cannot start; std::thread would throw.
+        if (pthread_create(&thread, nullptr, run_work, const_cast<std::function<void()>*>(&work)) != 0)
+            break;
+        threads.push_back(thread);
+    }
+    work();
+    for (pthread_t thread : threads)
+        pthread_join(thread, nullptr);
 }

@@ -1,6 +1,6 @@
 // Pieces both dictionary writers share: numbers stored into the file being
-// built, entry naming in error messages, and the common checks and ordering
-// of entries.
+// built, entry naming in error messages, the common checks and ordering of
+// entries, and the threads that compress pieces side by side.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +30,11 @@ using EntryCheck = std::function<std::string(const WriterEntry&)>;
 // caller's list; then sorts by headword bytes (stable) unless keep_order.
 bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order, const EntryCheck& format_check,
                              std::string& error);
+
+// Runs `work` on the calling thread and on as many more as help, at most
+// `useful` in all (no more than the cores, up to MAX_WORKERS), and waits for
+// them. Each run shares the pieces out itself (an atomic counter), so the
+// result does not depend on how many ran; a thread that cannot start leaves
+// its share to the others.
+inline constexpr unsigned MAX_WORKERS = 8;
+void run_on_workers(std::size_t useful, const std::function<void()>& work);

@@ -20,13 +20,6 @@
 
 namespace {
 
-int usage_error(const std::string& reason)
-{
-    report_error(reason);
-    print_command_usage(*find_command("build"));
-    return EXIT_USAGE;
-}
-
 // The option's value as a count of `least` to `most` bytes, when given.
 bool read_byte_count(const ParsedOptions& parsed, const std::string& name, long least, long most, long& value,
                      std::string& error)
@@ -115,14 +108,14 @@ int run_build(int argc, char** argv)
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error))
-        return usage_error(error);
+        return usage_error("build", error);
     if (parsed.positionals.size() != 2)
-        return usage_error("build needs an INPUT word list and an OUTPUT file");
+        return usage_error("build", "build needs an INPUT word list and an OUTPUT file");
     const std::string& input = parsed.positionals[0];
     const std::string& output = parsed.positionals[1];
     BuildOptions options;
     if (!read_build_options(parsed, options, error))
-        return usage_error(error);
+        return usage_error("build", error);
 
     // Refused before the work, and checked again when the file is written.
     if (!check_output_file(output, {input}))

@@ -134,6 +134,13 @@ void print_command_usage(const Command& command)
     std::fprintf(stderr, "usage: kelmo-dict %s %s\n", command.name, command.synopsis);
 }
 
+int usage_error(std::string_view command, std::string_view reason)
+{
+    report_error(reason);
+    print_command_usage(*find_command(command));
+    return EXIT_USAGE;
+}
+
 void print_overview()
 {
     std::printf("usage: kelmo-dict COMMAND [ARGUMENTS]\n\nCommands:\n");

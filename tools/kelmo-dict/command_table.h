@@ -16,6 +16,9 @@ const Command* find_command(std::string_view name);
 void print_command_help(const Command& command);
 // The one-line usage, on standard error, after a usage error.
 void print_command_usage(const Command& command);
+// "kelmo-dict: reason" and the named command's usage on standard error;
+// returns EXIT_USAGE.
+int usage_error(std::string_view command, std::string_view reason);
 // The list of commands.
 void print_overview();
 // The manual page, in roff, from the same table.

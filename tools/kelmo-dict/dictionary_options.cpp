@@ -112,9 +112,15 @@ std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const Dicti
     // the reader has its own handle, so the answer cannot go stale between.
     HANDLE probe = CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
-        report_error(path, "in use by another program");
-        return nullptr;
+    if (probe == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            report_error(path, "in use by another program");
+            return nullptr;
+        }
+        // Only a failed probe needs the host's reason; what the host opens
+        // (a folder) is left to the reader's messages.
+        if (!check_readable(path))
+            return nullptr;
     }
     MessageBoxesToStderr messages(path);
     std::unique_ptr<Dictionary> dictionary =

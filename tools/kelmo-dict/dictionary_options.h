@@ -38,6 +38,7 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
 
 // Opens the file as the chosen reader, shared with other readers. The
 // readers' messages go to standard error naming the file; nullptr when the
-// reader rejected it, or when another program holds the file (one line
+// reader rejected it, when the host cannot open the file (its reason, as
+// check_readable says it), or when another program holds the file (one line
 // saying so, without the readers' messages).
 std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice);

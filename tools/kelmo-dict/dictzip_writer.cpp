@@ -1,11 +1,8 @@
 #include "kelmo-dict/dictzip_writer.h"
 
-#include <pthread.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <atomic>
-#include <thread>
 #include <vector>
 
 #include "dictionary/writer_support.h"
@@ -38,27 +35,6 @@ std::string deflate_piece(std::string_view data, int flush)
     return out;
 }
 
-// Chunks compress independently, so workers share them out; the output is
-// the same for any number of workers. A worker that cannot start leaves its
-// share to the others.
-struct ChunkWork {
-    std::string_view data;
-    std::vector<std::string>* pieces;
-    std::atomic<std::size_t> next{0};
-};
-
-void* compress_chunks(void* argument)
-{
-    auto& work = *static_cast<ChunkWork*>(argument);
-    for (std::size_t i; (i = work.next++) < work.pieces->size();) {
-        const std::size_t start = i * DICTZIP_CHUNK;
-        (*work.pieces)[i] = deflate_piece(work.data.substr(start, DICTZIP_CHUNK), Z_FULL_FLUSH);
-    }
-    return nullptr;
-}
-
-constexpr unsigned MAX_WORKERS = 8;
-
 }  // namespace
 
 bool write_dictzip(std::string_view data, std::string& out, std::string& error)
@@ -68,20 +44,14 @@ bool write_dictzip(std::string_view data, std::string& out, std::string& error)
         error = "too large for dictzip's chunk table";
         return false;
     }
+    // Chunks compress independently, so workers share them out; the output
+    // is the same for any number of workers.
     std::vector<std::string> pieces(chunks);
-    ChunkWork work{data, &pieces};
-    const std::size_t wanted =
-        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), MAX_WORKERS, chunks});
-    std::vector<pthread_t> threads;
-    for (std::size_t i = 1; i < wanted; ++i) {
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, compress_chunks, &work) != 0)
-            break;
-        threads.push_back(thread);
-    }
-    compress_chunks(&work);
-    for (pthread_t thread : threads)
-        pthread_join(thread, nullptr);
+    std::atomic<std::size_t> next{0};
+    run_on_workers(chunks, [&] {
+        for (std::size_t i; (i = next++) < chunks;)
+            pieces[i] = deflate_piece(data.substr(i * DICTZIP_CHUNK, DICTZIP_CHUNK), Z_FULL_FLUSH);
+    });
 
     const std::size_t extra = SUBFIELD_LEAD + 2 * chunks;
     out.assign(FIXED_HEADER + 2 + extra, '\0');

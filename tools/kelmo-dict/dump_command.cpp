@@ -19,13 +19,6 @@
 
 namespace {
 
-int usage_error(const std::string& reason)
-{
-    report_error(reason);
-    print_command_usage(*find_command("dump"));
-    return EXIT_USAGE;
-}
-
 // Lines go out in pieces of this size.
 constexpr std::size_t FLUSH_BYTES = 1 << 20;
 
@@ -38,9 +31,9 @@ int run_dump(int argc, char** argv)
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error))
-        return usage_error(error);
+        return usage_error("dump", error);
     if (parsed.positionals.size() != 1)
-        return usage_error("dump needs one dictionary FILE");
+        return usage_error("dump", "dump needs one dictionary FILE");
     const std::string& path = parsed.positionals[0];
     DictionaryChoice choice;
     MappedFile file;

@@ -23,13 +23,6 @@
 
 namespace {
 
-int usage_error(const std::string& reason)
-{
-    report_error(reason);
-    print_command_usage(*find_command("export"));
-    return EXIT_USAGE;
-}
-
 // StarDict readers take headwords of fewer bytes than this.
 constexpr std::size_t MAX_HEADWORD_BYTES = 256;
 
@@ -75,11 +68,11 @@ int run_export(int argc, char** argv)
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error))
-        return usage_error(error);
+        return usage_error("export", error);
     if (parsed.positionals.empty() || parsed.positionals[0] != "stardict")
-        return usage_error("export needs a target format: stardict");
+        return usage_error("export", "export needs a target format: stardict");
     if (parsed.positionals.size() != 3)
-        return usage_error("export stardict needs a dictionary FILE and a DIR");
+        return usage_error("export", "export stardict needs a dictionary FILE and a DIR");
     const std::string& path = parsed.positionals[1];
     const std::string& folder = parsed.positionals[2];
     DictionaryChoice choice;

@@ -19,13 +19,6 @@
 
 namespace {
 
-int usage_error(const std::string& reason)
-{
-    report_error(reason);
-    print_command_usage(*find_command("import"));
-    return EXIT_USAGE;
-}
-
 bool import_source(const std::vector<std::string>& arguments, std::string& word_list, ImportCounts& counts,
                    ProgressLine& progress, int& status)
 {
@@ -35,7 +28,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
     const std::string& kind = arguments[0];
     if (kind == "edict") {
         if (arguments.size() != 2) {
-            status = usage_error("import edict needs one FILE");
+            status = usage_error("import", "import edict needs one FILE");
             return false;
         }
         const int fd = open_host_file(arguments[1]);
@@ -54,7 +47,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
     }
     if (kind == "dictd") {
         if (arguments.size() != 3) {
-            status = usage_error("import dictd needs an INDEX and a DICT file");
+            status = usage_error("import", "import dictd needs an INDEX and a DICT file");
             return false;
         }
         std::string index, packed, data, error;
@@ -67,7 +60,7 @@ bool import_source(const std::vector<std::string>& arguments, std::string& word_
         counts = import_dictd(index, data, word_list, report);
         return true;
     }
-    status = usage_error("unknown source '" + shown_input(kind) + "' (edict or dictd)");
+    status = usage_error("import", "unknown source '" + shown_input(kind) + "' (edict or dictd)");
     return false;
 }
 
@@ -78,9 +71,9 @@ int run_import(int argc, char** argv)
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, {{"output", true}, {"quiet", false}}, parsed, error))
-        return usage_error(error);
+        return usage_error("import", error);
     if (parsed.positionals.empty())
-        return usage_error("import needs a source: edict or dictd");
+        return usage_error("import", "import needs a source: edict or dictd");
 
     const auto output = parsed.value("output");
     const std::vector<std::string> sources(parsed.positionals.begin() + 1, parsed.positionals.end());

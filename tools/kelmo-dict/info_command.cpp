@@ -21,13 +21,6 @@
 
 namespace {
 
-int usage_error(const std::string& reason)
-{
-    report_error(reason);
-    print_command_usage(*find_command("info"));
-    return EXIT_USAGE;
-}
-
 // Fields in the order they are shown; numbers stay numbers in JSON.
 struct Field {
     std::string key;
@@ -221,9 +214,9 @@ int run_info(int argc, char** argv)
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, {{"json", false}, {"count", false}}, parsed, error))
-        return usage_error(error);
+        return usage_error("info", error);
     if (parsed.positionals.size() != 1)
-        return usage_error("info needs one dictionary FILE");
+        return usage_error("info", "info needs one dictionary FILE");
     const std::string& path = parsed.positionals[0];
     MappedFile file;
     if (!file.open(path, error)) {

@@ -78,22 +78,15 @@ bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer)
 
 int run_lookup(int argc, char** argv)
 {
-    const Command& command = *find_command("lookup");
     std::vector<OptionSpec> specs = {{"page", false}, {"raw", false}, {"json", false}, {"stdin", false}};
     add_dictionary_option_specs(specs);
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, specs, parsed, error)) {
-        report_error(error);
-        print_command_usage(command);
-        return EXIT_USAGE;
-    }
+    if (!parse_options(argc, argv, 1, specs, parsed, error))
+        return usage_error("lookup", error);
     const bool from_stdin = parsed.has("stdin");
-    if (parsed.positionals.empty() || (parsed.positionals.size() < 2 && !from_stdin)) {
-        report_error("lookup needs a FILE and at least one WORD (or --stdin)");
-        print_command_usage(command);
-        return EXIT_USAGE;
-    }
+    if (parsed.positionals.empty() || (parsed.positionals.size() < 2 && !from_stdin))
+        return usage_error("lookup", "lookup needs a FILE and at least one WORD (or --stdin)");
     if (parsed.has("raw") && parsed.has("json")) {
         report_error("--raw and --json cannot be combined");
         return EXIT_USAGE;
@@ -104,8 +97,6 @@ int run_lookup(int argc, char** argv)
         report_error(error);
         return EXIT_USAGE;
     }
-    if (!check_readable(path))
-        return EXIT_USAGE;
     std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
     if (!dictionary)
         return EXIT_USAGE;

@@ -14,7 +14,6 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    bool is_shown() const { return shown_; }
     void update(std::uint64_t entries, std::uint64_t done, std::uint64_t total);
     // Clears the line, so messages that follow start on a clean one.
     void finish();

@@ -37,18 +37,15 @@ std::string settings_file()
 bool parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs, std::size_t positionals,
                    ParsedOptions& parsed)
 {
-    const Command& command = *find_command(name);
     specs.push_back({"data-dir", true});
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error)) {
-        report_error(error);
-        print_command_usage(command);
+        usage_error(name, error);
         return false;
     }
     if (parsed.positionals.size() != positionals) {
-        report_error(std::string(name) + " takes " + std::to_string(positionals) + " argument" +
-                     (positionals == 1 ? "" : "s") + ", not " + std::to_string(parsed.positionals.size()));
-        print_command_usage(command);
+        usage_error(name, std::string(name) + " takes " + std::to_string(positionals) + " argument" +
+                              (positionals == 1 ? "" : "s") + ", not " + std::to_string(parsed.positionals.size()));
         return false;
     }
     return true;
