@@ -4,7 +4,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi_api.h"
 #include "platform/user/windows.h"
-#include "settings/font_fields.h"
+#include "settings/record_fields.h"
 #include "settings/settings.h"
 #include "views/nav_bar_icon.h"
 
@@ -37,7 +37,6 @@ void replace_font(HWND control, HFONT& current, const LOGFONTW& wanted)
 void apply_settings(MainFrame& frame)
 {
     Settings settings;
-    const SettingsRecord& record = settings.record;
     copy_font_fields_out(settings, frame);
 
     replace_font(frame.search_box.window, frame.search_box.font,
@@ -45,11 +44,7 @@ void apply_settings(MainFrame& frame)
     replace_font(frame.result_view.window, frame.result_view.font,
                  view_font(frame.result_font_size, frame.result_font_name));
 
-    frame.nav_icon_enabled = record.nav_icon_enabled;
-    frame.icon_position = record.icon_position;
-    frame.viewer_support = record.viewer_support;
-    frame.quick_check = record.quick_check;
-    frame.quick_paste = record.quick_paste;
+    copy_option_fields_out(settings, frame);
 
     // While the Settings object still holds Setting.dat, as every step here.
     update_nav_icon(frame);

@@ -18,40 +18,22 @@ int selection(HWND dialog, int box)
     return static_cast<int>(SendDlgItemMessageW(dialog, box, CB_GETCURSEL, 0, 0));
 }
 
-void press_ok(HWND dialog, AddDictionaryDialog& adding)
+void start(HWND dialog, AddDictionaryDialog& adding)
 {
-    {
-        Settings settings;
-        const int free_slot = first_free_slot(settings);
-        if (free_slot >= 0) {
-            adding.read_controls(dialog);
-            settings.set_slot(adding.slot, free_slot);
-            settings.save();
-        } else {
-            MessageBoxW(nullptr, NO_FREE_SLOT_TEXT, u"Error", MB_ICONERROR | MB_OK);
-        }
-    }
-    EndDialog(dialog, IDOK);
+    adding.init_controls(dialog);
 }
 
-INT_PTR add_dictionary_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+void press_ok(HWND dialog, AddDictionaryDialog& adding)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        keep_dialog_data(dialog, lparam);
-        reinterpret_cast<AddDictionaryDialog*>(lparam)->init_controls(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wparam)) {
-        case IDOK:
-            if (AddDictionaryDialog* adding = dialog_data<AddDictionaryDialog>(dialog))
-                press_ok(dialog, *adding);
-            return TRUE;
-        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-        default: return FALSE;
-        }
-    default: return FALSE;
+    Settings settings;
+    const int free_slot = first_free_slot(settings);
+    if (free_slot < 0) {
+        MessageBoxW(nullptr, NO_FREE_SLOT_TEXT, u"Error", MB_ICONERROR | MB_OK);
+        return;
     }
+    adding.read_controls(dialog);
+    settings.set_slot(adding.slot, free_slot);
+    settings.save();
 }
 
 }  // namespace
@@ -60,7 +42,9 @@ int AddDictionaryDialog::run(HWND owner_window, HINSTANCE instance, const WCHAR*
 {
     owner = owner_window;
     wide_copy(file_path, SLOT_PATH_UNITS, path);
-    run_dialog_template(owner, instance, IDD_ADD_DICTIONARY, add_dictionary_procedure, reinterpret_cast<LPARAM>(this));
+    run_dialog_template(owner, instance, IDD_ADD_DICTIONARY,
+                        ok_cancel_dialog_procedure<AddDictionaryDialog, start, press_ok>,
+                        reinterpret_cast<LPARAM>(this));
     return 1;
 }
 

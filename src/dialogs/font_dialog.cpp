@@ -4,7 +4,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi_api.h"
 #include "resources/resource_ids.h"
-#include "settings/font_fields.h"
+#include "settings/record_fields.h"
 
 const WCHAR* const FONT_SIZE_TEXTS[FONT_SIZE_COUNT] = {u"5",  u"6",  u"7",  u"8",  u"9",  u"10",
                                                        u"11", u"12", u"14", u"16", u"20", u"24"};
@@ -18,45 +18,20 @@ int collect_family(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM data)
     return reinterpret_cast<FontDialog*>(data)->add_family(font->lfFaceName);
 }
 
-void start(HWND dialog, LPARAM data)
+void start(HWND dialog, FontDialog& fonts)
 {
     Settings settings;
-    keep_dialog_data(dialog, data);
-    auto* fonts = reinterpret_cast<FontDialog*>(data);
-    copy_font_fields_out(settings, *fonts);
-    fonts->init_controls(dialog);
+    copy_font_fields_out(settings, fonts);
+    fonts.init_controls(dialog);
 }
 
+// Selection changes are read only here.
 void press_ok(HWND dialog, FontDialog& fonts)
 {
     Settings settings;
     fonts.read_controls(dialog);
-    SettingsRecord& record = settings.record;
-    record.index_font_size = fonts.index_font_size;
-    settings.set_index_font_name(fonts.index_font_name);
-    record.result_font_size = fonts.result_font_size;
-    settings.set_result_font_name(fonts.result_font_name);
-    record.quick_font_size = fonts.quick_font_size;
-    settings.set_quick_font_name(fonts.quick_font_name);
+    copy_font_fields_in(fonts, settings);
     settings.save();
-    EndDialog(dialog, IDOK);
-}
-
-INT_PTR font_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    switch (message) {
-    case WM_INITDIALOG: start(dialog, lparam); return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wparam)) {
-        case IDOK:
-            if (FontDialog* fonts = dialog_data<FontDialog>(dialog))
-                press_ok(dialog, *fonts);
-            return TRUE;
-        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-        default: return FALSE;  // selection changes are read only at OK
-        }
-    default: return FALSE;
-    }
 }
 
 // Chooses the list's entry that reads as `size`, if there is one.
@@ -88,7 +63,8 @@ std::int32_t read_size(HWND dialog, int box)
 
 int FontDialog::run(HWND owner, HINSTANCE instance)
 {
-    run_dialog_template(owner, instance, IDD_FONT, font_dialog_procedure, reinterpret_cast<LPARAM>(this));
+    run_dialog_template(owner, instance, IDD_FONT, ok_cancel_dialog_procedure<FontDialog, start, press_ok>,
+                        reinterpret_cast<LPARAM>(this));
     return 1;
 }
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "resources/resource_ids.h"
-#include "settings/settings.h"
+#include "settings/record_fields.h"
 
 namespace {
 
@@ -10,32 +10,19 @@ namespace {
 constexpr int DEPENDENT_CONTROLS[] = {IDC_VIEWER_SUPPORT, IDC_QUICK_PASTE, IDC_NAVIGATION_GROUP, IDC_QUICK_CHECK,
                                       IDC_ICON_POSITION};
 
-void start(HWND dialog, LPARAM data)
+void start(HWND dialog, OptionDialog& options)
 {
     Settings settings;
-    keep_dialog_data(dialog, data);
-    auto* options = reinterpret_cast<OptionDialog*>(data);
-    const SettingsRecord& record = settings.record;
-    options->nav_icon_enabled = record.nav_icon_enabled;
-    options->viewer_support = record.viewer_support;
-    options->quick_paste = record.quick_paste;
-    options->quick_check = record.quick_check;
-    options->icon_position = record.icon_position;
-    options->init_controls(dialog);
+    copy_option_fields_out(settings, options);
+    options.init_controls(dialog);
 }
 
 void press_ok(HWND dialog, OptionDialog& options)
 {
     Settings settings;
     options.read_controls(dialog);
-    SettingsRecord& record = settings.record;
-    record.nav_icon_enabled = options.nav_icon_enabled;
-    record.viewer_support = options.viewer_support;
-    record.quick_paste = options.quick_paste;
-    record.quick_check = options.quick_check;
-    record.icon_position = options.icon_position;
+    copy_option_fields_in(options, settings);
     settings.save();
-    EndDialog(dialog, IDOK);
 }
 
 std::int32_t checked(HWND dialog, int box)
@@ -50,27 +37,14 @@ void set_check(HWND dialog, int box, std::int32_t value)
 
 INT_PTR option_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_INITDIALOG) {
-        start(dialog, lparam);
-        return TRUE;
+    if (message != WM_COMMAND || LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)
+        return ok_cancel_dialog_procedure<OptionDialog, start, press_ok>(dialog, message, wparam, lparam);
+    // Any click or edit: follow the icon's box.
+    if (OptionDialog* options = dialog_data<OptionDialog>(dialog)) {
+        options->nav_icon_enabled = checked(dialog, IDC_NAV_ICON);
+        options->update_enabling(dialog);
     }
-    if (message != WM_COMMAND)
-        return FALSE;
-    OptionDialog* options = dialog_data<OptionDialog>(dialog);
-    switch (LOWORD(wparam)) {
-    case IDOK:
-        if (options != nullptr)
-            press_ok(dialog, *options);
-        return TRUE;
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-    default:
-        // Any click or edit: follow the icon's box.
-        if (options != nullptr) {
-            options->nav_icon_enabled = checked(dialog, IDC_NAV_ICON);
-            options->update_enabling(dialog);
-        }
-        return TRUE;
-    }
+    return TRUE;
 }
 
 }  // namespace

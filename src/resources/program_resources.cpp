@@ -97,12 +97,6 @@ const std::vector<ResourceEntry>& resource_table()
 
 }  // namespace
 
-const ResourceEntry* program_resource_table(std::size_t& count)
-{
-    count = resource_table().size();
-    return resource_table().data();
-}
-
 HINSTANCE register_program_resources()
 {
     static HINSTANCE instance = register_resource_module(resource_table().data(), resource_table().size());

@@ -3,12 +3,7 @@
 // templates 1008, 1010, 1012 and 1019.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/user/resource_api.h"
-
-// The table itself, for tests that read the resources' bytes.
-const ResourceEntry* program_resource_table(std::size_t& count);
 
 // Registers the table with the platform once and returns the program's
 // instance; later calls return the same instance.

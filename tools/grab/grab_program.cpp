@@ -16,16 +16,25 @@
 #include <cstdio>
 #include <string>
 
+#include "app/dictionary_menu.h"
 #include "app/main_frame.h"
 #include "app/main_window.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/wide_string.h"
-#include "platform/shell/shell_api.h"
 #include "platform/testing/testing.h"
 #include "platform/user/windows.h"
 #include "resources/program_resources.h"
+#include "resources/resource_ids.h"
 
 namespace {
+
+bool save_png(const QPixmap& shot, const std::string& out_dir, const char* name)
+{
+    std::string path = out_dir + "/" + name;
+    bool written = shot.save(QString::fromStdString(path), "PNG");
+    std::printf("%s %s\n", written ? "wrote" : "could not write", path.c_str());
+    return written;
+}
 
 bool grab(const std::string& out_dir, const char* name)
 {
@@ -47,11 +56,8 @@ bool grab_with_popup(const std::string& out_dir, const char* name)
     if (device == nullptr)
         return grab(out_dir, name);
     QRect area(device->mapToGlobal(QPoint(0, 0)), device->size());
-    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    std::string path = out_dir + "/" + name;
-    bool written = shot.save(QString::fromStdString(path), "PNG");
-    std::printf("%s %s\n", written ? "wrote" : "could not write", path.c_str());
-    return written;
+    return save_png(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()),
+                    out_dir, name);
 }
 
 QPushButton* bar_button(const char* text)
@@ -114,12 +120,8 @@ int main(int argc, char** argv)
             dict->click();
 
         // The same popup opened against the right edge moves left to stay on the screen.
-        TBBUTTONINFOW info{};
-        info.cbSize = TBBUTTONINFOW_HANDHELD_SIZE;
-        info.dwMask = TBIF_LPARAM;
-        SendMessageW(frame.menu_bar, TB_GETBUTTONINFOW, 1011, reinterpret_cast<LPARAM>(&info));
         grab_when_popup_opens(ok, out_dir, "dict-menu-right-edge.png");
-        TrackPopupMenuEx(reinterpret_cast<HMENU>(info.lParam), 0, 236, 120, frame.main_window, nullptr);
+        TrackPopupMenuEx(find_dictionary_popup(frame), 0, 236, 120, frame.main_window, nullptr);
 
         grab_when_popup_opens(ok, out_dir, "help-menu.png");
         if (QPushButton* help = bar_button("HELP"))
@@ -139,19 +141,15 @@ int main(int argc, char** argv)
                 if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && button->text() == "Cancel")
                     button->click();
         });
-        SendMessageW(frame.main_window, WM_COMMAND, 2009, 0);
+        SendMessageW(frame.main_window, WM_COMMAND, CMD_DELETE_DICTIONARY, 0);
 
         // DICT > Add opens the desktop's file dialog: the whole desktop is grabbed.
         QTimer::singleShot(600, [&] {
-            QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-            std::string path = out_dir + "/open-file.png";
-            const bool written = shot.save(QString::fromStdString(path), "PNG");
-            std::printf("%s %s\n", written ? "wrote" : "could not write", path.c_str());
-            ok &= written;
+            ok &= save_png(QGuiApplication::primaryScreen()->grabWindow(0), out_dir, "open-file.png");
             if (QWidget* dialog = QApplication::activeModalWidget())
                 dialog->close();
         });
-        SendMessageW(frame.main_window, WM_COMMAND, 2008, 0);
+        SendMessageW(frame.main_window, WM_COMMAND, CMD_ADD_DICTIONARY, 0);
     }
     stop_platform();
     return ok ? 0 : 1;
