@@ -117,6 +117,12 @@ int open_flags(DWORD access, DWORD disposition)
     }
 }
 
+// The host path of a program path the caller has checked for null.
+std::string host_path_of(LPCWSTR path)
+{
+    return host_path(std::u16string_view(path, wide_length(path)));
+}
+
 int robust_open(const char* path, int flags)
 {
     int fd;
@@ -136,7 +142,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
     int flags = open_flags(access, disposition);
     if (flags < 0)
         return failed_open(ERROR_INVALID_PARAMETER);
-    std::string host = host_path(std::u16string_view(path, wide_length(path)));
+    std::string host = host_path_of(path);
     // Truncation must wait until the lock is held, or a refused opener would
     // still have destroyed the holder's file.
     bool truncate = (flags & O_TRUNC) != 0;
@@ -305,8 +311,8 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags)
 {
     if (existing == nullptr || new_name == nullptr)
         return FALSE;
-    std::string from = host_path(std::u16string_view(existing, wide_length(existing)));
-    std::string to = host_path(std::u16string_view(new_name, wide_length(new_name)));
+    std::string from = host_path_of(existing);
+    std::string to = host_path_of(new_name);
     struct stat info {};
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && ::lstat(to.c_str(), &info) == 0)
         return FALSE;
@@ -325,11 +331,11 @@ BOOL replace_file_through_handle(LPCWSTR path, HANDLE replacement, LPCWSTR sibli
         return FALSE;
     FileReplacement file;
     file.fd = object->fd;
-    file.path = host_path(std::u16string_view(sibling, wide_length(sibling)));
+    file.path = host_path_of(sibling);
     file.keep_open = true;
     file.before_rename = before_rename;
-    const ReplaceResult result = replace_file_whole(host_path(std::u16string_view(path, wide_length(path))), file,
-                                                    std::string_view(static_cast<const char*>(bytes), count));
+    const ReplaceResult result =
+        replace_file_whole(host_path_of(path), file, std::string_view(static_cast<const char*>(bytes), count));
     return result.failed == ReplaceStep::none ? TRUE : FALSE;
 }
 
@@ -337,7 +343,7 @@ BOOL DeleteFileW(LPCWSTR path)
 {
     if (path == nullptr)
         return FALSE;
-    std::string host = host_path(std::u16string_view(path, wide_length(path)));
+    std::string host = host_path_of(path);
     return ::unlink(host.c_str()) == 0 ? TRUE : FALSE;
 }
 
@@ -345,8 +351,8 @@ BOOL CreateHardLinkW(LPCWSTR new_name, LPCWSTR existing, LPSECURITY_ATTRIBUTES)
 {
     if (existing == nullptr || new_name == nullptr)
         return FALSE;
-    std::string from = host_path(std::u16string_view(existing, wide_length(existing)));
-    std::string to = host_path(std::u16string_view(new_name, wide_length(new_name)));
+    std::string from = host_path_of(existing);
+    std::string to = host_path_of(new_name);
     return ::link(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
 }
 
