@@ -140,6 +140,9 @@ private:
     bool is_of_this_process(HWND window) const;
     bool is_published(HWND window) const;
 
+    // Adds `fd` to the epoll set, to be read when it is readable.
+    bool watch(int fd);
+
     // Serving: connections other processes opened to us.
     void accept_connections();
     bool make_room();
@@ -206,10 +209,7 @@ bool Station::Impl::listen()
     listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (epoll_fd_ < 0 || timer_fd_ < 0 || listen_fd_ < 0)
         return false;
-    epoll_event timer_event{};
-    timer_event.events = EPOLLIN;
-    timer_event.data.fd = timer_fd_;
-    if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, timer_fd_, &timer_event) != 0)
+    if (!watch(timer_fd_))
         return false;
     // Bound aside and renamed into place once listening, so that a peer never
     // takes a live socket that is not listening yet for a stale one.
@@ -222,10 +222,15 @@ bool Station::Impl::listen()
         listen_fd_ = -1;
         return false;
     }
+    return watch(listen_fd_);
+}
+
+bool Station::Impl::watch(int fd)
+{
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.fd = listen_fd_;
-    return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, listen_fd_, &event) == 0;
+    event.data.fd = fd;
+    return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 bool Station::Impl::is_of_this_process(HWND window) const
@@ -323,10 +328,7 @@ void Station::Impl::accept_connections()
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         connection->deadline = deadline_after(FIRST_FRAME_TIMEOUT_MS);
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = fd;
-        if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) != 0) {
+        if (!watch(fd)) {
             ::close(fd);
             continue;
         }
@@ -353,14 +355,10 @@ void Station::Impl::close_connection(Connection& connection)
 void Station::Impl::set_busy(Connection& connection, bool busy)
 {
     connection.busy = busy;
-    if (busy) {
+    if (busy)
         ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, connection.fd, nullptr);
-    } else {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = connection.fd;
-        ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, connection.fd, &event);
-    }
+    else
+        watch(connection.fd);
 }
 
 void Station::Impl::serve(Connection& connection)
