@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/base/file_identity.h"
 #include "platform/base/file_replace.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/share_lock.h"
@@ -169,7 +170,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
             return failed_open(locked == ShareLockResult::refused ? ERROR_SHARING_VIOLATION : ERROR_GEN_FAILURE);
         }
         struct stat named {};
-        if (::stat(host.c_str(), &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
+        if (::stat(host.c_str(), &named) != 0 || !same_file(named, info)) {
             release_share_lock(lock);
             ::close(fd);
             fd = -1;
@@ -373,7 +374,7 @@ DWORD GetFinalPathNameByHandleW(HANDLE handle, LPWSTR path, DWORD capacity, DWOR
     struct stat named {};
     struct stat held {};
     if (::stat(utf16_to_utf8(wide).c_str(), &named) != 0 || ::fstat(object->fd, &held) != 0 ||
-        named.st_dev != held.st_dev || named.st_ino != held.st_ino || wide.size() >= capacity)
+        !same_file(named, held) || wide.size() >= capacity)
         return 0;
     wide_copy(path, capacity, wide.c_str());
     return static_cast<DWORD>(wide.size());

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/file_identity.h"
 #include "platform/station/foreground_record.h"
 #include "platform/station/peer_credentials.h"
 #include "platform/station/station_folder.h"
@@ -81,8 +82,7 @@ bool socket_address(const std::string& path, sockaddr_un& address)
 bool remove_stale_socket(const std::string& path, const struct stat& seen)
 {
     struct stat now;
-    return ::lstat(path.c_str(), &now) == 0 && now.st_ino == seen.st_ino && now.st_dev == seen.st_dev &&
-           ::unlink(path.c_str()) == 0;
+    return ::lstat(path.c_str(), &now) == 0 && same_file(now, seen) && ::unlink(path.c_str()) == 0;
 }
 
 std::optional<std::u16string_view> text_or_any(const WCHAR* text)
