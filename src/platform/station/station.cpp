@@ -751,12 +751,6 @@ void Station::set_title(HWND window, const WCHAR* title)
     impl_->registry_changed();
 }
 
-void Station::set_first_child(HWND window, HWND first_child)
-{
-    impl_->registry().set_first_child(window, first_child);
-    impl_->registry_changed();
-}
-
 void Station::withdraw(HWND window)
 {
     impl_->withdraw(window);
