@@ -1,4 +1,4 @@
-// Checked "offset + length" and a cursor over bytes that came from a file.
+// A cursor over bytes that came from a file.
 //
 // Guarantees: nothing here reads outside the range it was given. A failed
 // consume_* returns false and leaves the cursor where it was, so a caller can
@@ -14,16 +14,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-// True when [offset, offset + length) lies within [0, limit), without
-// wrapping; `end` then receives offset + length.
-inline bool range_end(std::uint64_t offset, std::uint64_t length, std::uint64_t limit, std::uint64_t& end)
-{
-    if (offset > limit || length > limit - offset)
-        return false;
-    end = offset + length;
-    return true;
-}
 
 class ByteCursor {
 public:
@@ -43,8 +33,6 @@ public:
     }
     bool consume_u16le(std::uint16_t& value) { return consume(value, 2, load_u16le); }
     bool consume_u32le(std::uint32_t& value) { return consume(value, 4, load_u32le); }
-    bool consume_u16be(std::uint16_t& value) { return consume(value, 2, load_u16be); }
-    bool consume_u32be(std::uint32_t& value) { return consume(value, 4, load_u32be); }
 
     bool skip(std::size_t count)
     {

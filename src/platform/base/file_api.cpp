@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/base/file_identity.h"
 #include "platform/base/file_replace.h"
 #include "platform/base/install_folder.h"
 #include "platform/base/share_lock.h"
@@ -117,6 +118,12 @@ int open_flags(DWORD access, DWORD disposition)
     }
 }
 
+// The host path of a program path the caller has checked for null.
+std::string host_path_of(LPCWSTR path)
+{
+    return host_path(std::u16string_view(path, wide_length(path)));
+}
+
 int robust_open(const char* path, int flags)
 {
     int fd;
@@ -136,7 +143,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
     int flags = open_flags(access, disposition);
     if (flags < 0)
         return failed_open(ERROR_INVALID_PARAMETER);
-    std::string host = host_path(std::u16string_view(path, wide_length(path)));
+    std::string host = host_path_of(path);
     // Truncation must wait until the lock is held, or a refused opener would
     // still have destroyed the holder's file.
     bool truncate = (flags & O_TRUNC) != 0;
@@ -163,7 +170,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
             return failed_open(locked == ShareLockResult::refused ? ERROR_SHARING_VIOLATION : ERROR_GEN_FAILURE);
         }
         struct stat named {};
-        if (::stat(host.c_str(), &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
+        if (::stat(host.c_str(), &named) != 0 || !same_file(named, info)) {
             release_share_lock(lock);
             ::close(fd);
             fd = -1;
@@ -305,8 +312,8 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags)
 {
     if (existing == nullptr || new_name == nullptr)
         return FALSE;
-    std::string from = host_path(std::u16string_view(existing, wide_length(existing)));
-    std::string to = host_path(std::u16string_view(new_name, wide_length(new_name)));
+    std::string from = host_path_of(existing);
+    std::string to = host_path_of(new_name);
     struct stat info {};
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && ::lstat(to.c_str(), &info) == 0)
         return FALSE;
@@ -325,11 +332,11 @@ BOOL replace_file_through_handle(LPCWSTR path, HANDLE replacement, LPCWSTR sibli
         return FALSE;
     FileReplacement file;
     file.fd = object->fd;
-    file.path = host_path(std::u16string_view(sibling, wide_length(sibling)));
+    file.path = host_path_of(sibling);
     file.keep_open = true;
     file.before_rename = before_rename;
-    const ReplaceResult result = replace_file_whole(host_path(std::u16string_view(path, wide_length(path))), file,
-                                                    std::string_view(static_cast<const char*>(bytes), count));
+    const ReplaceResult result =
+        replace_file_whole(host_path_of(path), file, std::string_view(static_cast<const char*>(bytes), count));
     return result.failed == ReplaceStep::none ? TRUE : FALSE;
 }
 
@@ -337,7 +344,7 @@ BOOL DeleteFileW(LPCWSTR path)
 {
     if (path == nullptr)
         return FALSE;
-    std::string host = host_path(std::u16string_view(path, wide_length(path)));
+    std::string host = host_path_of(path);
     return ::unlink(host.c_str()) == 0 ? TRUE : FALSE;
 }
 
@@ -345,8 +352,8 @@ BOOL CreateHardLinkW(LPCWSTR new_name, LPCWSTR existing, LPSECURITY_ATTRIBUTES)
 {
     if (existing == nullptr || new_name == nullptr)
         return FALSE;
-    std::string from = host_path(std::u16string_view(existing, wide_length(existing)));
-    std::string to = host_path(std::u16string_view(new_name, wide_length(new_name)));
+    std::string from = host_path_of(existing);
+    std::string to = host_path_of(new_name);
     return ::link(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
 }
 
@@ -367,7 +374,7 @@ DWORD GetFinalPathNameByHandleW(HANDLE handle, LPWSTR path, DWORD capacity, DWOR
     struct stat named {};
     struct stat held {};
     if (::stat(utf16_to_utf8(wide).c_str(), &named) != 0 || ::fstat(object->fd, &held) != 0 ||
-        named.st_dev != held.st_dev || named.st_ino != held.st_ino || wide.size() >= capacity)
+        !same_file(named, held) || wide.size() >= capacity)
         return 0;
     wide_copy(path, capacity, wide.c_str());
     return static_cast<DWORD>(wide.size());

@@ -21,6 +21,20 @@ int write_all(int fd, std::string_view bytes)
     return 0;
 }
 
+// Drops the replacement after a failed step: closed unless the caller keeps
+// it, and its name taken away.
+ReplaceResult abandon(FileReplacement& replacement, ReplaceStep step, int error)
+{
+    if (!replacement.keep_open && replacement.fd >= 0)
+        ::close(replacement.fd);
+    replacement.fd = -1;
+    ::unlink(replacement.path.c_str());
+    ReplaceResult result;
+    result.failed = step;
+    result.error = error;
+    return result;
+}
+
 int flush(int fd)
 {
     int rc;
@@ -58,30 +72,21 @@ int write_to_replacement(const FileReplacement& replacement, std::string_view by
 
 ReplaceResult complete_replacement(const std::string& target, FileReplacement& replacement)
 {
-    ReplaceResult result;
-    auto fail = [&](ReplaceStep step, int error) {
-        if (!replacement.keep_open && replacement.fd >= 0)
-            ::close(replacement.fd);
-        replacement.fd = -1;
-        ::unlink(replacement.path.c_str());
-        result.failed = step;
-        result.error = error;
-        return result;
-    };
     if (replacement.durable) {
         if (int error = flush(replacement.fd); error != 0)
-            return fail(ReplaceStep::flush, error);
+            return abandon(replacement, ReplaceStep::flush, error);
     }
     if (!replacement.keep_open) {
         const int fd = replacement.fd;
         replacement.fd = -1;
         if (::close(fd) != 0)
-            return fail(ReplaceStep::close, errno);
+            return abandon(replacement, ReplaceStep::close, errno);
     }
     if (replacement.before_rename && !replacement.before_rename())
-        return fail(ReplaceStep::prepare, 0);
+        return abandon(replacement, ReplaceStep::prepare, 0);
     if (::rename(replacement.path.c_str(), target.c_str()) != 0)
-        return fail(ReplaceStep::rename, errno);
+        return abandon(replacement, ReplaceStep::rename, errno);
+    ReplaceResult result;
     if (replacement.durable) {
         if (int error = flush_folder_of(target); error != 0) {
             result.failed = ReplaceStep::flush_folder;
@@ -93,15 +98,7 @@ ReplaceResult complete_replacement(const std::string& target, FileReplacement& r
 
 ReplaceResult replace_file_whole(const std::string& target, FileReplacement& replacement, std::string_view bytes)
 {
-    if (int error = write_to_replacement(replacement, bytes); error != 0) {
-        if (!replacement.keep_open && replacement.fd >= 0)
-            ::close(replacement.fd);
-        replacement.fd = -1;
-        ::unlink(replacement.path.c_str());
-        ReplaceResult result;
-        result.failed = ReplaceStep::write;
-        result.error = error;
-        return result;
-    }
+    if (int error = write_to_replacement(replacement, bytes); error != 0)
+        return abandon(replacement, ReplaceStep::write, error);
     return complete_replacement(target, replacement);
 }

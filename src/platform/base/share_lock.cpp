@@ -9,6 +9,7 @@
 
 #include <thread>
 
+#include "platform/base/file_identity.h"
 #include "platform/base/runtime_folder.h"
 
 namespace {
@@ -43,8 +44,7 @@ bool names_file(const std::string& path, int fd)
 {
     struct stat named {};
     struct stat held {};
-    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
-           named.st_ino == held.st_ino;
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && same_file(named, held);
 }
 
 // A last holder on its way out holds the lock file exclusively for a moment

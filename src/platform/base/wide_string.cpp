@@ -21,6 +21,13 @@ int wide_compare(const WCHAR* a, const WCHAR* b)
     return static_cast<int>(*a) - static_cast<int>(*b);
 }
 
+bool wide_equal_ignoring_case(std::u16string_view a, std::u16string_view b)
+{
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&upper](char16_t x, char16_t y) { return upper(x) == upper(y); });
+}
+
 std::size_t wide_copy(WCHAR* dst, std::size_t capacity, const WCHAR* src)
 {
     if (capacity == 0)

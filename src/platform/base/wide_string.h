@@ -13,6 +13,9 @@
 std::size_t wide_length(const WCHAR* text);
 // Code-unit order, like wcscmp: negative, zero or positive.
 int wide_compare(const WCHAR* a, const WCHAR* b);
+// Equal but for the case of the letters A to Z, as names of window classes
+// and resources compare.
+bool wide_equal_ignoring_case(std::u16string_view a, std::u16string_view b);
 // Copies at most capacity - 1 units and a NUL; returns the units copied.
 std::size_t wide_copy(WCHAR* dst, std::size_t capacity, const WCHAR* src);
 // Formats a format holding at most "%s" and "%d" directives (and "%%").

@@ -50,8 +50,3 @@ void stop_platform()
         DestroyWindow(handle);
     delete_doomed_widgets();
 }
-
-bool is_platform_started()
-{
-    return application() != nullptr;
-}

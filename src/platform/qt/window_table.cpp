@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/base/wide_string.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/desktop.h"
 #include "platform/qt/gdi_objects.h"
@@ -32,20 +33,6 @@ Table& table()
 {
     static Table instance;
     return instance;
-}
-
-char16_t fold(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool same_name(const std::u16string& a, const WCHAR* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size(); ++i)
-        if (b[i] == 0 || fold(a[i]) != fold(b[i]))
-            return false;
-    return b[i] == 0;
 }
 
 // Own windows paint their class background; built-in controls paint themselves.
@@ -152,7 +139,7 @@ const WindowClass* find_class(const WCHAR* name)
     if (name == nullptr)
         return nullptr;
     for (const WindowClass& c : table().classes)
-        if (same_name(c.name, name))
+        if (wide_equal_ignoring_case(c.name, name))
             return &c;
     return nullptr;
 }
@@ -467,7 +454,7 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR title)
         Window* window = find_window(handle);
         if (window == nullptr)
             continue;
-        if (!any_class && !same_name(window->window_class->name, class_name))
+        if (!any_class && !wide_equal_ignoring_case(window->window_class->name, class_name))
             continue;
         if (!any_title && window->text != std::u16string_view(title))
             continue;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/file_identity.h"
 #include "platform/station/foreground_record.h"
 #include "platform/station/peer_credentials.h"
 #include "platform/station/station_folder.h"
@@ -81,8 +82,7 @@ bool socket_address(const std::string& path, sockaddr_un& address)
 bool remove_stale_socket(const std::string& path, const struct stat& seen)
 {
     struct stat now;
-    return ::lstat(path.c_str(), &now) == 0 && now.st_ino == seen.st_ino && now.st_dev == seen.st_dev &&
-           ::unlink(path.c_str()) == 0;
+    return ::lstat(path.c_str(), &now) == 0 && same_file(now, seen) && ::unlink(path.c_str()) == 0;
 }
 
 std::optional<std::u16string_view> text_or_any(const WCHAR* text)
@@ -139,6 +139,9 @@ private:
     // them all; the registry knows only the top-level ones.
     bool is_of_this_process(HWND window) const;
     bool is_published(HWND window) const;
+
+    // Adds `fd` to the epoll set, to be read when it is readable.
+    bool watch(int fd);
 
     // Serving: connections other processes opened to us.
     void accept_connections();
@@ -206,10 +209,7 @@ bool Station::Impl::listen()
     listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (epoll_fd_ < 0 || timer_fd_ < 0 || listen_fd_ < 0)
         return false;
-    epoll_event timer_event{};
-    timer_event.events = EPOLLIN;
-    timer_event.data.fd = timer_fd_;
-    if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, timer_fd_, &timer_event) != 0)
+    if (!watch(timer_fd_))
         return false;
     // Bound aside and renamed into place once listening, so that a peer never
     // takes a live socket that is not listening yet for a stale one.
@@ -222,10 +222,15 @@ bool Station::Impl::listen()
         listen_fd_ = -1;
         return false;
     }
+    return watch(listen_fd_);
+}
+
+bool Station::Impl::watch(int fd)
+{
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.fd = listen_fd_;
-    return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, listen_fd_, &event) == 0;
+    event.data.fd = fd;
+    return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 bool Station::Impl::is_of_this_process(HWND window) const
@@ -323,10 +328,7 @@ void Station::Impl::accept_connections()
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         connection->deadline = deadline_after(FIRST_FRAME_TIMEOUT_MS);
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = fd;
-        if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) != 0) {
+        if (!watch(fd)) {
             ::close(fd);
             continue;
         }
@@ -353,14 +355,10 @@ void Station::Impl::close_connection(Connection& connection)
 void Station::Impl::set_busy(Connection& connection, bool busy)
 {
     connection.busy = busy;
-    if (busy) {
+    if (busy)
         ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, connection.fd, nullptr);
-    } else {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = connection.fd;
-        ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, connection.fd, &event);
-    }
+    else
+        watch(connection.fd);
 }
 
 void Station::Impl::serve(Connection& connection)
@@ -750,12 +748,6 @@ void Station::publish(HWND window, const WCHAR* class_name, const WCHAR* title, 
 void Station::set_title(HWND window, const WCHAR* title)
 {
     impl_->registry().set_title(window, title ? title : u"");
-    impl_->registry_changed();
-}
-
-void Station::set_first_child(HWND window, HWND first_child)
-{
-    impl_->registry().set_first_child(window, first_child);
     impl_->registry_changed();
 }
 

@@ -88,7 +88,6 @@ public:
     // publish of a handle already published replaces its entry.
     void publish(HWND window, const WCHAR* class_name, const WCHAR* title, HWND first_child = nullptr);
     void set_title(HWND window, const WCHAR* title);
-    void set_first_child(HWND window, HWND first_child);
     void withdraw(HWND window);
 
     // The first top-level window whose class and title equal the given ones

@@ -15,12 +15,6 @@ void WindowRegistry::set_title(HWND window, std::u16string_view title)
         entry->title.assign(title);
 }
 
-void WindowRegistry::set_first_child(HWND window, HWND first_child)
-{
-    if (PublishedWindow* entry = entry_of(window))
-        entry->first_child = first_child;
-}
-
 void WindowRegistry::withdraw(HWND window)
 {
     std::erase_if(windows_, [window](const PublishedWindow& entry) { return entry.window == window; });

@@ -19,9 +19,8 @@ class WindowRegistry {
 public:
     // Publishing a handle again replaces its entry and makes it the latest.
     void publish(HWND window, std::u16string_view class_name, std::u16string_view title, HWND first_child);
-    // Both ignore a handle that is not published.
+    // Ignores a handle that is not published.
     void set_title(HWND window, std::u16string_view title);
-    void set_first_child(HWND window, HWND first_child);
     void withdraw(HWND window);
 
     const PublishedWindow* find(HWND window) const;

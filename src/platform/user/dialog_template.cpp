@@ -2,64 +2,38 @@
 
 #include <cstdint>
 
-#include "platform/base/byte_order.h"
+#include "platform/base/byte_cursor.h"
 
 namespace {
 
-// A cursor over the template's bytes that refuses to read past them.
-class TemplateReader {
-public:
-    TemplateReader(const unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+// The template is read through ByteCursor, which refuses to read past its
+// bytes; these are the template's fields beyond plain numbers.
 
-    bool word(WORD& value)
-    {
-        if (size_ - at_ < 2)
-            return false;
-        value = load_u16le(bytes_ + at_);
-        at_ += 2;
-        return true;
-    }
-    bool dword(DWORD& value)
-    {
-        if (size_ - at_ < 4)
-            return false;
-        value = load_u32le(bytes_ + at_);
-        at_ += 4;
-        return true;
-    }
-    bool signed_word(short& value)
-    {
-        WORD raw = 0;
-        if (!word(raw))
-            return false;
-        value = static_cast<short>(raw);
-        return true;
-    }
-    bool string(std::u16string& text)
-    {
-        text.clear();
-        for (WORD unit = 0;;) {
-            if (!word(unit))
-                return false;  // unterminated
-            if (unit == 0)
-                return true;
-            text.push_back(static_cast<char16_t>(unit));
-        }
-    }
-    bool skip(std::size_t count)
-    {
-        if (size_ - at_ < count)
-            return false;
-        at_ += count;
-        return true;
-    }
-    bool align_to_dword() { return skip((4 - at_ % 4) % 4); }
+bool signed_word(ByteCursor& reader, short& value)
+{
+    WORD raw = 0;
+    if (!reader.consume_u16le(raw))
+        return false;
+    value = static_cast<short>(raw);
+    return true;
+}
 
-private:
-    const unsigned char* bytes_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+bool read_text(ByteCursor& reader, std::u16string& text)
+{
+    text.clear();
+    for (WORD unit = 0;;) {
+        if (!reader.consume_u16le(unit))
+            return false;  // unterminated
+        if (unit == 0)
+            return true;
+        text.push_back(static_cast<char16_t>(unit));
+    }
+}
+
+bool align_to_dword(ByteCursor& reader)
+{
+    return reader.skip((4 - reader.position() % 4) % 4);
+}
 
 // A name field: none, an ordinal, or a string.
 struct NameField {
@@ -68,21 +42,21 @@ struct NameField {
     std::u16string text;
 };
 
-bool read_name(TemplateReader& reader, NameField& name)
+bool read_name(ByteCursor& reader, NameField& name)
 {
     WORD first = 0;
-    if (!reader.word(first))
+    if (!reader.consume_u16le(first))
         return false;
     name = {};
     if (first == 0)
         return true;
     if (first == 0xFFFF) {
         name.is_ordinal = true;
-        return reader.word(name.ordinal);
+        return reader.consume_u16le(name.ordinal);
     }
     name.text.push_back(static_cast<char16_t>(first));
     std::u16string rest;
-    if (!reader.string(rest))
+    if (!read_text(reader, rest))
         return false;
     name.text += rest;
     return true;
@@ -105,14 +79,14 @@ LPCWSTR keep(DialogTemplateCopy& copy, std::u16string text)
     return copy.strings.back().c_str();
 }
 
-bool read_item(TemplateReader& reader, DialogTemplateCopy& copy, DLGITEMTEMPLATEW& item)
+bool read_item(ByteCursor& reader, DialogTemplateCopy& copy, DLGITEMTEMPLATEW& item)
 {
     WORD id = 0, extra = 0;
     NameField window_class, title;
-    if (!reader.align_to_dword() || !reader.dword(item.style) || !reader.dword(item.dwExtendedStyle) ||
-        !reader.signed_word(item.x) || !reader.signed_word(item.y) || !reader.signed_word(item.cx) ||
-        !reader.signed_word(item.cy) || !reader.word(id) || !read_name(reader, window_class) ||
-        !read_name(reader, title) || !reader.word(extra) || !reader.skip(extra))
+    if (!align_to_dword(reader) || !reader.consume_u32le(item.style) || !reader.consume_u32le(item.dwExtendedStyle) ||
+        !signed_word(reader, item.x) || !signed_word(reader, item.y) || !signed_word(reader, item.cx) ||
+        !signed_word(reader, item.cy) || !reader.consume_u16le(id) || !read_name(reader, window_class) ||
+        !read_name(reader, title) || !reader.consume_u16le(extra) || !reader.skip(extra))
         return false;
     item.id = static_cast<short>(id);  // 0xFFFF is "no identifier", -1
     if (window_class.is_ordinal) {
@@ -135,18 +109,18 @@ bool read_dialog_template(const void* data, std::size_t size, DialogTemplateCopy
     copy.strings.clear();
     if (data == nullptr)
         return false;
-    TemplateReader reader(static_cast<const unsigned char*>(data), size);
+    ByteCursor reader(static_cast<const unsigned char*>(data), size);
     DLGTEMPLATEW& layout = copy.layout;
     NameField menu, window_class, title;
-    if (!reader.dword(layout.style) || !reader.dword(layout.dwExtendedStyle) || !reader.word(layout.cdit) ||
-        !reader.signed_word(layout.x) || !reader.signed_word(layout.y) || !reader.signed_word(layout.cx) ||
-        !reader.signed_word(layout.cy) || !read_name(reader, menu) || !read_name(reader, window_class) ||
-        !read_name(reader, title))
+    if (!reader.consume_u32le(layout.style) || !reader.consume_u32le(layout.dwExtendedStyle) ||
+        !reader.consume_u16le(layout.cdit) || !signed_word(reader, layout.x) || !signed_word(reader, layout.y) ||
+        !signed_word(reader, layout.cx) || !signed_word(reader, layout.cy) || !read_name(reader, menu) ||
+        !read_name(reader, window_class) || !read_name(reader, title))
         return false;
     layout.title = keep(copy, title.text);
     if ((layout.style & DS_SETFONT) != 0) {
         std::u16string face;
-        if (!reader.word(layout.point_size) || !reader.string(face))
+        if (!reader.consume_u16le(layout.point_size) || !read_text(reader, face))
             return false;
         layout.typeface = keep(copy, face);
     }

@@ -11,7 +11,6 @@
 
 bool start_platform(int& argc, char** argv);
 void stop_platform();
-bool is_platform_started();
 // From now on SIGTERM, SIGINT and SIGHUP close the program as the desktop's
 // close button does (the message loop gets WM_QUIT with 0). Call it after
 // start_platform; false if that has not run.

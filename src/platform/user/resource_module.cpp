@@ -27,19 +27,13 @@ Module* module_of(HMODULE handle)
     return nullptr;
 }
 
-char16_t fold(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
 bool same_key(LPCWSTR a, LPCWSTR b)
 {
     if (a == nullptr || b == nullptr)
         return false;
     if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b))
         return a == b;
-    for (; *a != 0 && fold(*a) == fold(*b); ++a, ++b) {}
-    return fold(*a) == fold(*b);
+    return wide_equal_ignoring_case(a, b);
 }
 
 }  // namespace
