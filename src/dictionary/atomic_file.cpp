@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/file_identity.h"
 #include "platform/base/file_replace.h"
 
 namespace {
@@ -84,8 +85,7 @@ bool is_same_file(const std::string& a, const std::string& b)
 {
     struct stat first {
     }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && same_file(first, second);
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path)
