@@ -11,6 +11,9 @@
 namespace {
 
 constexpr DWORD RECORD_BYTES = sizeof(SettingsRecord);
+// Every process of the user must meet on one lock of Setting.dat, whatever
+// runtime folder it finds (see share_lock.h): the lock lives on the file.
+constexpr DWORD SETTINGS_FILE_FLAGS = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_LOCK_IN_PLACE;
 
 void copy_face_name(WCHAR* to, const WCHAR* from)
 {
@@ -43,7 +46,7 @@ HANDLE open_settings_file(SettingsAccess access)
     const bool writes = access == SettingsAccess::read_write;
     for (int attempt = 0;; ++attempt) {
         HANDLE file = CreateFileW(SETTINGS_PATH, writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, 0, nullptr,
-                                  writes ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  writes ? OPEN_ALWAYS : OPEN_EXISTING, SETTINGS_FILE_FLAGS, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || attempt == 20)
             return file;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -165,7 +168,7 @@ bool Settings::save()
     const std::u16string target = held_path(file);
     const std::u16string sibling = target + SETTINGS_NEW_SUFFIX;
     HANDLE replacement = CreateFileW(sibling.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+                                     SETTINGS_FILE_FLAGS, nullptr);
     if (replacement == INVALID_HANDLE_VALUE)
         return false;
     const bool unreadable = loaded_size_ != 0 && loaded_size_ != RECORD_BYTES;

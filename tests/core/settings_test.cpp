@@ -288,16 +288,28 @@ TEST_F(SettingsTest, ASecondSettingsSeesDefaultsAndCannotSave)
     }
     EXPECT_EQ(settings_bytes(), bytes);
 
-    pid_t child = fork();
-    if (child == 0) {
-        Settings other;
-        bool refused = other.record.icon_position == 135 && !other.save();
-        _exit(refused ? 0 : 1);
+    // Another process of the user is kept out too, whatever runtime folder
+    // it finds: one of its own, or none, from a login without one.
+    TempFolder runtime;
+    TempFolder cache;
+    for (bool own_runtime : {true, false}) {
+        pid_t child = fork();
+        if (child == 0) {
+            if (own_runtime) {
+                setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+            } else {
+                unsetenv("XDG_RUNTIME_DIR");
+                setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+            }
+            Settings other;
+            bool refused = other.record.icon_position == 135 && !other.save();
+            _exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "own runtime folder: " << own_runtime;
+        EXPECT_EQ(settings_bytes(), bytes);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(settings_bytes(), bytes);
 }
 
 // The save puts a new file under the name; the object must hold that one.
@@ -311,8 +323,10 @@ TEST_F(SettingsTest, TheFileStaysHeldAfterASave)
         expect_defaults(second);
         EXPECT_FALSE(second.save());
     }
+    TempFolder runtime;
     pid_t child = fork();
     if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         Settings other;
         _exit(other.record.icon_position == 135 && !other.save() ? 0 : 1);
     }

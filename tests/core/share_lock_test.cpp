@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,18 +110,58 @@ TEST_F(ShareLockTest, LockFilesGoWithTheirLastHolder)
     EXPECT_EQ(info.st_mode & 07777, 0644u) << "the file itself is not touched";
 }
 
-// Without a private runtime folder the file itself carries the lock, so the
-// user's own programs still keep apart.
-TEST_F(ShareLockTest, WithoutARuntimeFolderTheFileItselfIsLocked)
+// Without a private folder to keep lock files in, nothing is locked: a lock
+// on the file itself would let any reader of a shared dictionary lock its
+// owner out.
+TEST_F(ShareLockTest, WithoutAPrivateFolderNothingIsLocked)
 {
     environment.clear("XDG_RUNTIME_DIR");
     environment.clear("XDG_CACHE_HOME");
     environment.clear("HOME");
     HANDLE holder = open_shared(dictionary, 0);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(open_shared(dictionary, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(in_child([&] { return open_shared(dictionary, 0) == INVALID_HANDLE_VALUE ? 0 : 1; }), 0);
+    HANDLE reader = open_shared(dictionary, FILE_SHARE_READ);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    const int fd = ::open(dictionary.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the file itself is not locked";
+    ::close(fd);
     CloseHandle(holder);
+}
+
+// The user's own files locked in place keep two processes of the user apart
+// even when each finds another runtime folder (one started with
+// $XDG_RUNTIME_DIR, one without it), and such a file is made for its owner alone.
+TEST_F(ShareLockTest, FilesLockedInPlaceMeetWhateverRuntimeFolderEachProcessFinds)
+{
+    const auto open_in_place = [&](DWORD disposition) {
+        return CreateFileW(utf8_to_utf16(files.file("Setting.dat")).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_LOCK_IN_PLACE, nullptr);
+    };
+    HANDLE holder = open_in_place(OPEN_ALWAYS);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    struct stat info {};
+    ASSERT_EQ(::stat(files.file("Setting.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    TempFolder other_runtime;
+    TempFolder home;
+    const auto refused_in_child = [&](const std::function<void()>& environment_of_child) {
+        return in_child([&] {
+            environment_of_child();
+            return open_in_place(OPEN_EXISTING) == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION
+                       ? 0
+                       : 1;
+        });
+    };
+    EXPECT_EQ(refused_in_child([&] { ::setenv("XDG_RUNTIME_DIR", other_runtime.path().c_str(), 1); }), 0);
+    EXPECT_EQ(refused_in_child([&] {
+                  ::unsetenv("XDG_RUNTIME_DIR");
+                  ::unsetenv("XDG_CACHE_HOME");
+                  ::setenv("HOME", home.path().c_str(), 1);
+              }),
+              0);
+    CloseHandle(holder);
+    EXPECT_EQ(entries_in(runtime.file("kelmo-locks")), 0) << "no lock file for it";
 }
 
 // Two users share one dictionary: each one's exclusive hold keeps only that

@@ -124,19 +124,19 @@ std::string host_path_of(LPCWSTR path)
     return host_path(std::u16string_view(path, wide_length(path)));
 }
 
-int robust_open(const char* path, int flags)
+int robust_open(const char* path, int flags, mode_t mode)
 {
     int fd;
     do
-        fd = ::open(path, flags, 0644);
+        fd = ::open(path, flags, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD,
-                   HANDLE)
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD attributes, HANDLE)
 {
     if (path == nullptr)
         return failed_open(ERROR_INVALID_PARAMETER);
@@ -147,6 +147,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
     // Truncation must wait until the lock is held, or a refused opener would
     // still have destroyed the holder's file.
     bool truncate = (flags & O_TRUNC) != 0;
+    const bool in_place = (attributes & FILE_FLAG_LOCK_IN_PLACE) != 0;
     int fd = -1;
     ShareLock lock;
     // A file that is replaced by a rename (a settings save) between our
@@ -156,7 +157,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
     for (int attempt = 0; fd < 0; ++attempt) {
         if (attempt == 4)
             return failed_open(ERROR_SHARING_VIOLATION);
-        fd = robust_open(host.c_str(), flags & ~O_TRUNC);
+        fd = robust_open(host.c_str(), flags & ~O_TRUNC, in_place ? 0600 : 0644);
         if (fd < 0)
             return failed_open(error_of_errno(errno));
         struct stat info {};
@@ -164,7 +165,8 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
             ::close(fd);
             return failed_open(ERROR_ACCESS_DENIED);
         }
-        ShareLockResult locked = take_share_lock(fd, share_mode == 0, lock);
+        ShareLockResult locked =
+            take_share_lock(fd, share_mode == 0, in_place ? LockPlace::in_place : LockPlace::lock_folder, lock);
         if (locked != ShareLockResult::held) {
             ::close(fd);  // held by another handle: share mode refuses us
             return failed_open(locked == ShareLockResult::refused ? ERROR_SHARING_VIOLATION : ERROR_GEN_FAILURE);

@@ -27,6 +27,11 @@ constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD TRUNCATE_EXISTING = 5;
 
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// Ours, for the user's own files that every process of the user must meet on
+// (Setting.dat and the sibling that replaces it): the share-mode lock is
+// taken on the file itself, not in the user's lock folder (see share_lock.h),
+// and a file the open creates is made readable by its owner alone.
+constexpr DWORD FILE_FLAG_LOCK_IN_PLACE = 0x00010000u;
 
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;

@@ -70,16 +70,18 @@ ShareLockResult take_unless_leaving(const std::string& path, int fd, int operati
 
 }  // namespace
 
-ShareLockResult take_share_lock(int file_fd, bool exclusive, ShareLock& lock)
+ShareLockResult take_share_lock(int file_fd, bool exclusive, LockPlace place, ShareLock& lock)
 {
     lock = ShareLock{};
     const int operation = exclusive ? LOCK_EX : LOCK_SH;
+    if (place == LockPlace::in_place)
+        return flock_result(file_fd, operation);
     struct stat info {};
     if (::fstat(file_fd, &info) != 0)
         return ShareLockResult::failed;
     std::string folder = lock_folder();
     if (folder.empty())
-        return flock_result(file_fd, operation);
+        return ShareLockResult::held;  // nowhere private to lock: nothing is
     std::string path = folder + "/" + std::to_string(static_cast<unsigned long long>(info.st_dev)) + "-" +
                        std::to_string(static_cast<unsigned long long>(info.st_ino));
     // Each round loses only to a holder that unlinked the name in between,
@@ -90,7 +92,7 @@ ShareLockResult take_share_lock(int file_fd, bool exclusive, ShareLock& lock)
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
-            return flock_result(file_fd, operation);  // the folder is full or gone: lock the file
+            return ShareLockResult::held;  // the folder is full or gone: nothing is locked
         bool gone = false;
         ShareLockResult result = take_unless_leaving(path, fd, operation, gone);
         if (result != ShareLockResult::held) {

@@ -24,21 +24,33 @@
 // refused in that moment tries again for a few milliseconds, so a closing
 // reader never makes another reader look like an exclusive holder.
 //
-// Without a private runtime folder the lock falls back to the file itself,
-// which still keeps the user's own programs apart.
+// Without a private runtime folder (neither $XDG_RUNTIME_DIR nor the one in
+// the cache folder, see runtime_folder.h), or when the lock file cannot be
+// made there, nothing is locked: locking the file itself would hand every
+// reader of a shared file a way to lock its owner out.
+//
+// The user's own files that every process of the user must meet on
+// (Setting.dat) are locked in place instead, on the file itself: two
+// processes of one user may resolve different runtime folders (one started
+// with $XDG_RUNTIME_DIR, one from cron or ssh without it), and lock files in
+// two folders exclude no one. Such a file lives in the user's own folder and
+// is made readable by its owner alone (see file_api.h), so no one else can
+// open it to hold its lock.
 #pragma once
 
 #include <string>
 
 struct ShareLock {
-    int fd = -1;       // the lock file; -1 when the file itself carries the lock
+    int fd = -1;       // the lock file; -1 when the file itself carries the lock, or nothing does
     std::string path;  // the lock file's name
 };
 
 enum class ShareLockResult { held, refused, failed };
 
+enum class LockPlace { lock_folder, in_place };
+
 // Locks the open file `file_fd` for this handle, exclusively or shared,
 // without waiting: `refused` when a conflicting lock is held.
-ShareLockResult take_share_lock(int file_fd, bool exclusive, ShareLock& lock);
+ShareLockResult take_share_lock(int file_fd, bool exclusive, LockPlace place, ShareLock& lock);
 // Gives the lock up before the file is closed.
 void release_share_lock(ShareLock& lock);
