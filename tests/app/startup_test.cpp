@@ -1,5 +1,7 @@
 // Start-up: the window layout, and what the first settings and dictionary
 // tell the user before the message loop runs.
+#include <sys/stat.h>
+
 #include "program_fixture.h"
 
 #include "app/main_window.h"
@@ -69,6 +71,7 @@ struct WrongSlot {
     bool fruit;        // the fixture dictionary instead of `file`
     int type;
     bool reader_speaks;  // the reader shows its own messages first
+    bool fifo = false;   // a FIFO at the path, which must not hold the start
 };
 
 // Test names stay the same from one run to the next.
@@ -85,6 +88,9 @@ TEST_P(WrongDictionaryTest, ShowsTheReadersMessageThenSaysTheDictionaryIsWrong)
     std::string path = slot.fruit  ? fruit_path
                        : slot.file ? folder.folder().write("other.dic", slot.file)
                                    : folder.folder().file("missing.dic");
+    if (slot.fifo) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
     register_slot(0, u"Broken", path, slot.type);
     ASSERT_EQ(start(), 1);
     const auto& shown = boxes.shown();
@@ -106,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, WrongDictionaryTest,
                                            WrongSlot{"text_file_as_pdic", "just some text, not a dictionary\n", false,
                                                      DICTIONARY_PDIC, true},
                                            WrongSlot{"pdic_file_as_kdic", nullptr, true, DICTIONARY_KDIC, true},
+                                           WrongSlot{"fifo", nullptr, false, DICTIONARY_PDIC, true, true},
                                            WrongSlot{"unknown_type", nullptr, true, 7, false}),
                          [](const ::testing::TestParamInfo<WrongSlot>& info) { return std::string(info.param.what); });
 

@@ -135,8 +135,8 @@ TEST_F(ShareLockTest, WithoutAPrivateFolderNothingIsLocked)
 TEST_F(ShareLockTest, FilesLockedInPlaceMeetWhateverRuntimeFolderEachProcessFinds)
 {
     const auto open_in_place = [&](DWORD disposition) {
-        return CreateFileW(utf8_to_utf16(files.file("Setting.dat")).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_LOCK_IN_PLACE, nullptr);
+        return CreateFileW(utf8_to_utf16(files.file("Setting.dat")).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_LOCK_IN_PLACE, nullptr);
     };
     HANDLE holder = open_in_place(OPEN_ALWAYS);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);

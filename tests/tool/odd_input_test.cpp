@@ -3,6 +3,9 @@
 // and errors show only a short, escaped piece of what they echo.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +51,45 @@ TEST_F(OddInputTest, EndlessInputIsReadInBoundedMemory)
     const ToolRun lookup = run_tool({"lookup", "--stdin", dictionary}, zero);
     EXPECT_TRUE(lookup.killed);
     EXPECT_LT(lookup.max_resident_kb, MOST_RESIDENT_KB);
+}
+
+// A FIFO without a writer would hold open() forever: every command that
+// opens a dictionary treats it at once as it treats a folder, and build,
+// which reads its list twice, refuses it.
+TEST_F(OddInputTest, AFifoIsRefusedAtOnceAsAFolderIs)
+{
+    const std::string fifo = folder.file("pipe.dic"), shelf = folder.file("shelf.dic");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(shelf.c_str(), 0700), 0);
+    ToolSetup quick;
+    quick.seconds = 10;
+    const auto with = [](std::vector<std::string> arguments, const std::string& path) {
+        for (std::string& argument : arguments)
+            if (argument == "FILE")
+                argument = path;
+        return arguments;
+    };
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"lookup", "FILE", "apple"},
+             {"dump", "FILE"},
+             {"info", "FILE"},
+             {"export", "stardict", "FILE", folder.file("out")},
+             {"register", "pipe", "FILE", "--data-dir", folder.file("data")},
+             {"register", "pipe", "FILE", "--no-check", "--data-dir", folder.file("data")}}) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[arguments.size() - 1]);
+        const ToolRun run = run_tool(with(arguments, fifo), quick);
+        EXPECT_FALSE(run.killed);
+        EXPECT_EQ(run.status, 2);
+        std::string said_of_a_folder = run_tool(with(arguments, shelf), quick).err;
+        for (std::size_t at; (at = said_of_a_folder.find(shelf)) != std::string::npos;)
+            said_of_a_folder.replace(at, shelf.size(), fifo);
+        EXPECT_EQ(run.err, said_of_a_folder);
+    }
+    EXPECT_NE(::access(folder.file("data/Setting.dat").c_str(), F_OK), 0) << "nothing was registered";
+    const ToolRun build = run_tool({"build", fifo, folder.file("built.dic")}, quick);
+    EXPECT_FALSE(build.killed);
+    EXPECT_EQ(build.status, 2);
+    EXPECT_EQ(build.err, "kelmo-dict: " + fifo + ": not a regular file\n");
 }
 
 TEST_F(OddInputTest, ALookupWordIsCutTo256UnitsAndTheRestOfItsLineSkipped)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,38 @@ TEST_F(RegistrySettingsFileTest, AFileThatIsNotARecordIsKeptAndSaid)
     const ToolRun again = run({"select", "0"}, folder.path());
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "") << "said once, at the save that replaced it";
+}
+
+// As build refuses such a target: a rename over it would put a plain file
+// in its place, and it was never a record to keep.
+TEST_F(RegistrySettingsFileTest, ASettingsFileThatIsAFifoOrADeviceIsRefusedAndLeftAsItIs)
+{
+    const std::string settings = folder.file("Setting.dat");
+    for (const char* kind : {"fifo", "device"}) {
+        SCOPED_TRACE(kind);
+        ::unlink(settings.c_str());
+        // A device node of the test's own, like /dev/null (which a save
+        // through a link would replace for every program on the machine).
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        } else if (::mknod(settings.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) {
+            continue;  // only root makes device nodes
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(settings.c_str(), &before), 0);
+        for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+                 {"register", "New", dictionary, "--no-check"}, {"select", "0"}, {"list"}}) {
+            SCOPED_TRACE(arguments[0]);
+            const ToolRun refused = run(arguments, folder.path());
+            EXPECT_EQ(refused.status, 2);
+            EXPECT_EQ(refused.err, "kelmo-dict: " + settings + ": not a regular file; it is left as it is\n");
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(settings.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_NE(::access(folder.file("Setting.dat.unreadable").c_str(), F_OK), 0);
+    }
 }
 
 TEST_F(RegistrySettingsFileTest, ListReadsAReadOnlyFileAndChangesNothing)

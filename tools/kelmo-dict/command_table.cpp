@@ -93,7 +93,7 @@ const Command COMMANDS[] = {
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
      "add-dictionary dialog does. The current slot does not change. FILE must\n"
      "open as the type and encodings given.\n"
-     "\n" READING_OPTIONS "  --no-check                    register FILE without opening it\n"
+     "\n" READING_OPTIONS "  --no-check                    register FILE without reading it as a dictionary\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
     {"select", run_select, "SLOT [--data-dir DIR]", "make a slot the current dictionary",
      "SLOT counts from 0.\n"

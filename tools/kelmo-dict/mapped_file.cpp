@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/open_without_waiting.h"
+
 MappedFile::~MappedFile()
 {
     if (mapped_)
@@ -16,7 +18,7 @@ MappedFile::~MappedFile()
 
 bool MappedFile::open(const std::string& path, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_without_waiting(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;

@@ -69,8 +69,11 @@ std::unique_ptr<Settings> open_settings(const ParsedOptions& parsed, SettingsAcc
     // A missing file or folder just has nothing registered yet.
     if (access == SettingsAccess::read_only && GetLastError() == ERROR_FILE_NOT_FOUND)
         return settings;
+    struct stat info {};
     if (GetLastError() == ERROR_SHARING_VIOLATION)
         report_error(settings_file(), "in use by another program");
+    else if (::stat(settings_file().c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        report_error(settings_file(), "not a regular file; it is left as it is");  // a FIFO, device or folder
     else
         report_error(settings_file(),
                      access == SettingsAccess::read_only ? "cannot be read" : "cannot be opened (not writable)");

@@ -16,6 +16,7 @@
 #include "dictionary/word_list.h"
 #include "kelmo-dict/progress_line.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/open_without_waiting.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -114,13 +115,19 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
 {
     result = BuildResult{};
     input_error = true;
-    const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_without_waiting(input.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
     const std::unique_ptr<const int, ClosedDescriptor> closing(&fd);
     struct stat info {};
+    // The list is read twice, so a FIFO or socket, which gives its bytes
+    // once, cannot be one (and a FIFO without a writer would wait forever).
+    if (::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        error = "not a regular file";
+        return false;
+    }
     const std::uint64_t size =
         ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     const std::uint64_t total = size > 0 ? 2 * size : 1;

@@ -9,6 +9,7 @@
 
 #include "kelmo-dict/surrogates.h"
 #include "platform/base/message_box.h"
+#include "platform/base/open_without_waiting.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -89,7 +90,7 @@ MessageBoxesToStderr::~MessageBoxesToStderr()
 
 bool check_readable(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_without_waiting(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         report_error(path, std::strerror(errno));
         return false;

@@ -14,6 +14,7 @@
 #include "platform/base/file_identity.h"
 #include "platform/base/file_replace.h"
 #include "platform/base/install_folder.h"
+#include "platform/base/open_without_waiting.h"
 #include "platform/base/share_lock.h"
 #include "platform/base/wide_string.h"
 
@@ -83,7 +84,9 @@ DWORD error_of_errno(int error)
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EISDIR:
+    case ENXIO:  // a FIFO without a reader, a socket
+        return ERROR_ACCESS_DENIED;
     case EEXIST: return ERROR_FILE_EXISTS;
     case ENOSPC:
     case EDQUOT: return ERROR_DISK_FULL;
@@ -124,15 +127,6 @@ std::string host_path_of(LPCWSTR path)
     return host_path(std::u16string_view(path, wide_length(path)));
 }
 
-int robust_open(const char* path, int flags, mode_t mode)
-{
-    int fd;
-    do
-        fd = ::open(path, flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD disposition,
@@ -157,11 +151,16 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
     for (int attempt = 0; fd < 0; ++attempt) {
         if (attempt == 4)
             return failed_open(ERROR_SHARING_VIOLATION);
-        fd = robust_open(host.c_str(), flags & ~O_TRUNC, in_place ? 0600 : 0644);
+        // Without waiting: a FIFO would block here until a writer came.
+        fd = open_without_waiting(host.c_str(), flags & ~O_TRUNC, in_place ? 0600 : 0644);
         if (fd < 0)
             return failed_open(error_of_errno(errno));
+        // Only a regular file is a file here: a folder, FIFO, socket or
+        // device is refused as a folder always was, before it is locked or
+        // cut, so a dictionary reader says "no dictionary file" and a
+        // Setting.dat that is one is never replaced by a save.
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             ::close(fd);
             return failed_open(ERROR_ACCESS_DENIED);
         }

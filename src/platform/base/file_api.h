@@ -6,6 +6,10 @@
 // programs, is told in share_lock.h. A refused open leaves
 // ERROR_SHARING_VIOLATION for GetLastError.
 //
+// Only regular files open (a link is followed to one): a folder, FIFO,
+// socket or device is refused with ERROR_ACCESS_DENIED, and never waited for
+// (see open_without_waiting.h).
+//
 // Paths are UTF-16; "/Program Files/Kelmo" and everything under it maps to
 // the per-user install folder (see install_folder.h), other paths are host
 // paths unchanged.
