@@ -77,6 +77,11 @@ bool resolve_output_file(const std::string& path, std::string& target, std::stri
             return fail(error, "replace", path, "not a regular file");
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return fail(error, "write", path, errno);
+        // faccessat says yes to root for any file; a file without a write
+        // bit for anyone was made read-only on purpose, so root is refused
+        // too (where cp and install would write over it).
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return fail(error, "write", path, EACCES);
         return true;
     }
 }

@@ -203,7 +203,6 @@ TEST(StandardOutputTest, AWriteThatFailsIsOneLineAndExitTwo)
                                                {"--help"},
                                                {"build", "--help"},
                                                {"list", "--data-dir", data_dir},
-                                               {"register", "Words", dictionary, "--data-dir", data_dir},
                                                {"lookup", dictionary, "cat"},
                                                {"lookup", "--json", dictionary, "cat", "dog"},
                                                {"import", "edict", edict}}) {
@@ -213,6 +212,41 @@ TEST(StandardOutputTest, AWriteThatFailsIsOneLineAndExitTwo)
         EXPECT_EQ(lines_in(run.err), 1) << run.err;
         EXPECT_NE(run.err.find("kelmo-dict: standard output: "), std::string::npos) << run.err;
     }
+}
+
+// The receipt is all that is lost: the registration is saved and said on
+// standard error, and the exit status says it held, so a retrying script
+// does not register the file twice.
+TEST(StandardOutputTest, ARegistrationSavedIsExitZeroWhenOnlyItsReceiptIsLost)
+{
+    TempFolder folder;
+    const std::string dictionary = folder.file("words.dic");
+    ASSERT_EQ(run_tool({"build", folder.write("words.tsv", WORDS), dictionary}).status, 0);
+    const std::string data_dir = folder.file("data");
+    ToolSetup full;
+    full.output_path = "/dev/full";
+    const ToolRun run = run_tool({"register", "Words", dictionary, "--data-dir", data_dir}, full);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "kelmo-dict: standard output: No space left on device\n"
+                       "kelmo-dict: slot 0: Words is registered; " +
+                           data_dir + "/Setting.dat is saved\n");
+    const ToolRun listed = run_tool({"list", "--data-dir", data_dir});
+    EXPECT_NE(listed.out.find("0\t*\tused\tWords\t"), std::string::npos) << listed.out;
+}
+
+// faccessat lets root write anything; a file with no write bit for anyone
+// was made read-only on purpose and is refused to root as well.
+TEST(OutputFileTest, AnOutputWithNoWriteBitIsRefusedToRootToo)
+{
+    TempFolder folder;
+    const std::string words = folder.write("words.tsv", WORDS);
+    const std::string output = folder.write("read-only.dic", "old");
+    ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+    const ToolRun run = run_tool({"build", words, output});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kelmo-dict: cannot write " + output + ": Permission denied\n");
+    EXPECT_EQ(TempFolder::read(output), "old");
+    EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"read-only.dic", "words.tsv"}));
 }
 
 }  // namespace

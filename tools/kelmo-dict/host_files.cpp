@@ -92,6 +92,7 @@ namespace {
 
 // The reason of the first failed write, kept for the one report.
 int output_error = 0;
+bool output_is_a_receipt = false;
 
 }  // namespace
 
@@ -116,4 +117,14 @@ bool standard_output_ok()
         reported = true;
     }
     return false;
+}
+
+void standard_output_is_only_a_receipt()
+{
+    output_is_a_receipt = true;
+}
+
+bool command_status_stands()
+{
+    return standard_output_ok() || output_is_a_receipt;
 }

@@ -45,3 +45,11 @@ bool write_standard_output(std::string_view bytes);
 // Flushes standard output. A write that failed, now or before, is reported
 // once, as "kelmo-dict: standard output: reason".
 bool standard_output_ok();
+// For a command whose change is saved before it says so (register): from
+// now on standard output is only a receipt, and a failed write of it is
+// reported but does not fail the command, so a script that retries on
+// failure does not make the change twice.
+void standard_output_is_only_a_receipt();
+// Whether the command's exit status stands: standard output arrived whole,
+// or was only a receipt (see above).
+bool command_status_stands();

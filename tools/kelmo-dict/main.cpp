@@ -45,6 +45,7 @@ static int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const int status = run(argc, argv);
-    // Output that never arrived is a failure, whatever the command did.
-    return standard_output_ok() ? status : EXIT_USAGE;
+    // Output that never arrived is a failure, whatever the command did,
+    // unless it was only the receipt of a change already saved.
+    return command_status_stands() ? status : EXIT_USAGE;
 }

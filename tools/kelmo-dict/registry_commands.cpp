@@ -208,10 +208,16 @@ int run_register(int argc, char** argv)
                        slot);
     if (!save_settings(*settings))
         return EXIT_USAGE;
-    std::printf("slot %d: %s\n", slot, printable(name.c_str()).c_str());
+    // Saved: whatever becomes of the receipt, the registration holds.
+    standard_output_is_only_a_receipt();
+    const std::string registered = "slot " + std::to_string(slot) + ": " + printable(name.c_str());
+    std::string receipt = registered + "\n";
     const int current = settings->current_slot_index();
     if (current != slot && !settings->is_slot_used(current))
-        std::printf("the current slot %d is free: \"kelmo-dict select %d\" makes this one current\n", current, slot);
+        receipt += "the current slot " + std::to_string(current) + " is free: \"kelmo-dict select " +
+                   std::to_string(slot) + "\" makes this one current\n";
+    if (!write_standard_output(receipt))
+        report_error(registered + " is registered; " + settings_file() + " is saved");
     return EXIT_OK;
 }
 
