@@ -41,10 +41,19 @@ TEST_F(DamagedSettingsTest, RandomRecordsStartCleanly)
     std::mt19937 random(3560);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        std::string bytes(sizeof(SettingsRecord), '\0');
-        for (char& byte : bytes)
-            byte = static_cast<char>(random());
-        folder.folder().write("Setting.dat", bytes);
+        SettingsRecord record{};
+        auto* bytes = reinterpret_cast<unsigned char*>(&record);
+        for (std::size_t i = 0; i < sizeof record; ++i)
+            bytes[i] = static_cast<unsigned char>(random());
+        // Random bytes would almost never turn the icon on; with it on, its
+        // random position meets the desktop's coordinates, ends included.
+        static constexpr std::int32_t ends[] = {INT_MIN, INT_MAX - 15, INT_MAX};
+        if (round % 2 == 0) {
+            record.nav_icon_enabled = 1;
+            if (round % 4 == 0)
+                record.icon_position = ends[(round / 4) % 3];
+        }
+        folder.folder().write("Setting.dat", std::string(reinterpret_cast<const char*>(&record), sizeof record));
         start();  // whether it gets as far as the window depends on the bytes
         search_and_stop();
     }

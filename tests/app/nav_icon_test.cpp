@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 
 #include "navigation_icon_widget.h"
 #include "program_fixture.h"
@@ -71,6 +72,29 @@ TEST_F(NavIconTest, TheDefaultIconSitsOnTheNavigationBarAt135By6)
     EXPECT_EQ(GetWindowLongW(icon, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&nav_icon_procedure));
     EXPECT_EQ(GetWindowLongW(icon, GWL_USERDATA), reinterpret_cast<LONG_PTR>(frame.get()));
     EXPECT_NE(icon_widget(), nullptr);
+}
+
+// Qt adds the size to the place: a stored position near either end of an
+// int must neither overflow there nor be changed in the file.
+TEST_F(NavIconTest, APositionAtTheEndsOfAnIntIsKeptAndTheIconPlacedOutOfSight)
+{
+    for (int position : {INT_MIN, INT_MIN + 1, INT_MAX - 15, INT_MAX}) {
+        SCOPED_TRACE(position);
+        set_options(1, position);
+        ASSERT_EQ(start(), 1);
+        EXPECT_EQ(frame->icon_position, position);
+        ASSERT_NE(frame->nav_icon, nullptr);
+        RECT place{};
+        GetWindowRect(frame->nav_icon, &place);
+        EXPECT_EQ(place.right - place.left, 16);
+        // INT_MIN is CW_USEDEFAULT to CreateWindowExW: the default place.
+        if (position != INT_MIN) {
+            EXPECT_TRUE(place.right < 0 || place.left > 240) << place.left;
+        }
+        stop();
+        Settings stored(SettingsAccess::read_only);
+        EXPECT_EQ(stored.record.icon_position, position);
+    }
 }
 
 TEST_F(NavIconTest, EveryApplyReplacesTheIconAtTheLatestPositionAndOnlyOneCountsAsOn)

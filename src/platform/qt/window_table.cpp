@@ -105,6 +105,21 @@ void set_font(Window& window, HFONT font)
         window.widget->setFont(object->font);
 }
 
+// Where device coordinates meet Qt's: a window may be placed anywhere an int
+// reaches (the icon's position from Setting.dat may be near INT_MAX), but
+// Qt's rectangles add the size to the position, and the desktop scales both.
+// So the widget's place is clamped to a range far beyond the 240 x 320
+// screen, where such sums stay small and a window is out of sight as it
+// would have been; the caller's own value (the stored position) is untouched.
+constexpr int FARTHEST_DEVICE_COORDINATE = 1 << 16;
+
+void place_widget(QWidget& widget, int x, int y, int width, int height)
+{
+    const auto reach = [](int value, int least) { return std::clamp(value, least, FARTHEST_DEVICE_COORDINATE); };
+    widget.setGeometry(reach(x, -FARTHEST_DEVICE_COORDINATE), reach(y, -FARTHEST_DEVICE_COORDINATE), reach(width, 0),
+                       reach(height, 0));
+}
+
 }  // namespace
 
 Window* find_window(HWND handle)
@@ -233,7 +248,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
     }
     window->widget = widget;
     map_widget(widget, handle);
-    widget->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+    place_widget(*widget, x, y, width, height);
     if ((style & WS_DISABLED) != 0)
         widget->setEnabled(false);
     install_input_filter(widget, handle);
@@ -368,7 +383,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL)
     Window* window = find_window(handle);
     if (window == nullptr || window->widget == nullptr)
         return FALSE;
-    window->widget->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+    place_widget(*window->widget, x, y, width, height);
     return TRUE;
 }
 
