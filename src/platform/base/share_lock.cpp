@@ -74,8 +74,12 @@ ShareLockResult take_share_lock(int file_fd, bool exclusive, LockPlace place, Sh
 {
     lock = ShareLock{};
     const int operation = exclusive ? LOCK_EX : LOCK_SH;
-    if (place == LockPlace::in_place)
-        return flock_result(file_fd, operation);
+    if (place == LockPlace::in_place) {
+        // A file system that cannot lock files (some network or user-space
+        // ones) still gets the per-user lock below.
+        if (ShareLockResult result = flock_result(file_fd, operation); result != ShareLockResult::failed)
+            return result;
+    }
     struct stat info {};
     if (::fstat(file_fd, &info) != 0)
         return ShareLockResult::failed;

@@ -35,7 +35,8 @@
 // with $XDG_RUNTIME_DIR, one from cron or ssh without it), and lock files in
 // two folders exclude no one. Such a file lives in the user's own folder and
 // is made readable by its owner alone (see file_api.h), so no one else can
-// open it to hold its lock.
+// open it to hold its lock. Where the file system cannot lock files, such a
+// file falls back to the per-user lock file.
 #pragma once
 
 #include <string>
