@@ -92,7 +92,8 @@ const Command COMMANDS[] = {
     {"register", run_register, "NAME FILE [options]", "register a dictionary in the first free slot",
      "Registers FILE under NAME in the first free slot of Setting.dat, as the\n"
      "add-dictionary dialog does. The current slot does not change. FILE must\n"
-     "open as the type and encodings given.\n"
+     "open as the type and encodings given. Once Setting.dat is saved the exit\n"
+     "status is 0, even if the line saying so cannot be written.\n"
      "\n" READING_OPTIONS "  --no-check                    register FILE without reading it as a dictionary\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
     {"select", run_select, "SLOT [--data-dir DIR]", "make a slot the current dictionary",
