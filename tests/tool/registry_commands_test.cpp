@@ -123,9 +123,9 @@ TEST_F(RegistryTest, RegisterOpensTheFileAsTheTypeAndEncodingsGiven)
         std::string message;
     };
     const Case cases[] = {
-        {{"register", "N", notes}, notes + ": This is not PDIC Format File."},
-        {{"register", "E", edict, "--type", "kdic"}, edict + ": This is not KDIC Format File."},
-        {{"register", "P", palm, "--type", "pdic"}, palm + ": This is not PDIC Format File."},
+        {{"register", "N", notes}, notes + ": not a PDIC or KDIC dictionary"},
+        {{"register", "E", edict, "--type", "kdic"}, edict + ": not a KDIC dictionary"},
+        {{"register", "P", palm, "--type", "pdic"}, palm + ": not a PDIC dictionary"},
     };
     for (const Case& c : cases) {
         const ToolRun refused = run(c.arguments);
