@@ -10,7 +10,9 @@
 # against sdcv (a lookup of the greatest word scans the whole index, so it
 # cannot take less); and
 # for EDICT 100 words as arguments and 10,000 words through standard input
-# (sdcv reads them in its interactive mode). Each case names the share of its
+# (sdcv reads them in its interactive mode). The tool is the shared one the
+# package ships; one word per process is also timed against the same tool
+# linked statically (-DKELMO_STATIC_TOOL=ON, built in build/release-static). Each case names the share of its
 # words found on their page; a file below 0.99 is not timed.
 #
 # usage: bench/cli_vs_sdcv.sh [WORK_FOLDER]   (default build/release/bench-cli)
@@ -19,6 +21,11 @@ cd "$(dirname "$0")/.."
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # shellcheck source=bench/word_lists.sh
 . bench/word_lists.sh build/release/bench-cli "${1:-}"
+static_build=build/release-static
+cmake -S . -B "$static_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_STATIC_TOOL=ON -DKELMO_BUILD_GUI=OFF \
+    -DKELMO_BUILD_TESTS=OFF -DKELMO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$static_build" -j "$(nproc)" --target kelmo-dict >/dev/null
+static_tool=$PWD/$static_build/tools/kelmo-dict/kelmo-dict
 # PDIC block sizes: 1024 is what build writes by default, so what users
 # have; the tuned sizes trade a smaller index to open for more text to decode
 # in each lookup.
@@ -98,16 +105,16 @@ for name in edict gcide; do
     done
 done
 
-python3 - "$work" "$tool" "$sdcv_bin" "$true_bin" "$floor" "${one_edict[0]}" "${one_edict[-1]}" "${one_gcide[0]}" "${one_gcide[-1]}" "${#shares[@]}" "${shares[@]}" "${hundred[@]}" <<'PY' >"$work/cases.json"
+python3 - "$work" "$tool" "$static_tool" "$sdcv_bin" "$true_bin" "$floor" "${one_edict[0]}" "${one_edict[-1]}" "${one_gcide[0]}" "${one_gcide[-1]}" "${#shares[@]}" "${shares[@]}" "${hundred[@]}" <<'PY' >"$work/cases.json"
 import json, sys
-work, tool, sdcv, true, floor = sys.argv[1:6]
-edict_words, gcide_words = sys.argv[6:8], sys.argv[8:10]
-count = int(sys.argv[10])
-shares = sys.argv[11:11 + count]
-hundred = sys.argv[11 + count:]
-def ours(file, words, stdin=None):
+work, tool, static_tool, sdcv, true, floor = sys.argv[1:7]
+edict_words, gcide_words = sys.argv[7:9], sys.argv[9:11]
+count = int(sys.argv[11])
+shares = sys.argv[12:12 + count]
+hundred = sys.argv[12 + count:]
+def ours(file, words, stdin=None, program=tool):
     extra = ["--stdin"] if stdin else []
-    return {"argv": [tool, "lookup", *extra, file, "--", *words], "stdin": stdin}
+    return {"argv": [program, "lookup", *extra, file, "--", *words], "stdin": stdin}
 def peer(name, words, stdin=None):
     interactive = [] if stdin else ["-n"]
     return {"argv": [sdcv, *interactive, "-x", "--data-dir", f"{work}/stardict", "-u", name, *words], "stdin": stdin}
@@ -133,6 +140,11 @@ for at in range(0, len(shares), 3):
                       "commands": {"kelmo": ours(file, [word]), "true": {"argv": [true]},
                                    "read": {"argv": [floor, file]}, "start": {"argv": [floor, "-"]}},
                       "budget": {"of": "kelmo", "terms": {"true": 1.3, "read": 1, "start": -1}}})
+    word = (edict_words if name == "edict" else gcide_words)[0]
+    cases.append({"name": f"one word per process ({word}), shared against static; {tag}", "rounds": 60,
+                  "ratio": ["kelmo", "static"],
+                  "commands": {"kelmo": ours(file, [word]), "static": ours(file, [word], program=static_tool),
+                               "sdcv": peer(name, [word])}})
     # What reading the index area alone costs, against sdcv's lookup of the
     # greatest word: the floor of a lookup that must scan the whole index.
     word = (edict_words if name == "edict" else gcide_words)[-1]

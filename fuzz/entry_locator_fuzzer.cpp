@@ -1,11 +1,14 @@
-// A page and a word from the input: the range found must lie inside the page.
+// A page and a word from the input: the range found must lie inside the page,
+// and the lookup's match must agree with it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "kelmo-dict/lookup_match.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
 #include "views/entry_locator.h"
@@ -34,6 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     } else if (word[0] == 0) {
         std::abort();  // an empty word always matches the first entry
+    }
+    const LookupMatch match = classify_match(page.data(), std::u16string_view(word.data()), range);
+    if ((match == LookupMatch::none) != (!range || word[0] == 0))
+        std::abort();
+    if (match == LookupMatch::exact) {
+        const std::size_t length = wide_length(word.data());
+        const WCHAR after = page[static_cast<std::size_t>(range->start) + length];
+        if (std::memcmp(&page[static_cast<std::size_t>(range->start)], word.data(), length * 2) != 0 ||
+            (after != 0 && after != 10 && after != 13))
+            std::abort();
     }
     return 0;
 }

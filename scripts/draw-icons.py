@@ -2,8 +2,10 @@
 """Draws the program's pictures: an open book with a magnifier over it.
 
 Writes data/icons/kelmo.ico (32 x 32 and 16 x 16, 24-bit), data/icons/tray.bmp
-(16 x 16, 24-bit), PNGs for the desktop's icon theme (16 to 256 pixels), the
-same drawing as SVG for launchers that scale, and
+(16 x 16, 24-bit), PNGs for the desktop's icon theme (16 to 256 pixels, with a
+transparent background; the 16-pixel one is drawn pixel by pixel, since the
+drawing scaled down blurs at that size), the same drawing as SVG for launchers
+that scale, and
 src/resources/picture_data.cpp, which compiles the .ico and the bitmap into the
 program. Run it again after changing a drawing; the output is committed.
 """
@@ -59,12 +61,37 @@ def magnifier(x, y):
 
 
 def colour_at(x, y):
-    """Colour of the 32 x 32 drawing at a point."""
-    return magnifier(x, y) or inside_book(x, y) or BACKGROUND
+    """Colour of the 32 x 32 drawing at a point, or None outside it."""
+    return magnifier(x, y) or inside_book(x, y)
+
+
+def render_rgba(size):
+    """Rows top to bottom of (r, g, b, a), supersampled 4 x 4 per pixel: the
+    alpha is the share of samples inside the drawing, the colour their mean."""
+    scale = 32.0 / size
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc, inside = [0, 0, 0], 0
+            for sy in range(4):
+                for sx in range(4):
+                    c = colour_at((px + (sx + 0.5) / 4) * scale, (py + (sy + 0.5) / 4) * scale)
+                    if c:
+                        inside += 1
+                        for i in range(3):
+                            acc[i] += c[i]
+            if inside == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(v // inside for v in acc) + ((inside * 255 + 8) // 16,))
+        rows.append(row)
+    return rows
 
 
 def render(size):
-    """Rows top to bottom of (r, g, b), supersampled 4 x 4 per pixel."""
+    """Rows top to bottom of (r, g, b) on the white background of the
+    handheld's resources, supersampled 4 x 4 per pixel."""
     scale = 32.0 / size
     rows = []
     for py in range(size):
@@ -73,12 +100,40 @@ def render(size):
             acc = [0, 0, 0]
             for sy in range(4):
                 for sx in range(4):
-                    c = colour_at((px + (sx + 0.5) / 4) * scale, (py + (sy + 0.5) / 4) * scale)
+                    c = colour_at((px + (sx + 0.5) / 4) * scale, (py + (sy + 0.5) / 4) * scale) or BACKGROUND
                     for i in range(3):
                         acc[i] += c[i]
             row.append(tuple(v // 16 for v in acc))
         rows.append(row)
     return rows
+
+
+# The 16-pixel icon, one letter a pixel: the same book and magnifier, with
+# the rim, the handle and the spine on whole pixels and the text lines one
+# pixel high, where the scaled drawing smears them into grey.
+SMALL_ICON = (
+    "................",
+    "................",
+    "................",
+    "..PPPPP..PPPPP..",
+    ".CPPPPPCCPPPPPC.",
+    ".CPTTTPCRRRPPPC.",
+    ".CPPPPPRGGGRPPC.",
+    ".CPTTTRGGGGGRPC.",
+    ".CPPPPRGGGGGRPC.",
+    ".CPTTTRGGGGGRPC.",
+    ".CPPPPPRGGGRHPC.",
+    ".CCCCCCCRRRHHHC.",
+    "............HHH.",
+    ".............HHH",
+    "..............HH",
+    "................",
+)
+SMALL_COLOURS = {"C": COVER, "P": PAGE, "T": TEXT_LINE, "R": RIM, "G": GLASS, "H": HANDLE}
+
+
+def small_icon_rgba():
+    return [[SMALL_COLOURS[c] + (255,) if c in SMALL_COLOURS else (0, 0, 0, 0) for c in row] for row in SMALL_ICON]
 
 
 def dib(rows, with_mask):
@@ -111,13 +166,14 @@ def ico(images):
 
 
 def png(rows):
+    """An 8-bit RGBA PNG of (r, g, b, a) rows."""
     raw = b"".join(b"\0" + b"".join(bytes(c) for c in row) for row in rows)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
     size = len(rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -126,8 +182,7 @@ def svg():
     def hex_colour(c):
         return "#%02x%02x%02x" % c
 
-    parts = ['<rect width="32" height="32" fill="%s"/>' % hex_colour(BACKGROUND),
-             '<rect x="2" y="7" width="27" height="18" fill="%s"/>' % hex_colour(COVER)]
+    parts = ['<rect x="2" y="7" width="27" height="18" fill="%s"/>' % hex_colour(COVER)]
     for x0, x1 in ((4, 15.4), (16.6, 27)):
         parts.append('<rect x="%g" y="7" width="%g" height="16" fill="%s"/>' % (x0, x1 - x0, hex_colour(PAGE)))
     for y in range(9, 22, 3):
@@ -160,13 +215,12 @@ def main():
         f.write(icon)
     with open(os.path.join(icons, "tray.bmp"), "wb") as f:
         f.write(struct.pack("<2sIHHI", b"BM", 14 + len(tray), 0, 0, 14 + 40) + tray)
-    for size, rows in ((32, big), (16, small)):
-        with open(os.path.join(icons, "kelmo-%d.png" % size), "wb") as f:
-            f.write(png(rows))
+    with open(os.path.join(icons, "kelmo-16.png"), "wb") as f:
+        f.write(png(small_icon_rgba()))
     # Larger sizes for launchers on high-density screens.
-    for size in (48, 64, 128, 256):
+    for size in (32, 48, 64, 128, 256):
         with open(os.path.join(icons, "kelmo-%d.png" % size), "wb") as f:
-            f.write(png(render(size)))
+            f.write(png(render_rgba(size)))
     with open(os.path.join(icons, "kelmo.svg"), "w") as f:
         f.write(svg())
     with open(os.path.join(ROOT, "src", "resources", "picture_data.cpp"), "w") as f:

@@ -11,7 +11,7 @@ packages=(
   xdotool x11-utils dbus-daemon
   edict dict-gcide dict-freedict-eng-jpn
   hyperfine sdcv goldendict
-  appstream dpkg-dev dictzip
+  appstream desktop-file-utils lintian man-db dpkg-dev dictzip
 )
 
 missing=()

@@ -10,7 +10,10 @@ TEST(KdicRecordGrowth, RecordsGrowUntilTheRecordCountHoldsThem)
 {
     std::vector<WriterEntry> entries;
     for (int i = 0; i < 70000; ++i) {
-        const std::string word = "w" + std::to_string(100000 + i);
+        // Appended rather than "w" + to_string(...): GCC 12 warns (-Wrestrict)
+        // about the insert that operator+ inlines there.
+        std::string word = "w";
+        word += std::to_string(100000 + i);
         entries.push_back({word, "text " + word});
     }
     KdicWriterOptions options;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -70,7 +72,7 @@ TEST_F(RuntimeFolderTest, AnUnsafeRuntimeFolderGivesWayToOneInTheCache)
         {"a link to our folder",
          [&] {
              std::string link = temp.file("link");
-             ::symlink(ours.c_str(), link.c_str());
+             EXPECT_EQ(::symlink(ours.c_str(), link.c_str()), 0) << std::strerror(errno);
              return link;
          }},
         {"a file", [&] { return temp.write("file", "x"); }},

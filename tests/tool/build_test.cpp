@@ -135,6 +135,35 @@ TEST(BuildTest, AFailedBuildKeepsTheOldFileAndSkipBadWritesTheRest)
     EXPECT_EQ(run_tool({"lookup", "--type", "kdic", output, "cat"}).out, "cat\n猫 or caf?\n");
 }
 
+// One entry per 64-byte block: 65,537 blocks need block number 65,536.
+std::string one_block_each(int entries)
+{
+    std::string list;
+    for (int i = 0; i < entries; ++i)
+        list += std::to_string(1000000 + i) + "\t" + std::string(45, 't') + "\n";
+    return list;
+}
+
+TEST(BuildTest, MoreBlocksThanTwoByteNumbersCountGetWideOnesAndOneLineSaysSo)
+{
+    TempFolder folder;
+    const std::string input = folder.write("many.tsv", one_block_each(65537));
+    const std::string chosen = folder.file("chosen.dic");
+    const ToolRun built = run_tool({"build", "--format", "pdic4", "--block-size", "64", input, chosen});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "kelmo-dict: " + chosen +
+                             ": 4-byte block numbers, since the data blocks are more than 2-byte ones count\n");
+    EXPECT_EQ(run_tool({"lookup", chosen, "1065536"}).out, "1065536\n" + std::string(45, 't') + "\n");
+
+    // Asked for, they are what they would have been, without a word.
+    const std::string asked = folder.file("asked.dic");
+    const ToolRun wide =
+        run_tool({"build", "--format", "pdic4", "--block-size", "64", "--wide-block-numbers", input, asked});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_EQ(wide.err, "");
+    EXPECT_TRUE(TempFolder::read(chosen) == TempFolder::read(asked));
+}
+
 TEST(BuildTest, OptionsThatDoNotFitTheFormatAreUsageErrors)
 {
     TempFolder folder;

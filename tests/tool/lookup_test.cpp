@@ -70,8 +70,8 @@ TEST_F(LookupTest, PrintsEachEntryWithLineBreaksOrNoWord)
 
     const ToolRun mixed = run_tool({"lookup", dictionary, "apple", "zebra", "applesauce"});
     EXPECT_EQ(mixed.status, 1);
-    // A longer word lands on the line that begins with most of it.
-    EXPECT_EQ(mixed.out, "apple\nfruit\n\nno word\n\napply\nuse\n");
+    // A longer word lands on the line that begins with most of it, marked.
+    EXPECT_EQ(mixed.out, "apple\nfruit\n\nno word\n\n[prefix]\napply\nuse\n");
 
     const ToolRun page = run_tool({"lookup", "--page", dictionary, "apply"});
     EXPECT_EQ(page.status, 0);
@@ -93,8 +93,56 @@ TEST_F(LookupTest, JsonGivesOneObjectPerWord)
 {
     const ToolRun run = run_tool({"lookup", "--json", dictionary, "apply", "zebra"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-                       "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+    EXPECT_EQ(
+        run.out,
+        "{\"word\":\"apply\",\"found\":true,\"match\":\"exact\",\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+        "{\"word\":\"zebra\",\"found\":false,\"match\":\"none\",\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+}
+
+// The page is "apple\r\nfruit\r\n\r\napply\r\nuse\r\n\r\n".
+TEST_F(LookupTest, MatchSaysHowTheEntryWasFoundAndExactTakesOnlyTheWordsOwn)
+{
+    struct Case {
+        const char* word;
+        const char* match;
+        const char* text;  // the text output
+    };
+    const Case cases[] = {
+        {"apply", "exact", "apply\nuse\n"},
+        {"apple", "exact", "apple\nfruit\n"},
+        {"appl", "prefix", "[prefix]\napple\nfruit\n"},  // the page's first headword starts with it
+        {"applesauce", "prefix", "[prefix]\napply\nuse\n"},
+        {"use", "line", "[line]\nuse\n"},
+        {"fruity", "line", "[line]\nfruit\n"},
+        {"apply\n", "prefix", "[prefix]\napply\nuse\n"},  // a line break is part of the word
+        {"Apple", "none", "no word\n"},
+        {"", "none", "no word\n"},  // the locating's first entry is no answer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const bool found = std::string(c.match) != "none";
+        const ToolRun json = run_tool({"lookup", "--json", dictionary, c.word});
+        EXPECT_EQ(json.status, found ? 0 : 1);
+        EXPECT_NE(
+            json.out.find(std::string("\"found\":") + (found ? "true" : "false") + ",\"match\":\"" + c.match + "\""),
+            std::string::npos)
+            << json.out;
+        const ToolRun text = run_tool({"lookup", dictionary, c.word});
+        EXPECT_EQ(text.status, found ? 0 : 1);
+        EXPECT_EQ(text.out, c.text);
+
+        const bool exact = std::string(c.match) == "exact";
+        const ToolRun only_exact = run_tool({"lookup", "--exact", "--json", dictionary, c.word});
+        EXPECT_EQ(only_exact.status, exact ? 0 : 1);
+        EXPECT_NE(
+            only_exact.out.find(exact ? "\"match\":\"exact\"" : "\"found\":false,\"match\":\"none\",\"start\":null"),
+            std::string::npos)
+            << only_exact.out;
+    }
+    // The whole page is shown also when nothing matched; the marker says so.
+    const ToolRun page = run_tool({"lookup", "--page", "--exact", dictionary, "appl"});
+    EXPECT_EQ(page.status, 1);
+    EXPECT_EQ(page.out, "[none]\napple\nfruit\n\napply\nuse\n");
 }
 
 TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin)
@@ -107,26 +155,35 @@ TEST_F(LookupTest, WordsAreTakenAsGivenAfterDoubleDashAndFromStdin)
     EXPECT_EQ(option.status, 2);
     EXPECT_NE(option.err.find("unknown option '-x'"), std::string::npos);
 
-    // An empty line is the empty word (the first entry); a CR stays in the
-    // word; the last line needs no LF.
-    const ToolRun lines = run_tool({"lookup", "--json", "--stdin", dictionary}, "apply\n\nap\rple\napple\r\nzebra");
+    // An empty line is the empty word, which finds nothing, and the lines
+    // after it are still looked up; the CR of a CR LF is no part of the word,
+    // a CR inside a line is; the last line needs no LF.
+    const ToolRun lines = run_tool({"lookup", "--json", "--stdin", dictionary}, "apply\n\nap\rple\napple\r\n\r\nzebra");
     EXPECT_EQ(lines.status, 1);
-    EXPECT_EQ(lines.out, "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-                         "{\"word\":\"\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
-                         "{\"word\":\"ap\\rple\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-                         "{\"word\":\"apple\\r\",\"found\":true,\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
-                         "{\"word\":\"zebra\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+    EXPECT_EQ(
+        lines.out,
+        "{\"word\":\"apply\",\"found\":true,\"match\":\"exact\",\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
+        "{\"word\":\"\",\"found\":false,\"match\":\"none\",\"start\":null,\"end\":null,\"entry\":\"\"}\n"
+        "{\"word\":\"ap\\rple\",\"found\":true,\"match\":\"prefix\",\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}"
+        "\n"
+        "{\"word\":\"apple\",\"found\":true,\"match\":\"exact\",\"start\":0,\"end\":13,\"entry\":\"apple\\nfruit\"}\n"
+        "{\"word\":\"\",\"found\":false,\"match\":\"none\",\"start\":null,\"end\":null,\"entry\":\"\"}\n"
+        "{\"word\":\"zebra\",\"found\":false,\"match\":\"none\",\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 
     // Line breaks and control characters in an argument stay in the word.
     const ToolRun controls = run_tool({"lookup", "--json", dictionary, "apply\n", "\x01\tx"});
     EXPECT_EQ(controls.status, 1);
-    EXPECT_EQ(controls.out, "{\"word\":\"apply\\n\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n"
-                            "{\"word\":\"\\u0001\\tx\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n");
+    EXPECT_EQ(
+        controls.out,
+        "{\"word\":\"apply\\n\",\"found\":true,\"match\":\"prefix\",\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}"
+        "\n"
+        "{\"word\":\"\\u0001\\tx\",\"found\":false,\"match\":\"none\",\"start\":null,\"end\":null,\"entry\":\"\"}\n");
 
-    // Arguments come first, then standard input; the empty argument is a word.
+    // Arguments come first, then standard input; the empty argument is a
+    // word, which finds nothing.
     const ToolRun both = run_tool({"lookup", "--stdin", dictionary, ""}, "apply\n");
-    EXPECT_EQ(both.status, 0);
-    EXPECT_EQ(both.out, "apple\nfruit\n\napply\nuse\n");
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.out, "no word\n\napply\nuse\n");
 }
 
 TEST_F(LookupTest, UsageErrorsAndUnreadableFilesExitTwoWithOneLine)
@@ -139,9 +196,9 @@ TEST_F(LookupTest, UsageErrorsAndUnreadableFilesExitTwoWithOneLine)
     };
     const Case cases[] = {
         {{"lookup", folder.file("missing.dic"), "apple"}, folder.file("missing.dic") + ": No such file or directory"},
-        {{"lookup", not_pdic, "apple"}, not_pdic + ": This is not PDIC Format File."},
-        {{"lookup", "--type", "kdic", pdic_named_pdb, "apple"}, pdic_named_pdb + ": This is not KDIC Format File."},
-        {{"lookup", "--type", "kdic", dictionary, "apple"}, dictionary + ": This is not KDIC Format File."},
+        {{"lookup", not_pdic, "apple"}, not_pdic + ": not a PDIC or KDIC dictionary"},
+        {{"lookup", "--type", "kdic", pdic_named_pdb, "apple"}, pdic_named_pdb + ": not a KDIC dictionary"},
+        {{"lookup", "--type", "kdic", dictionary, "apple"}, dictionary + ": not a KDIC dictionary"},
         {{"lookup", "--type", "palm", dictionary, "apple"}, "unknown type 'palm'"},
         {{"lookup", "--term-encoding", "latin1", dictionary, "apple"}, "unknown encoding 'latin1'"},
         {{"lookup", dictionary}, "needs a FILE and at least one WORD"},

@@ -106,11 +106,12 @@ TEST_F(OddInputTest, ALookupWordIsCutTo256UnitsAndTheRestOfItsLineSkipped)
     for (int i = 0; i < 128; ++i)
         cut_wide += "\xF0\x9F\x98\x80";
     EXPECT_EQ(run.out, "{\"word\":\"" + std::string(256, 'q') +
-                           "\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n"
+                           "\",\"found\":false,\"match\":\"none\",\"start\":null,\"end\":null,\"entry\":\"\"}\n"
                            "{\"word\":\"" +
                            cut_wide +
-                           "\",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"}\n"
-                           "{\"word\":\"apply\",\"found\":true,\"start\":16,\"end\":27,\"entry\":\"apply\\nuse\"}\n");
+                           "\",\"found\":false,\"match\":\"none\",\"start\":null,\"end\":null,\"entry\":\"\"}\n"
+                           "{\"word\":\"apply\",\"found\":true,\"match\":\"exact\",\"start\":16,\"end\":27,\"entry\":"
+                           "\"apply\\nuse\"}\n");
 }
 
 TEST_F(OddInputTest, CrLfLfAndALoneCrEachEndAWordListLine)

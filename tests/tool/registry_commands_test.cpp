@@ -123,9 +123,9 @@ TEST_F(RegistryTest, RegisterOpensTheFileAsTheTypeAndEncodingsGiven)
         std::string message;
     };
     const Case cases[] = {
-        {{"register", "N", notes}, notes + ": This is not PDIC Format File."},
-        {{"register", "E", edict, "--type", "kdic"}, edict + ": This is not KDIC Format File."},
-        {{"register", "P", palm, "--type", "pdic"}, palm + ": This is not PDIC Format File."},
+        {{"register", "N", notes}, notes + ": not a PDIC or KDIC dictionary"},
+        {{"register", "E", edict, "--type", "kdic"}, edict + ": not a KDIC dictionary"},
+        {{"register", "P", palm, "--type", "pdic"}, palm + ": not a PDIC dictionary"},
     };
     for (const Case& c : cases) {
         const ToolRun refused = run(c.arguments);
@@ -177,6 +177,19 @@ TEST_F(RegistryTest, ListShowsEverySlotAndMarksTheCurrentOne)
     // Encodings not given are guessed from the files' ASCII bytes: Western.
     EXPECT_EQ(list.out, "0\t-\tused\tTab here\t" + edict + "\tjapanese\twestern\tpdic\n" + "1\t*\tused\tPalm\t" + palm +
                             "\twestern\twestern\tkdic\n" + "2\t-\tfree\n3\t-\tfree\n4\t-\tfree\n");
+
+    // JSON Lines keep the name as it is, tab and all.
+    const ToolRun json = run({"list", "--json"});
+    EXPECT_EQ(json.status, 0);
+    const std::string free_fields = ",\"used\":false,\"name\":null,\"path\":null,\"index_encoding\":null,"
+                                    "\"term_encoding\":null,\"type\":null}\n";
+    EXPECT_EQ(json.out, "{\"slot\":0,\"current\":false,\"used\":true,\"name\":\"Tab\\there\",\"path\":\"" + edict +
+                            "\",\"index_encoding\":\"japanese\",\"term_encoding\":\"western\",\"type\":\"pdic\"}\n"
+                            "{\"slot\":1,\"current\":true,\"used\":true,\"name\":\"Palm\",\"path\":\"" +
+                            palm +
+                            "\",\"index_encoding\":\"western\",\"term_encoding\":\"western\",\"type\":\"kdic\"}\n" +
+                            "{\"slot\":2,\"current\":false" + free_fields + "{\"slot\":3,\"current\":false" +
+                            free_fields + "{\"slot\":4,\"current\":false" + free_fields);
 }
 
 TEST_F(RegistryTest, UsageErrorsExitWithTwoAndChangeNothing)

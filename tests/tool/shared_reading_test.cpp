@@ -45,10 +45,10 @@ protected:
 };
 
 // Starts `kelmo-dict lookup OPTION dictionary WORD...`, its output thrown
-// away; `prepare` runs in the child before the tool starts.
-pid_t start_lookup(const std::vector<std::string>& arguments, const std::function<void()>& prepare)
+// away; `prepare` runs in the child before the tool starts, as `user`.
+pid_t start_lookup(const std::vector<std::string>& arguments, const std::function<void()>& prepare, uid_t user = 0)
 {
-    std::vector<std::string> copies = {KELMO_DICT_PATH, "lookup"};
+    std::vector<std::string> copies = {tool_program(user), "lookup"};
     copies.insert(copies.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : copies)
@@ -158,11 +158,14 @@ TEST_F(SharedReadingTest, AnotherUsersLookupIsNotHeldOut)
     ASSERT_EQ(::chown(other_runtime.path().c_str(), OTHER_USER, OTHER_USER), 0);
     HANDLE held = hold_as_the_program();
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const pid_t other = start_lookup({dictionary, "apple"}, [&] {
-        ::setenv("XDG_RUNTIME_DIR", other_runtime.path().c_str(), 1);
-        if (::setgid(OTHER_USER) != 0 || ::setuid(OTHER_USER) != 0)
-            ::_exit(126);
-    });
+    const pid_t other = start_lookup(
+        {dictionary, "apple"},
+        [&] {
+            ::setenv("XDG_RUNTIME_DIR", other_runtime.path().c_str(), 1);
+            if (::setgid(OTHER_USER) != 0 || ::setuid(OTHER_USER) != 0)
+                ::_exit(126);
+        },
+        OTHER_USER);
     EXPECT_EQ(exit_code(other), 0);
     const pid_t ours = start_lookup({dictionary, "apple"}, [] {});
     EXPECT_EQ(exit_code(ours), 2) << "our own lookup is still refused";

@@ -83,6 +83,36 @@ TEST(StreamedBuildTest, SameBytesAndProblemsAsTheBuildInMemory)
     }
 }
 
+TEST(StreamedBuildTest, BothTakeWideBlockNumbersWhenTheBlocksNeedThem)
+{
+    // One entry per 64-byte block: 65,537 blocks need block number 65,536.
+    std::string list;
+    for (int i = 0; i < 65537; ++i)
+        list += std::to_string(1000000 + i) + "\t" + std::string(45, 't') + "\n";
+    TempFolder folder;
+    const std::string input = folder.write("many.tsv", list);
+    BuildOptions options;
+    options.format = BuildFormat::pdic4;
+    options.block_size = 64;
+    std::vector<WordListEntry> entries;
+    std::string error;
+    ASSERT_TRUE(parse_word_list(list, entries, error)) << error;
+    BuildResult expected;
+    ASSERT_TRUE(build_dictionary(entries, options, expected, error)) << error;
+    EXPECT_TRUE(expected.widened_block_numbers);
+
+    BuildResult streamed;
+    ProgressLine quiet("built", true);
+    bool input_error = true;
+    std::string file;
+    ASSERT_TRUE(build_streamed(input, options, streamed, quiet, input_error, error, [&file](std::string_view bytes) {
+        file += bytes;
+        return true;
+    })) << error;
+    EXPECT_TRUE(streamed.widened_block_numbers);
+    EXPECT_TRUE(file == expected.file_bytes);
+}
+
 TEST(StreamedBuildTest, UnreadableAndMalformedListsAreInputErrors)
 {
     TempFolder folder;

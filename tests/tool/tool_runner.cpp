@@ -45,6 +45,22 @@ int open_or_die(const std::string& path, int flags)
 
 }  // namespace
 
+std::string tool_program(uid_t user)
+{
+    if (user == 0)
+        return KELMO_DICT_PATH;
+    // One copy per test process, removed with its folder at exit.
+    static const TempFolder reachable;
+    static const std::string copy = [] {
+        const std::string program = TempFolder::read(KELMO_DICT_PATH);
+        const std::string path = reachable.write("kelmo-dict", program);
+        if (program.empty() || ::chmod(reachable.path().c_str(), 0755) != 0 || ::chmod(path.c_str(), 0755) != 0)
+            return std::string(KELMO_DICT_PATH);  // and the test says what the user could not run
+        return path;
+    }();
+    return copy;
+}
+
 ToolRun run_tool(const std::vector<std::string>& arguments, const ToolSetup& setup)
 {
     // Files rather than pipes: no deadlock whatever the sizes.
@@ -57,7 +73,7 @@ ToolRun run_tool(const std::vector<std::string>& arguments, const ToolSetup& set
         ::chmod(folder.path().c_str(), 0777);
 
     std::vector<char*> argv;
-    std::string program = KELMO_DICT_PATH;
+    std::string program = tool_program(::geteuid() == 0 ? setup.user : 0);
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies)

@@ -26,6 +26,11 @@ struct ToolSetup {
 };
 
 ToolRun run_tool(const std::vector<std::string>& arguments, const ToolSetup& setup);
+// The tool for `user` to run: the built one for ourselves (0), for another
+// user a copy in a folder anyone can enter. The build may lie in a folder
+// only its owner can enter (a clone in a 0700 mktemp -d folder), and where
+// the clone lies must not decide a test.
+std::string tool_program(uid_t user = 0);
 ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input = "");
 
 // The arguments of `a`, then those of `b`.

@@ -153,6 +153,10 @@ int run_build(int argc, char** argv)
     if (options.skip_bad)
         std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
                      result.problems.size());
+    if (result.widened_block_numbers)
+        std::fprintf(stderr,
+                     "kelmo-dict: %s: 4-byte block numbers, since the data blocks are more than 2-byte ones count\n",
+                     output.c_str());
     if (result.replaced_texts > 0)
         std::fprintf(stderr, "kelmo-dict: %s: %ld texts with \"?\" for characters the encoding cannot hold\n",
                      output.c_str(), result.replaced_texts);

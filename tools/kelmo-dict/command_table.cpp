@@ -20,15 +20,24 @@ namespace {
 
 const Command COMMANDS[] = {
     {"lookup", run_lookup, "[options] FILE WORD...", "look words up in a PDIC or KDIC dictionary",
-     "Opens FILE once and, for each WORD, prints the entry that matches it, or\n"
-     "\"no word\". Exit status 1 when a word has no entry.\n"
-     "\n" READING_OPTIONS "  --page                        print the whole page of the block, not the entry\n"
+     "Opens FILE once and, for each WORD, prints the entry that the page of its\n"
+     "block gives, and how it matched: exact (the headword is the word), prefix\n"
+     "(the headword starts with the longest part of the word that starts a line\n"
+     "of the page), line (such a line inside an entry's text) or none. The text\n"
+     "output prints an exact entry as it is, a line [prefix] or [line] before\n"
+     "the others, and \"no word\" for none (always for the empty word; with\n"
+     "--page, [none] and the page). Exit status 1 when a word has no entry.\n"
+     "\n" READING_OPTIONS "  --exact                       only an exact match counts as found; any\n"
+     "                                other is reported as none\n"
+     "  --page                        print the whole page of the block, not the entry\n"
      "  --raw                         write the page or entry as UTF-16LE units, each\n"
      "                                result followed by one NUL unit\n"
-     "  --json                        one JSON object per word: word, found, start,\n"
-     "                                end (units of the page), entry (its text with\n"
-     "                                LF line breaks)\n"
+     "  --json                        JSON Lines: one object a line per word, with\n"
+     "                                word, found, match, start and end (units of\n"
+     "                                the page; null when not found), entry (its\n"
+     "                                text with LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
+     "                                (LF or CR LF); an empty line is the empty word\n"
      "  --                            end of options: later arguments are words\n"},
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
      "INPUT is UTF-8 text, one entry a line: headword TAB text, with \\n for a line\n"
@@ -39,7 +48,9 @@ const Command COMMANDS[] = {
      "  --encoding western|japanese   text encoding of pdic4 and kdic (default:\n"
      "                                japanese); pdic5 is always BOCU-1\n"
      "  --block-size N                bytes per PDIC block (default: 1024)\n"
-     "  --wide-block-numbers          4-byte PDIC block numbers\n"
+     "  --wide-block-numbers          4-byte PDIC block numbers (default: 2-byte, or\n"
+     "                                4-byte when the data blocks are more than\n"
+     "                                2-byte ones count, said in one line)\n"
      "  --record-size N               text bytes a KDIC record aims to hold (default:\n"
      "                                3072; grown when the file needs more records)\n"
      "  --skip-bad                    leave out entries that cannot be written and\n"
@@ -104,10 +115,14 @@ const Command COMMANDS[] = {
      "SLOT counts from 0.\n"
      "\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
-    {"list", run_list, "[--data-dir DIR]", "show the registered dictionaries",
+    {"list", run_list, "[--json] [--data-dir DIR]", "show the registered dictionaries",
      "One line per slot: slot, used, name, path, encodings, type; the current slot\n"
      "is marked.\n"
      "\n"
+     "  --json                        JSON Lines: one object a line per slot, with\n"
+     "                                slot, current, used, name, path,\n"
+     "                                index_encoding, term_encoding and type (null\n"
+     "                                for a free slot)\n"
      "  --data-dir DIR                the program folder that holds Setting.dat\n"},
     {"help", run_help, "[COMMAND | --man]", "show the commands, or one command's options",
      "  --man                         this manual page, in roff\n"},

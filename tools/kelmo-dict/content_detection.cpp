@@ -97,6 +97,17 @@ void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std
         choice.term_encoding = found.term_encoding;
 }
 
+const char* kind_mismatch(FileKind content, std::int32_t type)
+{
+    if (content == FileKind::unknown)
+        return "not a PDIC or KDIC dictionary";
+    if (type == DICTIONARY_KDIC && content != FileKind::kdic)
+        return "not a KDIC dictionary";
+    if (type != DICTIONARY_KDIC && content != FileKind::pdic)
+        return "not a PDIC dictionary";
+    return nullptr;
+}
+
 bool choose_from_content(const ParsedOptions& parsed, const std::string& path, DictionaryChoice& choice,
                          std::string& error)
 {

@@ -19,6 +19,12 @@ struct DetectedCodings {
     std::string term_reason;
 };
 
+// The one wording, for every command, of a file whose content is not the
+// dictionary type it is read as: "not a PDIC or KDIC dictionary" for content
+// of neither kind, "not a KDIC dictionary" for a PDIC file read as KDIC (and
+// the other way round); nullptr when the content is of that type.
+const char* kind_mismatch(FileKind content, std::int32_t type);
+
 // Reads the layout and samples the headwords of the index and the texts of
 // the first blocks or records.
 DetectedCodings detect_codings(const unsigned char* data, std::size_t size);

@@ -52,6 +52,14 @@ KdicWriterOptions kdic_writer_options(const BuildOptions& options)
     return kdic;
 }
 
+bool widen_block_numbers(PdicWriterOptions& options)
+{
+    if (options.wide_block_numbers)
+        return false;
+    options.wide_block_numbers = true;
+    return true;
+}
+
 PdicWriterOptions pdic_writer_options(const BuildOptions& options)
 {
     PdicWriterOptions pdic;
@@ -64,12 +72,21 @@ PdicWriterOptions pdic_writer_options(const BuildOptions& options)
 
 namespace {
 
-bool write_entries(std::vector<WriterEntry> entries, const BuildOptions& options, std::string& bytes,
+// PDIC with 2-byte block numbers, unless 4-byte ones were asked for or the
+// blocks need them (see widen_block_numbers).
+bool write_entries(const std::vector<WriterEntry>& entries, const BuildOptions& options, BuildResult& result,
                    std::string& error)
 {
     if (options.format == BuildFormat::kdic)
-        return write_kdic(std::move(entries), kdic_writer_options(options), bytes, error);
-    return write_pdic(std::move(entries), pdic_writer_options(options), bytes, error);
+        return write_kdic(entries, kdic_writer_options(options), result.file_bytes, error);
+    PdicWriterOptions pdic = pdic_writer_options(options);
+    if (write_pdic(entries, pdic, result.file_bytes, error))
+        return true;
+    // What stops the wide file is the error to tell.
+    if (!widen_block_numbers(pdic) || !write_pdic(entries, pdic, result.file_bytes, error))
+        return false;
+    result.widened_block_numbers = true;
+    return true;
 }
 
 }  // namespace
@@ -167,7 +184,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
     }
     if (options.order_by_text)
         order_by_text(encoded, sources);
-    if (write_entries(encoded, options, result.file_bytes, error)) {
+    if (write_entries(encoded, options, result, error)) {
         result.written = static_cast<long>(encoded.size());
         return true;
     }
@@ -190,7 +207,7 @@ bool build_dictionary(std::vector<WordListEntry>& entries, const BuildOptions& o
         return false;
     }
     const long kept_count = static_cast<long>(kept.size());
-    if (!write_entries(std::move(kept), options, result.file_bytes, error))
+    if (!write_entries(kept, options, result, error))
         return false;
     result.written = kept_count;
     return true;

@@ -16,6 +16,9 @@ struct BuildOptions {
     BuildFormat format = BuildFormat::pdic5;
     bool japanese = true;  // pdic4 and kdic: Shift-JIS, else Western
     int block_size = 1024;
+    // 4-byte PDIC block numbers. Without them, 2-byte ones unless the data
+    // blocks are more than those can count: then 4-byte ones all the same,
+    // and BuildResult says so.
     bool wide_block_numbers = false;
     std::size_t record_size = KdicWriterOptions{}.max_record_text_bytes;  // kdic: text bytes per record
     // Leave out the entries that cannot be written instead of failing.
@@ -34,12 +37,18 @@ struct BuildResult {
     std::string file_bytes;
     std::vector<std::string> problems;  // "line N: reason", in list order
     long written = 0;
-    long replaced_texts = 0;  // texts that got a "?" for some character
+    long replaced_texts = 0;             // texts that got a "?" for some character
+    bool widened_block_numbers = false;  // 4-byte block numbers, not asked for
 };
 
 // The writers' options for a build.
 KdicWriterOptions kdic_writer_options(const BuildOptions& options);
 PdicWriterOptions pdic_writer_options(const BuildOptions& options);
+// After a PDIC file failed to fit with 2-byte block numbers: switches to
+// 4-byte ones, true, unless they were in use already. Only the count of the
+// blocks can make the wider numbers succeed where the narrow ones failed
+// (everything else they make larger), so a build simply tries again.
+bool widen_block_numbers(PdicWriterOptions& options);
 // Encodes one entry for the format; the problem that stops it (empty when
 // none). `replaced` tells that "?" stands for characters of the text.
 std::string encode_entry(const WordListEntry& entry, const BuildOptions& options, WriterEntry& written, bool& replaced);

@@ -1,9 +1,14 @@
 #include "kelmo-dict/dictionary_options.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cctype>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/entry_walk.h"
+#include "kelmo-dict/content_detection.h"
+#include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/tool_messages.h"
 #include "platform/base/file_api.h"
 #include "platform/base/wide_string.h"
@@ -101,6 +106,26 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
     return true;
 }
 
+namespace {
+
+// For a folder or a regular file that is not of the type; other files (a
+// device, a FIFO) are left to the readers.
+const char* not_the_chosen_kind(const std::string& path, std::int32_t type)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return nullptr;
+    if (S_ISDIR(info.st_mode))
+        return "not a regular file";
+    MappedFile file;
+    std::string unreadable;
+    if (!S_ISREG(info.st_mode) || !file.open(path, unreadable))
+        return nullptr;
+    return kind_mismatch(detect_file_kind(file.data(), file.size()), type);
+}
+
+}  // namespace
+
 std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice)
 {
     // The readers take the whole path; the 255-unit limit is the settings
@@ -121,6 +146,14 @@ std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const Dicti
         // (a folder) is left to the reader's messages.
         if (!check_readable(path))
             return nullptr;
+    }
+    // A folder, or a file of another kind, is said as every command says
+    // it, rather than in the readers' words.
+    if (const char* problem = not_the_chosen_kind(path, choice.type)) {
+        report_error(path, problem);
+        if (probe != INVALID_HANDLE_VALUE)
+            CloseHandle(probe);
+        return nullptr;
     }
     MessageBoxesToStderr messages(path);
     std::unique_ptr<Dictionary> dictionary =

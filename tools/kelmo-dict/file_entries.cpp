@@ -67,6 +67,10 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
     };
     visitor.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(counts.entries, done, total); };
 
+    if (const char* problem = kind_mismatch(detect_file_kind(data, size), choice.type)) {
+        report_error(path, problem);
+        return false;
+    }
     if (choice.type == DICTIONARY_KDIC) {
         KdicLayout layout;
         if (!read_kdic_layout(data, size, layout, error)) {

@@ -236,7 +236,7 @@ int run_info(int argc, char** argv)
     } else if (kind == FileKind::kdic) {
         described = describe_kdic(file.data(), file.size(), count, report, error);
     } else {
-        error = "neither a PDIC file nor a KDIC file";
+        error = kind_mismatch(kind, DICTIONARY_PDIC);
     }
     if (!described) {
         report_error(path, error);

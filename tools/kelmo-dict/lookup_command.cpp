@@ -1,5 +1,5 @@
 // kelmo-dict lookup: open a dictionary once, look every word up and print the
-// entry that locate_entry finds on the page.
+// entry that locate_entry finds on the page, and how it matched.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/content_detection.h"
 #include "kelmo-dict/dictionary_options.h"
+#include "kelmo-dict/lookup_match.h"
 #include "kelmo-dict/lookup_printer.h"
 #include "kelmo-dict/option_parser.h"
 #include "kelmo-dict/tool_messages.h"
@@ -24,8 +25,10 @@ namespace {
 
 class Lookups {
 public:
-    Lookups(Dictionary& dictionary, LookupPrinter& printer, bool flush_each)
-        : dictionary_(dictionary), printer_(printer), flush_each_(flush_each), page_(new WCHAR[RESULT_PAGE_UNITS])
+    // exact_only: an entry that is not the word's own counts as none.
+    Lookups(Dictionary& dictionary, LookupPrinter& printer, bool flush_each, bool exact_only)
+        : dictionary_(dictionary), printer_(printer), flush_each_(flush_each), exact_only_(exact_only),
+          page_(new WCHAR[RESULT_PAGE_UNITS])
     {
         page_[0] = 0;
     }
@@ -33,10 +36,15 @@ public:
     void look_up(const std::u16string& word)
     {
         dictionary_.lookup(page_.get(), word.c_str());
-        const std::optional<EntryRange> range = locate_entry(page_.get(), word.c_str());
+        std::optional<EntryRange> range = locate_entry(page_.get(), word.c_str());
+        LookupMatch match = classify_match(page_.get(), word, range);
+        if (match == LookupMatch::none || (exact_only_ && match != LookupMatch::exact)) {
+            range.reset();
+            match = LookupMatch::none;
+        }
         if (!range)
             all_found_ = false;
-        printer_.print(word, page_.get(), range);
+        printer_.print(word, page_.get(), range, match);
         if (flush_each_)
             printer_.flush();
     }
@@ -47,14 +55,16 @@ private:
     Dictionary& dictionary_;
     LookupPrinter& printer_;
     bool flush_each_;
+    bool exact_only_;
     std::unique_ptr<WCHAR[]> page_;
     bool all_found_ = true;
 };
 
-// One word per line; a last line without its LF still counts, the LF that
-// ends the input makes no extra empty word. Nothing else is stripped. Only
-// the units a lookup uses are kept of a line: any input, even one without
-// a line end, is read in bounded memory.
+// One word per line, LF or CR LF at its end; a last line without its LF
+// still counts, the LF that ends the input makes no extra empty word. An
+// empty line is the empty word, which finds nothing. Nothing else is
+// stripped. Only the units a lookup uses are kept of a line: any input,
+// even one without a line end, is read in bounded memory.
 // False when standard input could not be read.
 bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer)
 {
@@ -63,6 +73,9 @@ bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer)
     LineReader lines(fd, 4 * LOCATE_WORD_UNITS, LineEnds::lf);
     std::string line;
     while (!printer.failed() && lines.next(line)) {
+        // A line cut to the units kept has lost its CR, if it had one.
+        if (!line.empty() && line.back() == '\r' && !lines.was_cut())
+            line.pop_back();
         std::u16string word = utf8_to_utf16(line);
         if (word.size() > static_cast<std::size_t>(LOCATE_WORD_UNITS))
             word.resize(LOCATE_WORD_UNITS);
@@ -78,7 +91,8 @@ bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer)
 
 int run_lookup(int argc, char** argv)
 {
-    std::vector<OptionSpec> specs = {{"page", false}, {"raw", false}, {"json", false}, {"stdin", false}};
+    std::vector<OptionSpec> specs = {
+        {"page", false}, {"raw", false}, {"json", false}, {"stdin", false}, {"exact", false}};
     add_dictionary_option_specs(specs);
     ParsedOptions parsed;
     std::string error;
@@ -110,7 +124,7 @@ int run_lookup(int argc, char** argv)
     // A single word is best scanned once; more words share the kept index.
     if (from_stdin || parsed.positionals.size() > 2)
         dictionary->expect_several_lookups();
-    Lookups lookups(*dictionary, printer, flush_each);
+    Lookups lookups(*dictionary, printer, flush_each, parsed.has("exact"));
     for (std::size_t i = 1; i < parsed.positionals.size(); ++i)
         lookups.look_up(utf8_to_utf16(parsed.positionals[i]));
     const bool read = !from_stdin || look_up_lines(STDIN_FILENO, lookups, printer);

@@ -28,7 +28,8 @@ LookupPrinter::~LookupPrinter()
     flush();
 }
 
-void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range)
+void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range,
+                          LookupMatch match)
 {
     // The page is measured only when it is printed: a lookup of many words
     // should not scan every page twice.
@@ -38,22 +39,29 @@ void LookupPrinter::print(std::u16string_view word, const WCHAR* page, const std
     const std::u16string_view whole = whole_page_ ? std::u16string_view(page, wide_length(page)) : entry;
     const std::u16string_view shown = whole_page_ ? whole : entry;
     switch (form_) {
-    case LookupOutput::text: print_text(shown, range.has_value()); break;
+    case LookupOutput::text: print_text(shown, range.has_value(), match); break;
     case LookupOutput::raw: print_raw(shown); break;
-    case LookupOutput::json: print_json(word, range, entry, whole); break;
+    case LookupOutput::json: print_json(word, range, match, entry, whole); break;
     }
     first_ = false;
     if (buffer_.size() >= FLUSH_AT)
         flush();
 }
 
-void LookupPrinter::print_text(std::u16string_view shown, bool found)
+void LookupPrinter::print_text(std::u16string_view shown, bool found, LookupMatch match)
 {
     if (!first_)
         buffer_ += '\n';
     if (!found && !whole_page_) {
         buffer_ += "no word\n";
         return;
+    }
+    // The word's own entry is printed as it is; any other is marked, so that
+    // "applecart" for "apple" is not taken for the word's entry.
+    if (match != LookupMatch::exact) {
+        buffer_ += '[';
+        buffer_ += match_name(match);
+        buffer_ += "]\n";
     }
     std::string text = utf16_to_utf8(lf_line_breaks(shown));
     while (!text.empty() && text.back() == '\n')
@@ -72,17 +80,21 @@ void LookupPrinter::print_raw(std::u16string_view shown)
     buffer_.append(2, '\0');
 }
 
-void LookupPrinter::print_json(std::u16string_view word, const std::optional<EntryRange>& range,
+void LookupPrinter::print_json(std::u16string_view word, const std::optional<EntryRange>& range, LookupMatch match,
                                std::u16string_view entry, std::u16string_view page)
 {
     buffer_ += "{\"word\":";
     append_json_string(buffer_, word);
+    buffer_ += range ? ",\"found\":true" : ",\"found\":false";
+    buffer_ += ",\"match\":\"";
+    buffer_ += match_name(match);
+    buffer_ += '"';
     if (range) {
-        buffer_ += ",\"found\":true,\"start\":" + std::to_string(range->start) +
-                   ",\"end\":" + std::to_string(range->end) + ",\"entry\":";
+        buffer_ +=
+            ",\"start\":" + std::to_string(range->start) + ",\"end\":" + std::to_string(range->end) + ",\"entry\":";
         append_json_string(buffer_, entry_text(entry));
     } else {
-        buffer_ += ",\"found\":false,\"start\":null,\"end\":null,\"entry\":\"\"";
+        buffer_ += ",\"start\":null,\"end\":null,\"entry\":\"\"";
     }
     if (whole_page_) {
         buffer_ += ",\"page\":";

@@ -1,12 +1,13 @@
 // Prints the result of each lookup in one of the three forms of the lookup
 // command: text for the terminal, raw UTF-16LE units for byte-exact
-// comparison, or one JSON object per word.
+// comparison, or JSON Lines (one object per word, each on its own line).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "kelmo-dict/lookup_match.h"
 #include "platform/base/windows_types.h"
 #include "views/entry_locator.h"
 
@@ -21,17 +22,18 @@ public:
     LookupPrinter(const LookupPrinter&) = delete;
     LookupPrinter& operator=(const LookupPrinter&) = delete;
 
-    void print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range);
+    // range: the entry to print, none when nothing was located.
+    void print(std::u16string_view word, const WCHAR* page, const std::optional<EntryRange>& range, LookupMatch match);
     // Writes what is buffered; false when the output failed (reported once).
     bool flush();
     bool failed() const { return failed_; }
 
 private:
-    void print_text(std::u16string_view shown, bool found);
+    void print_text(std::u16string_view shown, bool found, LookupMatch match);
     void print_raw(std::u16string_view shown);
     // page: the whole page, used only with whole_page.
-    void print_json(std::u16string_view word, const std::optional<EntryRange>& range, std::u16string_view entry,
-                    std::u16string_view page);
+    void print_json(std::u16string_view word, const std::optional<EntryRange>& range, LookupMatch match,
+                    std::u16string_view entry, std::u16string_view page);
 
     LookupOutput form_;
     bool whole_page_;

@@ -16,6 +16,7 @@
 #include "kelmo-dict/content_detection.h"
 #include "kelmo-dict/dictionary_options.h"
 #include "kelmo-dict/host_files.h"
+#include "kelmo-dict/json_text.h"
 #include "kelmo-dict/option_parser.h"
 #include "kelmo-dict/surrogates.h"
 #include "kelmo-dict/tool_messages.h"
@@ -134,6 +135,28 @@ std::string printable(const WCHAR* text)
     return out;
 }
 
+// A slot for "list --json"; slot: none for a free one.
+std::string slot_json(int index, bool current, const DictionarySlot* slot)
+{
+    std::string out = "{\"slot\":" + std::to_string(index) + ",\"current\":" + (current ? "true" : "false");
+    if (!slot)
+        return out + ",\"used\":false,\"name\":null,\"path\":null,\"index_encoding\":null,\"term_encoding\":null,"
+                     "\"type\":null}";
+    out += ",\"used\":true,\"name\":";
+    append_json_string(out, slot->name);
+    out += ",\"path\":";
+    append_json_string(out, slot->path);
+    for (const auto& [field, value] : {std::pair{"index_encoding", encoding_name(slot->index_encoding)},
+                                       std::pair{"term_encoding", encoding_name(slot->term_encoding)},
+                                       std::pair{"type", dictionary_type_name(slot->type)}}) {
+        out += ",\"";
+        out += field;
+        out += "\":";
+        append_json_string(out, utf8_to_utf16(value));
+    }
+    return out + "}";
+}
+
 // select and unregister: one SLOT that must be used, one change, a save.
 template <typename Change>
 int change_used_slot(const char* name, int argc, char** argv, Change change)
@@ -234,24 +257,32 @@ int run_unregister(int argc, char** argv)
 
 // One line per slot, tab-separated: slot, "*" for the current slot or "-",
 // "used" or "free", and for a used slot its name, path, index encoding, term
-// encoding and type.
+// encoding and type. With --json, JSON Lines: one object per slot with the
+// same fields (null for those of a free slot).
 int run_list(int argc, char** argv)
 {
     ParsedOptions parsed;
-    if (!parse_command("list", argc, argv, {}, 0, parsed))
+    if (!parse_command("list", argc, argv, {{"json", false}}, 0, parsed))
         return EXIT_USAGE;
     std::unique_ptr<Settings> settings = open_settings(parsed, SettingsAccess::read_only);
     if (!settings)
         return EXIT_USAGE;
+    const bool json = parsed.has("json");
     const int current = settings->current_slot_index();
     for (int i = 0; i < SLOT_COUNT; ++i) {
+        const bool used = settings->is_slot_used(i);
+        DictionarySlot slot;
+        if (used)
+            settings->get_slot(slot, i);
+        if (json) {
+            std::printf("%s\n", slot_json(i, i == current, used ? &slot : nullptr).c_str());
+            continue;
+        }
         const char* marker = i == current ? "*" : "-";
-        if (!settings->is_slot_used(i)) {
+        if (!used) {
             std::printf("%d\t%s\tfree\n", i, marker);
             continue;
         }
-        DictionarySlot slot;
-        settings->get_slot(slot, i);
         std::printf("%d\t%s\tused\t%s\t%s\t%s\t%s\t%s\n", i, marker, printable(slot.name).c_str(),
                     printable(slot.path).c_str(), encoding_name(slot.index_encoding).c_str(),
                     encoding_name(slot.term_encoding).c_str(), dictionary_type_name(slot.type).c_str());

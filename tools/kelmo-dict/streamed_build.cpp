@@ -219,15 +219,21 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
     for (PlacedEntry& place : placed)
         place.key = std::string();
     std::string head;
+    // Empties the temporary file for a writer that starts again.
+    const auto restart = [&blocks, &error] {
+        if (std::fflush(blocks.get()) != 0 || ::ftruncate(::fileno(blocks.get()), 0) != 0) {
+            error = std::string("cannot keep the data blocks: ") + std::strerror(errno);
+            return false;
+        }
+        std::rewind(blocks.get());
+        return true;
+    };
     if (options.format == BuildFormat::kdic) {
         const KdicWriterOptions kdic = kdic_writer_options(options);
         std::size_t target = kdic_first_target(kdic);
         for (bool done = false; !done;) {
-            if (std::fflush(blocks.get()) != 0 || ::ftruncate(::fileno(blocks.get()), 0) != 0) {
-                error = std::string("cannot keep the records: ") + std::strerror(errno);
+            if (!restart())
                 return false;
-            }
-            std::rewind(blocks.get());
             KdicStreamWriter writer(kdic, target, sink);
             if (!writer.check_options(error) || !feed(writer))
                 return false;
@@ -238,9 +244,21 @@ bool build_streamed(const std::string& input, const BuildOptions& options, Build
             }
         }
     } else {
-        PdicStreamWriter writer(pdic_options(options), sink);
-        if (!writer.check_options(error) || !feed(writer) || !writer.finish(head, error))
-            return false;
+        PdicWriterOptions pdic = pdic_options(options);
+        // Again with 4-byte block numbers when 2-byte ones did not count the
+        // blocks; what stops the wide file is the error to tell.
+        for (;;) {
+            if (!restart())
+                return false;
+            PdicStreamWriter writer(pdic, sink);
+            if (!writer.check_options(error) || !feed(writer))
+                return false;
+            if (writer.finish(head, error))
+                break;
+            if (!widen_block_numbers(pdic))
+                return false;
+        }
+        result.widened_block_numbers = pdic.wide_block_numbers && !options.wide_block_numbers;
     }
     const long data_size = std::ftell(blocks.get());
     if (std::fflush(blocks.get()) != 0 || data_size < 0) {
