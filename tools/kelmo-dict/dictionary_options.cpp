@@ -108,18 +108,18 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
 
 namespace {
 
-// For a folder or a regular file that is not of the type; other files (a
-// device, a FIFO) are left to the readers.
+// For anything but a regular file (a folder, a FIFO, a device: none is read,
+// so none can block), or a regular file that is not of the type.
 const char* not_the_chosen_kind(const std::string& path, std::int32_t type)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return nullptr;
-    if (S_ISDIR(info.st_mode))
+    if (!S_ISREG(info.st_mode))
         return "not a regular file";
     MappedFile file;
     std::string unreadable;
-    if (!S_ISREG(info.st_mode) || !file.open(path, unreadable))
+    if (!file.open(path, unreadable))
         return nullptr;
     return kind_mismatch(detect_file_kind(file.data(), file.size()), type);
 }
