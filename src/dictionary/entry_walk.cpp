@@ -75,7 +75,8 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
             reason = entry_problem(entries.size(), "has an empty headword");
             return false;
         }
-        entries.push_back({headword, texts ? std::string(text_before_zero(entry.text, entry.text_length)) : std::string()});
+        entries.push_back(
+            {headword, texts ? std::string(text_before_zero(entry.text, entry.text_length)) : std::string()});
     }
 }
 
@@ -150,8 +151,7 @@ std::size_t for_each_pdic_index_entry(const unsigned char* data, std::size_t siz
         visit(entry);
         ++visited;
         // The index ends where four zero bytes follow an entry.
-        const std::size_t left =
-            cursor.remaining() < PDIC_INDEX_END_BYTES ? cursor.remaining() : PDIC_INDEX_END_BYTES;
+        const std::size_t left = cursor.remaining() < PDIC_INDEX_END_BYTES ? cursor.remaining() : PDIC_INDEX_END_BYTES;
         bool zeros = true;
         for (std::size_t i = 0; i < left; ++i)
             zeros = zeros && cursor.here()[i] == 0;

@@ -85,8 +85,8 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
         index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
     if (!index.adopt(std::move(area), IndexLayout{got, count, 0, coding, true}))
         return;
-    const int complete =
-        for_each_kdic_headword(ByteCursor(base, got), count, [&](int i, const unsigned char* first, std::size_t length) {
+    const int complete = for_each_kdic_headword(
+        ByteCursor(base, got), count, [&](int i, const unsigned char* first, std::size_t length) {
             index.set_entry(i, static_cast<std::size_t>(first - base), length,
                             kdic_record_offset(list, static_cast<std::size_t>(i) + 1));
         });

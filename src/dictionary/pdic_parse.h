@@ -46,8 +46,8 @@ inline std::uint64_t pdic_index_start(const PdicHeaderFields& fields)
 // Where data block 0 starts.
 inline std::uint64_t pdic_data_start(const PdicHeaderFields& fields)
 {
-    return pdic_index_start(fields) + static_cast<std::uint64_t>(fields.index_blocks) *
-                                          static_cast<std::uint64_t>(fields.block_size);
+    return pdic_index_start(fields) +
+           static_cast<std::uint64_t>(fields.index_blocks) * static_cast<std::uint64_t>(fields.block_size);
 }
 // The bytes of each block number in the index: wide when the byte is set.
 inline std::size_t pdic_index_number_bytes(std::uint8_t wide_block_numbers)

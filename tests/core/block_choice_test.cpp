@@ -5,9 +5,9 @@
 #include <random>
 
 #include "dictionary/dictionary.h"
-#include "dictionary/stored_index.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
+#include "dictionary/stored_index.h"
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
 #include "encoding/text_encoders.h"

@@ -1,4 +1,4 @@
-#include "views/quick_check.h"
+#include "app/quick_check.h"
 
 #include "app/main_frame.h"
 #include "dictionary/dictionary.h"
@@ -52,11 +52,11 @@ void show_quick_check(MainFrame& frame, const WCHAR* word)
     quick_check_entry(entry, view.page, word);
 
     WCHAR html[QUICK_HTML_UNITS];
-    format_quick_check_html(html, QUICK_HTML_UNITS, frame.quick_font_name, frame.quick_font_size, entry);
+    format_quick_check_html(html, QUICK_HTML_UNITS, frame.fonts.quick_font_name, frame.fonts.quick_font_size, entry);
 
     SHNOTIFICATIONDATA data{};
     data.cbStruct = SHNOTIFICATIONDATA_HANDHELD_SIZE;
-    data.dwID = frame.notification_id;
+    data.dwID = QUICK_CHECK_NOTIFICATION_ID;
     data.npPriority = SHNP_INFORM;
     data.csDuration = 20;
     data.hicon = nullptr;
