@@ -3,9 +3,9 @@
 #include <new>
 
 #include "dictionary/dictionary.h"
+#include "page_text/entry_locator.h"
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"
-#include "views/entry_locator.h"
 #include "views/hold_menu.h"
 #include "views/main_layout.h"
 

@@ -56,8 +56,8 @@ run_case base_includes_dictionary fail '^src/platform/base/probe.cpp:2: .*layer 
     src/platform/base/probe.cpp dictionary/dictionary.h
 run_case core_includes_ui fail '^src/settings/probe.cpp:2: includes src/platform/user/windows.h' \
     src/settings/probe.cpp platform/user/windows.h
-run_case core_part_of_views_includes_program fail '^src/views/entry_locator.cpp:2: .*layer program' \
-    src/views/entry_locator.cpp app/main_frame.h
+run_case page_text_includes_program fail '^src/page_text/entry_locator.cpp:2: .*layer program' \
+    src/page_text/entry_locator.cpp app/main_frame.h
 run_case views_include_the_program fail '^src/views/search_box.cpp:2: includes src/app/main_frame.h of the layer program' \
     src/views/search_box.cpp app/main_frame.h
 run_case tool_includes_platform_ui fail '^tools/kelmo-dict/probe.cpp:2: .*layer platform-ui' \

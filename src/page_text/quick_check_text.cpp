@@ -1,11 +1,11 @@
-#include "views/quick_check_text.h"
+#include "page_text/quick_check_text.h"
 
 #include <iterator>
 #include <optional>
 
+#include "page_text/entry_locator.h"
+#include "page_text/html_escape.h"
 #include "platform/base/wide_string.h"
-#include "views/entry_locator.h"
-#include "views/html_escape.h"
 
 namespace {
 
