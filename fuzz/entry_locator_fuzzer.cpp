@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "kelmo-dict/lookup_match.h"
+#include "page_text/entry_locator.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
-#include "views/entry_locator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "page_text/entry_locator.h"
 #include "platform/base/windows_types.h"
-#include "views/entry_locator.h"
 
 enum class LookupMatch {
     exact,   // the entry's headword is the word

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "kelmo-dict/lookup_match.h"
+#include "page_text/entry_locator.h"
 #include "platform/base/windows_types.h"
-#include "views/entry_locator.h"
 
 enum class LookupOutput { text, raw, json };
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kelmo-dict/surrogates.h"
 #include "platform/base/message_box.h"
 #include "platform/base/open_without_waiting.h"
+#include "platform/base/surrogates.h"
 #include "platform/base/wide_string.h"
 
 namespace {
