@@ -131,14 +131,9 @@ int run_build(int argc, char** argv)
         report_error(input, error);
         return EXIT_USAGE;
     }
-    if (options.skip_bad) {
-        // The first few say what is wrong; the count says how much.
-        constexpr std::size_t shown = 20;
-        for (std::size_t i = 0; i < result.problems.size() && i < shown; ++i)
-            report_error(input, result.problems[i] + " (left out)");
-        if (result.problems.size() > shown)
-            report_error(input, "and " + std::to_string(result.problems.size() - shown) + " more left out");
-    }
+    // The first few say what is wrong; the count says how much.
+    if (options.skip_bad)
+        report_left_out(input, result.problems, result.problems.size());
     if (!built) {
         if (file.failed())
             return EXIT_USAGE;  // and said why

@@ -1,7 +1,12 @@
 #include "kelmo-dict/dictd_import.h"
 
-#include <zlib.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "dictionary/word_list.h"
+#include "kelmo-dict/dictd_data.h"
 #include "kelmo-dict/word_list_line.h"
 
 namespace {
@@ -33,6 +38,92 @@ std::string_view trimmed_definition(std::string_view text)
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
+struct IndexEntry {
+    std::string headword;
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+    long long line = 0;
+};
+
+// One index line as an entry; false when it gives none (then `reason` says
+// why, or is empty for the database's own entries).
+bool parse_index_line(std::string_view line, IndexEntry& entry, std::string& reason)
+{
+    reason.clear();
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    const auto tab1 = line.find('\t');
+    const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos) {
+        reason = "no offset and length after the headword";
+        return false;
+    }
+    const std::string_view headword = line.substr(0, tab1);
+    if (is_database_entry(headword))
+        return false;
+    std::string_view length_digits = line.substr(tab2 + 1);
+    length_digits = length_digits.substr(0, length_digits.find('\t'));
+    unsigned long long offset = 0, length = 0;
+    if (!decode_dictd_number(line.substr(tab1 + 1, tab2 - tab1 - 1), offset) ||
+        !decode_dictd_number(length_digits, length)) {
+        reason = "an offset or length that is no dictd number";
+        return false;
+    }
+    // No longer article can make one line of a word list.
+    if (length > WORD_LIST_LINE_BYTES || headword.size() > WORD_LIST_LINE_BYTES) {
+        reason = "longer than any entry a dictionary can hold";
+        return false;
+    }
+    entry.headword.assign(headword);
+    entry.offset = offset;
+    entry.length = static_cast<std::size_t>(length);
+    return true;
+}
+
+// Reads the entries and writes their lines, in pieces, to the sink.
+class EntryWriter {
+public:
+    EntryWriter(DictdData& data, const WordListSink& sink, ImportCounts& counts)
+        : data_(data), sink_(sink), counts_(counts)
+    {
+    }
+
+    DictdFailure write(const IndexEntry& entry, std::string& error)
+    {
+        switch (data_.read(entry.offset, entry.length, article_, error)) {
+        case DictdRead::failed:
+            return DictdFailure::data;
+        case DictdRead::past_end:
+            counts_.leave_out(entry.line, "points past the end of the data");
+            return DictdFailure::none;
+        case DictdRead::ok:
+            break;
+        }
+        const std::string reason = append_word_list_line(lines_, entry.headword, trimmed_definition(article_));
+        if (reason.empty())
+            ++counts_.entries;
+        else
+            counts_.leave_out(entry.line, reason);
+        if (lines_.size() >= IMPORT_FLUSH_BYTES && !flush())
+            return DictdFailure::output;
+        return DictdFailure::none;
+    }
+
+    bool flush()
+    {
+        const bool taken = lines_.empty() || sink_(lines_);
+        lines_.clear();
+        return taken;
+    }
+
+private:
+    DictdData& data_;
+    const WordListSink& sink_;
+    ImportCounts& counts_;
+    std::string article_;
+    std::string lines_;
+};
+
 }  // namespace
 
 bool decode_dictd_number(std::string_view digits, unsigned long long& value)
@@ -49,89 +140,51 @@ bool decode_dictd_number(std::string_view digits, unsigned long long& value)
     return true;
 }
 
-bool read_dictd_data(std::string_view file_content, std::string& data, std::string& error)
+DictdFailure import_dictd(LineReader& index, DictdData& data, const WordListSink& sink, ImportCounts& counts,
+                          std::string& error, const ImportProgress& progress, std::size_t index_bytes)
 {
-    data.clear();
-    if (file_content.size() < 2 || static_cast<unsigned char>(file_content[0]) != 0x1F ||
-        static_cast<unsigned char>(file_content[1]) != 0x8B) {
-        data.assign(file_content);
-        return true;
-    }
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-        error = "cannot start the decompressor";
-        return false;
-    }
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file_content.data()));
-    stream.avail_in = static_cast<uInt>(file_content.size());
-    char chunk[1 << 16];
-    int status = Z_OK;
-    for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        data.append(chunk, sizeof chunk - stream.avail_out);
-        if (status == Z_STREAM_END) {
-            // gzip allows several members one after another.
-            if (stream.avail_in == 0)
-                break;
-            inflateReset(&stream);
-            continue;
-        }
-        if (status != Z_OK)
-            break;
-        if (stream.avail_in == 0 && stream.avail_out != 0) {
-            status = Z_DATA_ERROR;  // cut short
-            break;
-        }
-    }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        error = "damaged compressed data";
-        return false;
-    }
-    return true;
-}
-
-ImportCounts import_dictd(std::string_view index, std::string_view data, std::string& word_list,
-                          const ImportProgress& progress)
-{
-    ImportCounts counts;
-    const std::size_t total = index.size();
-    while (!index.empty()) {
+    counts = ImportCounts{};
+    EntryWriter writer(data, sink, counts);
+    // A plain gzip file is read once, so its entries wait for their order.
+    std::vector<IndexEntry> waiting;
+    std::string line, reason;
+    IndexEntry entry;
+    while (index.next(line)) {
         if (progress)
-            progress(counts.entries, total - index.size(), total);
-        const auto end = index.find('\n');
-        std::string_view line = index.substr(0, end);
-        index = end == std::string_view::npos ? std::string_view{} : index.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+            progress(counts.entries, static_cast<std::size_t>(index.line_offset()), index_bytes);
+        if (index.was_cut()) {
+            error = "line " + std::to_string(index.line_number()) + ": longer than any dictd index line";
+            return DictdFailure::index;
+        }
         if (line.empty())
             continue;
-        const auto tab1 = line.find('\t');
-        const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos) {
-            ++counts.skipped;
+        entry.line = index.line_number();
+        if (!parse_index_line(line, entry, reason)) {
+            if (reason.empty())
+                ++counts.skipped;
+            else
+                counts.leave_out(entry.line, reason);
             continue;
         }
-        const std::string_view headword = line.substr(0, tab1);
-        const std::string_view offset_digits = line.substr(tab1 + 1, tab2 - tab1 - 1);
-        std::string_view length_digits = line.substr(tab2 + 1);
-        length_digits = length_digits.substr(0, length_digits.find('\t'));
-        if (is_database_entry(headword)) {
-            ++counts.skipped;
+        if (!data.reads_in_any_order()) {
+            waiting.push_back(std::move(entry));
+            entry = IndexEntry{};
             continue;
         }
-        unsigned long long offset = 0, length = 0;
-        if (!decode_dictd_number(offset_digits, offset) || !decode_dictd_number(length_digits, length) ||
-            offset > data.size() || length > data.size() - offset) {
-            ++counts.skipped;
-            continue;
-        }
-        if (append_word_list_line(word_list, headword, trimmed_definition(data.substr(offset, length))))
-            ++counts.entries;
-        else
-            ++counts.skipped;
+        if (const DictdFailure failure = writer.write(entry, error); failure != DictdFailure::none)
+            return failure;
     }
-    return counts;
+    if (index.error_code() != 0) {
+        error = std::strerror(index.error_code());
+        return DictdFailure::index;
+    }
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const IndexEntry& a, const IndexEntry& b) { return a.offset < b.offset; });
+    for (const IndexEntry& next : waiting) {
+        if (progress)
+            progress(counts.entries, index_bytes, index_bytes);
+        if (const DictdFailure failure = writer.write(next, error); failure != DictdFailure::none)
+            return failure;
+    }
+    return writer.flush() ? DictdFailure::none : DictdFailure::output;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,15 @@ std::string shown_input(std::u16string_view text)
 std::string shown_input(std::string_view utf8)
 {
     return shown_input(utf8_to_utf16(utf8));
+}
+
+void report_left_out(std::string_view subject, const std::vector<std::string>& named, std::size_t total)
+{
+    const std::size_t shown = std::min({named.size(), NAMED_LEFT_OUT, total});
+    for (std::size_t i = 0; i < shown; ++i)
+        report_error(subject, named[i] + " (left out)");
+    if (total > shown)
+        report_error(subject, "and " + std::to_string(total - shown) + " more left out");
 }
 
 MessageBoxesToStderr::MessageBoxesToStderr(std::string subject)

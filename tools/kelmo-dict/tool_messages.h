@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "kelmo-dict: text"
 void report_error(std::string_view text);
@@ -18,6 +19,11 @@ void report_error(std::string_view subject, std::string_view text);
 inline constexpr std::size_t SHOWN_INPUT_CHARACTERS = 60;
 std::string shown_input(std::u16string_view text);
 std::string shown_input(std::string_view utf8);
+
+// Entries left out, the first NAMED_LEFT_OUT of `named` one a line with
+// " (left out)", then how many more of `total` there were.
+inline constexpr std::size_t NAMED_LEFT_OUT = 20;
+void report_left_out(std::string_view subject, const std::vector<std::string>& named, std::size_t total);
 
 // While it lives, every message box of the core prints as
 // "kelmo-dict: subject: text" and is answered with OK.
