@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "kelmo-dict/content_detection.h"
 #include "kelmo-dict/dictzip_writer.h"
 #include "kelmo-dict/file_entries.h"
+#include "kelmo-dict/host_files.h"
 #include "kelmo-dict/line_breaks.h"
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/option_parser.h"
@@ -36,26 +40,59 @@ std::string base_name(const std::string& path)
     return name.empty() ? "dictionary" : name;
 }
 
-// Writes each file whole; the .ifo, by which readers find a dictionary, comes
-// last. On a failure the files this run wrote are removed again.
-bool write_dictionary(const std::string& folder, const std::string& name, const StardictFiles& files, bool dictzip,
-                      std::string& error)
+// The folder the files go to: an existing one, or a new one made as mkdir
+// makes it (its parent must exist). Reports why not.
+bool existing_folder(const std::string& folder, bool make)
 {
-    std::string packed;
-    if (dictzip && !write_dictzip(files.dict, packed, error))
-        return false;
-    const std::vector<std::pair<std::string, const std::string*>> parts = {
-        {folder + "/" + name + (dictzip ? ".dict.dz" : ".dict"), dictzip ? &packed : &files.dict},
-        {folder + "/" + name + ".idx", &files.idx},
-        {folder + "/" + name + ".ifo", &files.ifo},
-    };
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (write_file_atomically(parts[i].first, *parts[i].second, error))
-            continue;
-        for (std::size_t j = 0; j < i; ++j)
-            ::unlink(parts[j].first.c_str());
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        report_error(folder, "not a folder");
         return false;
     }
+    if (errno == ENOENT && !make)
+        return true;  // made once there is something to put in it
+    if (errno == ENOENT && ::mkdir(folder.c_str(), 0777) == 0)
+        return true;
+    report_error(folder, std::strerror(errno));
+    return false;
+}
+
+// Replaces the set as one: every file is written beside its name first, then
+// they are renamed in, the .ifo (by which readers find a dictionary) last,
+// and only then is the other form's .dict or .dict.dz removed. A target that
+// cannot be replaced is refused before anything is written, and a failed
+// write leaves every earlier file as it was.
+bool write_dictionary(const std::string& folder, const std::string& name, const StardictFiles& files, bool dictzip,
+                      const std::string& input)
+{
+    std::string packed, error;
+    if (dictzip && !write_dictzip(files.dict, packed, error)) {
+        report_error(input, error);
+        return false;
+    }
+    const std::string stem = folder + "/" + name;
+    const std::pair<std::string, const std::string*> parts[] = {
+        {stem + (dictzip ? ".dict.dz" : ".dict"), dictzip ? &packed : &files.dict},
+        {stem + ".idx", &files.idx},
+        {stem + ".ifo", &files.ifo},
+    };
+    for (const auto& [target, bytes] : parts)
+        if (!check_output_file(target, {input}))
+            return false;
+    std::vector<std::unique_ptr<OutputFile>> written;
+    for (const auto& [target, bytes] : parts) {
+        written.push_back(std::make_unique<OutputFile>(target));
+        if (!written.back()->write(*bytes))
+            return false;  // the new files go with their writers
+    }
+    for (const auto& file : written)
+        if (!file->commit())
+            return false;
+    const std::string counterpart = stem + (dictzip ? ".dict" : ".dict.dz");
+    if (::unlink(counterpart.c_str()) != 0 && errno != ENOENT)
+        report_error(counterpart, std::string("left in place: ") + std::strerror(errno));
     return true;
 }
 
@@ -79,11 +116,8 @@ int run_export(int argc, char** argv)
     MappedFile file;
     if (!map_dictionary_file(parsed, path, *find_command("export"), file, choice))
         return EXIT_USAGE;
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        report_error(folder, "not a folder");
+    if (!existing_folder(folder, false))
         return EXIT_USAGE;
-    }
 
     std::vector<StardictArticle> articles;
     std::uint64_t too_long = 0;
@@ -114,13 +148,11 @@ int run_export(int argc, char** argv)
         report_error(path, "too large for StarDict's 32-bit article offsets");
         return EXIT_USAGE;
     }
-    if (!write_dictionary(folder, name, files, parsed.has("dictzip"), error)) {
-        report_error(error);
+    if (!existing_folder(folder, true) || !write_dictionary(folder, name, files, parsed.has("dictzip"), path))
         return EXIT_USAGE;
-    }
     if (too_long > 0)
         report_error(path, std::to_string(too_long) + " entries with headwords of 256 bytes or more left out");
-    if (counts.skipped_parts > 0 || too_long > 0)
+    if (counts.skipped_parts > 0 || counts.skipped_entries > 0 || too_long > 0)
         return EXIT_DAMAGED;
     return EXIT_OK;
 }

@@ -12,6 +12,13 @@
 
 namespace {
 
+// What a word-list line can carry as its headword, and so what either
+// output of a dictionary's entries keeps.
+bool is_listable_headword(std::u16string_view headword)
+{
+    return !headword.empty() && headword.find_first_of(u"\t\r\n") == std::u16string_view::npos;
+}
+
 StoredCoding coding_of(std::int32_t encoding)
 {
     return encoding == ENCODING_JAPANESE ? StoredCoding::shift_jis : StoredCoding::western;
@@ -50,8 +57,14 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
     visitor.entries = [&](std::uint32_t, const std::vector<RawEntry>& entries) {
         for (const RawEntry& entry : entries) {
             decode_stored_text(entry.headword, headwords, headword);
-            decode_stored_text(entry.text, texts, text);
             ++counts.entries;
+            if (!is_listable_headword(headword)) {
+                ++counts.skipped_entries;
+                progress.finish();
+                report_error(path, "an entry whose headword is empty or holds a TAB or a line break (skipped)");
+                continue;
+            }
+            decode_stored_text(entry.text, texts, text);
             sink(headword, text);
         }
     };

@@ -98,7 +98,8 @@ int output_error = 0;
 bool write_standard_output(std::string_view bytes)
 {
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && output_error == 0)
+    // Nothing to write may come as a null pointer, which fwrite must not see.
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && output_error == 0)
         output_error = errno;
     return standard_output_ok();
 }
