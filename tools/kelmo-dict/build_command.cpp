@@ -146,10 +146,10 @@ int run_build(int argc, char** argv)
     if (!file.commit())
         return EXIT_USAGE;
     if (options.skip_bad)
-        std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
-                     result.problems.size());
+        report_error(output, std::to_string(result.written) + " entries written, " +
+                                 std::to_string(result.problems.size()) + " left out");
     if (result.replaced_texts > 0)
-        std::fprintf(stderr, "kelmo-dict: %s: %ld texts with \"?\" for characters the encoding cannot hold\n",
-                     output.c_str(), result.replaced_texts);
+        report_error(output, std::to_string(result.replaced_texts) +
+                                 " texts with \"?\" for characters the encoding cannot hold");
     return EXIT_OK;
 }

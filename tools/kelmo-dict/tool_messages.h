@@ -9,8 +9,13 @@
 
 // "kelmo-dict: text"
 void report_error(std::string_view text);
-// "kelmo-dict: subject: text"; control characters in the subject (a path)
-// are shown escaped, so that the message stays one line.
+// "kelmo-dict: subject: text". Control characters are shown escaped, so that
+// the message stays one line, and so is its length: a subject (a path) of
+// more than SHOWN_PATH_CHARACTERS and a text of more than
+// SHOWN_MESSAGE_CHARACTERS keep their start and end around "..." (a text
+// may name a path too).
+inline constexpr std::size_t SHOWN_PATH_CHARACTERS = 120;
+inline constexpr std::size_t SHOWN_MESSAGE_CHARACTERS = 400;
 void report_error(std::string_view subject, std::string_view text);
 
 // Outside input (a word, a headword, an argument) as an error shows it: at
