@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,18 +188,10 @@ TEST(DictdImportTest, EntriesComeFromTheIndexAndTheDataOfEachKind)
         ASSERT_EQ(result.failure, DictdFailure::none) << result.error;
         EXPECT_EQ(result.counts.entries, 3);
         EXPECT_EQ(result.counts.skipped, 6);
-        std::vector<std::string> named = result.counts.left_out;
-        // gzip is read once, in the order of the data.
-        if (kind == DictdDataKind::gzip) {
-            std::swap(named[0], named[3]);
-            std::swap(named[0], named[1]);
-            std::swap(named[1], named[2]);
-            EXPECT_EQ(result.word_list, "cat\tcat\\n   a small animal\ndog\tdog\\n canine\nemu\temu\\nbird\n");
-        } else {
-            EXPECT_EQ(result.word_list, in_index_order);  // a TAB would end a KDIC headword line
-        }
-        std::sort(named.begin(), named.end());
-        EXPECT_EQ(named, left_out);
+        // Whatever order the data is read in, the lines and the reasons
+        // come in the order of the index.
+        EXPECT_EQ(result.word_list, in_index_order);  // a TAB would end a KDIC headword line
+        EXPECT_EQ(result.counts.left_out, left_out);
     }
 }
 

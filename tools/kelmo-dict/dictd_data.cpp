@@ -8,8 +8,9 @@
 namespace {
 
 constexpr std::size_t PIECE_BYTES = 1 << 16;
-// dictzip chunks kept inflated, at most 64 KiB each.
-constexpr std::size_t KEPT_CHUNKS = 16;
+// dictzip chunks kept inflated, at most 64 KiB each: an article read in
+// offset order spans a few.
+constexpr std::size_t KEPT_CHUNKS = 4;
 // More than any gzip header holds before its data: the extra field (at most
 // 65,535 bytes) and a file name and comment of ordinary length.
 constexpr std::size_t HEADER_BYTES = 1 << 18;

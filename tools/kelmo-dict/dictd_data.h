@@ -27,11 +27,10 @@ public:
     ~DictdData();
 
     DictdDataKind kind() const { return kind_; }
-    // Plain and dictzip data can be read in any order; gzip only with
-    // offsets that never go back.
-    bool reads_in_any_order() const { return kind_ != DictdDataKind::gzip; }
 
-    // The bytes [offset, offset + length) into `out`.
+    // The bytes [offset, offset + length) into `out`. Plain and dictzip data
+    // are read at any offset, a gzip stream only at offsets that never go
+    // back (a dictzip file is best read that way too: each chunk once).
     DictdRead read(std::uint64_t offset, std::size_t length, std::string& out, std::string& error);
 
 private:
@@ -49,8 +48,7 @@ private:
     int fd_ = -1;
     DictdDataKind kind_ = DictdDataKind::plain;
     // dictzip: chunk size, where each chunk starts in the file (and where
-    // the last one ends), and the last chunks inflated: an index's order
-    // often goes back and forth between neighbouring chunks.
+    // the last one ends), and the last chunks inflated.
     struct KeptChunk {
         std::size_t index = SIZE_MAX;
         std::uint64_t used = 0;

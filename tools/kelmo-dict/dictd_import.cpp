@@ -1,8 +1,13 @@
 #include "kelmo-dict/dictd_import.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "dictionary/word_list.h"
@@ -38,16 +43,31 @@ std::string_view trimmed_definition(std::string_view text)
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
+// One index line that names an article; its headword is kept in one string
+// for all of them.
 struct IndexEntry {
-    std::string headword;
     std::uint64_t offset = 0;
-    std::size_t length = 0;
+    std::uint64_t headword_at = 0;
+    std::uint32_t length = 0;
+    std::uint32_t headword_size = 0;
     long long line = 0;
 };
 
-// One index line as an entry; false when it gives none (then `reason` says
-// why, or is empty for the database's own entries).
-bool parse_index_line(std::string_view line, IndexEntry& entry, std::string& reason)
+// Where an entry's word-list line lies in the temporary file (size 0: none).
+struct PlacedLine {
+    std::uint64_t at = 0;
+    std::uint32_t size = 0;
+};
+
+struct LeftOut {
+    long long line;
+    std::string reason;
+};
+
+// One index line as an entry (headword appended to `headwords`); false when
+// it gives none (then `reason` says why, or is empty for the database's own
+// entries).
+bool parse_index_line(std::string_view line, std::string& headwords, IndexEntry& entry, std::string& reason)
 {
     reason.clear();
     if (!line.empty() && line.back() == '\r')
@@ -74,54 +94,65 @@ bool parse_index_line(std::string_view line, IndexEntry& entry, std::string& rea
         reason = "longer than any entry a dictionary can hold";
         return false;
     }
-    entry.headword.assign(headword);
     entry.offset = offset;
-    entry.length = static_cast<std::size_t>(length);
+    entry.length = static_cast<std::uint32_t>(length);
+    entry.headword_at = headwords.size();
+    entry.headword_size = static_cast<std::uint32_t>(headword.size());
+    headwords += headword;
     return true;
 }
 
-// Reads the entries and writes their lines, in pieces, to the sink.
-class EntryWriter {
+// Lines written to a temporary file and read back at their places.
+class LineStore {
 public:
-    EntryWriter(DictdData& data, const WordListSink& sink, ImportCounts& counts)
-        : data_(data), sink_(sink), counts_(counts)
+    LineStore() : file_(std::tmpfile()) {}
+    ~LineStore()
     {
+        if (file_)
+            std::fclose(file_);
     }
+    LineStore(const LineStore&) = delete;
+    LineStore& operator=(const LineStore&) = delete;
 
-    DictdFailure write(const IndexEntry& entry, std::string& error)
+    bool opened() const { return file_ != nullptr; }
+
+    // Appends `line`; false when the file cannot take it.
+    bool add(std::string_view line, PlacedLine& placed)
     {
-        switch (data_.read(entry.offset, entry.length, article_, error)) {
-        case DictdRead::failed:
-            return DictdFailure::data;
-        case DictdRead::past_end:
-            counts_.leave_out(entry.line, "points past the end of the data");
-            return DictdFailure::none;
-        case DictdRead::ok:
-            break;
-        }
-        const std::string reason = append_word_list_line(lines_, entry.headword, trimmed_definition(article_));
-        if (reason.empty())
-            ++counts_.entries;
-        else
-            counts_.leave_out(entry.line, reason);
-        if (lines_.size() >= IMPORT_FLUSH_BYTES && !flush())
-            return DictdFailure::output;
-        return DictdFailure::none;
+        placed = {written_, static_cast<std::uint32_t>(line.size())};
+        written_ += line.size();
+        pending_ += line;
+        return pending_.size() < IMPORT_FLUSH_BYTES || flush();
     }
 
     bool flush()
     {
-        const bool taken = lines_.empty() || sink_(lines_);
-        lines_.clear();
-        return taken;
+        const bool taken = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size();
+        pending_.clear();
+        return taken && std::fflush(file_) == 0;
+    }
+
+    // Appends the line at `placed` to `out`; false on a failed read.
+    bool read(const PlacedLine& placed, std::string& out)
+    {
+        const std::size_t kept = out.size();
+        out.resize(kept + placed.size);
+        for (std::size_t got = 0; got < placed.size;) {
+            const ssize_t n = ::pread(fileno(file_), out.data() + kept + got, placed.size - got,
+                                      static_cast<off_t>(placed.at + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
     }
 
 private:
-    DictdData& data_;
-    const WordListSink& sink_;
-    ImportCounts& counts_;
-    std::string article_;
-    std::string lines_;
+    std::FILE* file_;
+    std::string pending_;
+    std::uint64_t written_ = 0;
 };
 
 }  // namespace
@@ -144,47 +175,97 @@ DictdFailure import_dictd(LineReader& index, DictdData& data, const WordListSink
                           std::string& error, const ImportProgress& progress, std::size_t index_bytes)
 {
     counts = ImportCounts{};
-    EntryWriter writer(data, sink, counts);
-    // A plain gzip file is read once, so its entries wait for their order.
-    std::vector<IndexEntry> waiting;
-    std::string line, reason;
-    IndexEntry entry;
+    std::vector<LeftOut> left_out;
+    // The index first, whole: the data is then read once, in the order of
+    // the offsets, whatever the order of the index.
+    std::vector<IndexEntry> entries;
+    std::string headwords, line, reason;
     while (index.next(line)) {
         if (progress)
-            progress(counts.entries, static_cast<std::size_t>(index.line_offset()), index_bytes);
+            progress(0, static_cast<std::size_t>(index.line_offset()), index_bytes);
         if (index.was_cut()) {
             error = "line " + std::to_string(index.line_number()) + ": longer than any dictd index line";
             return DictdFailure::index;
         }
         if (line.empty())
             continue;
+        if (entries.size() == UINT32_MAX) {
+            error = "line " + std::to_string(index.line_number()) + ": more lines than an import can take";
+            return DictdFailure::index;
+        }
+        IndexEntry entry;
         entry.line = index.line_number();
-        if (!parse_index_line(line, entry, reason)) {
-            if (reason.empty())
-                ++counts.skipped;
-            else
-                counts.leave_out(entry.line, reason);
-            continue;
-        }
-        if (!data.reads_in_any_order()) {
-            waiting.push_back(std::move(entry));
-            entry = IndexEntry{};
-            continue;
-        }
-        if (const DictdFailure failure = writer.write(entry, error); failure != DictdFailure::none)
-            return failure;
+        if (parse_index_line(line, headwords, entry, reason))
+            entries.push_back(entry);
+        else if (reason.empty())
+            ++counts.skipped;
+        else
+            left_out.push_back({entry.line, reason});
     }
     if (index.error_code() != 0) {
         error = std::strerror(index.error_code());
         return DictdFailure::index;
     }
-    std::stable_sort(waiting.begin(), waiting.end(),
-                     [](const IndexEntry& a, const IndexEntry& b) { return a.offset < b.offset; });
-    for (const IndexEntry& next : waiting) {
+    std::vector<std::uint32_t> by_offset(entries.size());
+    std::iota(by_offset.begin(), by_offset.end(), 0u);
+    std::stable_sort(by_offset.begin(), by_offset.end(),
+                     [&entries](std::uint32_t a, std::uint32_t b) { return entries[a].offset < entries[b].offset; });
+
+    LineStore store;
+    if (!store.opened()) {
+        error = std::string("no temporary file: ") + std::strerror(errno);
+        return DictdFailure::data;
+    }
+    std::vector<PlacedLine> placed(entries.size());
+    std::string article, made;
+    for (const std::uint32_t i : by_offset) {
+        const IndexEntry& entry = entries[i];
         if (progress)
             progress(counts.entries, index_bytes, index_bytes);
-        if (const DictdFailure failure = writer.write(next, error); failure != DictdFailure::none)
-            return failure;
+        switch (data.read(entry.offset, entry.length, article, error)) {
+        case DictdRead::failed:
+            return DictdFailure::data;
+        case DictdRead::past_end:
+            left_out.push_back({entry.line, "points past the end of the data"});
+            continue;
+        case DictdRead::ok:
+            break;
+        }
+        made.clear();
+        const std::string_view headword(headwords.data() + entry.headword_at, entry.headword_size);
+        reason = append_word_list_line(made, headword, trimmed_definition(article));
+        if (!reason.empty()) {
+            left_out.push_back({entry.line, reason});
+            continue;
+        }
+        ++counts.entries;
+        if (!store.add(made, placed[i])) {
+            error = std::string("cannot keep the lines in a temporary file: ") + std::strerror(errno);
+            return DictdFailure::data;
+        }
     }
-    return writer.flush() ? DictdFailure::none : DictdFailure::output;
+    if (!store.flush()) {
+        error = std::string("cannot keep the lines in a temporary file: ") + std::strerror(errno);
+        return DictdFailure::data;
+    }
+    std::sort(left_out.begin(), left_out.end(), [](const LeftOut& a, const LeftOut& b) { return a.line < b.line; });
+    for (const LeftOut& entry : left_out)
+        counts.leave_out(entry.line, entry.reason);
+
+    // Then the lines in the order of the index.
+    std::string lines;
+    for (const PlacedLine& at : placed) {
+        if (at.size == 0)
+            continue;
+        if (!store.read(at, lines)) {
+            error = "cannot read the temporary file back";
+            return DictdFailure::data;
+        }
+        if (lines.size() >= IMPORT_FLUSH_BYTES) {
+            if (!sink(lines))
+                return DictdFailure::output;
+            lines.clear();
+        }
+    }
+    return lines.empty() || sink(lines) ? DictdFailure::none : DictdFailure::output;
 }

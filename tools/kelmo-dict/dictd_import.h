@@ -4,12 +4,12 @@
 // definition text. The database's own entries ("00-database-info" and the
 // like) are left out.
 //
-// Memory stays bounded whatever the files hold: the index is read in lines
-// of at most DICTD_INDEX_LINE_BYTES, the data one article at a time (see
-// DictdData), and an article longer than a word-list line is left out
-// unread. Plain and dictzip data give the entries in index order; a plain
-// gzip file is read once from its start, so its entries come in the order of
-// their offsets (the index is kept, without the texts, until then).
+// The index is read whole first (its headwords and numbers, in lines of at
+// most DICTD_INDEX_LINE_BYTES), then the data once, in the order of the
+// offsets, one article at a time (see DictdData): each dictzip chunk and
+// each stretch of a gzip stream is inflated once, and an article longer
+// than a word-list line is left out unread. The lines wait in a temporary
+// file and go out in the order of the index.
 #pragma once
 
 #include <string>
