@@ -129,7 +129,7 @@ void run_on_workers(std::size_t useful, const std::function<void()>& work)
     const std::size_t wanted =
         std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), MAX_WORKERS, useful});
     // Fixed before any thread starts: each holds a pointer to its own run.
-    std::vector<WorkerRun> runs(wanted, WorkerRun{&work, nullptr});
+    std::vector<WorkerRun> runs(std::max<std::size_t>(wanted, 1), WorkerRun{&work, nullptr});
     std::vector<pthread_t> threads;
     for (std::size_t i = 1; i < wanted; ++i) {
         pthread_t thread;

@@ -226,6 +226,47 @@ TEST(StardictTest, ANewExportReplacesTheSetAsOneOrLeavesTheOldWhole)
     EXPECT_EQ(contents(out), first);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// The articles wait in a temporary file and the .dict is written (and
+// compressed) a piece at a time: what is held is the index, not the texts.
+TEST(StardictTest, AnExportHoldsFarLessThanTheArticles)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "AddressSanitizer's own memory would be measured";
+    TempFolder folder;
+    // Written a line at a time: what this process holds, its children start
+    // with, and their peak would count it.
+    const std::string list = folder.file("large.tsv");
+    std::FILE* out = std::fopen(list.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::string line;
+    std::size_t written = 0;
+    for (unsigned i = 0, state = 1; written < 24u << 20; ++i) {
+        line = "word" + std::to_string(i) + "\t";
+        for (int j = 0; j < 2000; ++j) {
+            state = state * 1103515245u + 12345u;
+            line += static_cast<char>('a' + (state >> 16) % 26);
+        }
+        line += "\n";
+        written += std::fwrite(line.data(), 1, line.size(), out);
+    }
+    std::fclose(out);
+    const std::string built = folder.file("large.dic");
+    ASSERT_EQ(run_tool({"build", "--quiet", "--format", "kdic", list, built}).status, 0);
+    for (const std::vector<std::string>& form : {std::vector<std::string>{}, {"--dictzip"}}) {
+        const ToolRun run = run_tool(concat({"export", "stardict", "--quiet", built, folder.file("out")}, form));
+        EXPECT_EQ(run.status, 0) << run.err;
+        // Holding the articles costs several times the 24 MB of .dict.
+        EXPECT_LT(run.max_resident_kb, 48 * 1024) << form.size();
+    }
+    EXPECT_GT(std::filesystem::file_size(folder.file("out/large.dict.dz")), 12u << 20);
+}
+
 TEST(StardictTest, ExportAndDumpLeaveOutTheSameHeadwords)
 {
     TempFolder folder;

@@ -1,5 +1,7 @@
 #include "kelmo-dict/dictd_data.h"
 
+#include "kelmo-dict/host_files.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,24 +30,6 @@ unsigned u16le_at(const std::string& bytes, std::size_t at)
     return byte_at(bytes, at) | byte_at(bytes, at + 1) << 8;
 }
 
-// pread until `length` bytes or the end of the file; the bytes read, or -1
-// with errno.
-long long read_fully(int fd, std::uint64_t offset, char* out, std::size_t length)
-{
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(fd, out + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(got);
-}
-
 }  // namespace
 
 DictdData::~DictdData()
@@ -58,7 +42,7 @@ bool DictdData::open(int fd, std::string& error)
 {
     fd_ = fd;
     std::string head(HEADER_BYTES, '\0');
-    const long long got = read_fully(fd, 0, head.data(), head.size());
+    const long long got = read_at(fd, 0, head.data(), head.size());
     if (got < 0) {
         error = std::strerror(errno);
         return false;
@@ -163,7 +147,7 @@ DictdRead DictdData::read(std::uint64_t offset, std::size_t length, std::string&
 DictdRead DictdData::read_plain(std::uint64_t offset, std::size_t length, std::string& out, std::string& error)
 {
     out.resize(length);
-    const long long got = read_fully(fd_, offset, out.data(), length);
+    const long long got = read_at(fd_, offset, out.data(), length);
     if (got < 0) {
         error = std::strerror(errno);
         return DictdRead::failed;
@@ -191,7 +175,7 @@ const std::string* DictdData::load_chunk(std::size_t index, std::string& error)
     const std::uint64_t start = chunk_starts_[index];
     const std::size_t packed_size = static_cast<std::size_t>(chunk_starts_[index + 1] - start);
     std::string packed(packed_size, '\0');
-    const long long got = read_fully(fd_, start, packed.data(), packed.size());
+    const long long got = read_at(fd_, start, packed.data(), packed.size());
     if (got < 0) {
         error = std::strerror(errno);
         return nullptr;
@@ -252,7 +236,7 @@ bool DictdData::inflate_more(std::string& error)
         return false;
     if (stream_.avail_in == 0) {
         input_.resize(PIECE_BYTES);
-        const long long got = read_fully(fd_, read_at_, input_.data(), input_.size());
+        const long long got = read_at(fd_, read_at_, input_.data(), input_.size());
         if (got < 0) {
             error = std::strerror(errno);
             return false;
@@ -276,7 +260,7 @@ bool DictdData::inflate_more(std::string& error)
         // gzip allows several members one after another.
         if (stream_.avail_in == 0) {
             char probe;
-            const long long more = read_fully(fd_, read_at_, &probe, 1);
+            const long long more = read_at(fd_, read_at_, &probe, 1);
             if (more <= 0) {
                 stream_ended_ = true;
                 return true;

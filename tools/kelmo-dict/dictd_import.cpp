@@ -12,6 +12,7 @@
 
 #include "dictionary/word_list.h"
 #include "kelmo-dict/dictd_data.h"
+#include "kelmo-dict/host_files.h"
 #include "kelmo-dict/word_list_line.h"
 
 namespace {
@@ -137,16 +138,7 @@ public:
     {
         const std::size_t kept = out.size();
         out.resize(kept + placed.size);
-        for (std::size_t got = 0; got < placed.size;) {
-            const ssize_t n = ::pread(fileno(file_), out.data() + kept + got, placed.size - got,
-                                      static_cast<off_t>(placed.at + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            got += static_cast<std::size_t>(n);
-        }
-        return true;
+        return read_at(fileno(file_), placed.at, out.data() + kept, placed.size) == placed.size;
     }
 
 private:

@@ -55,7 +55,7 @@ int run_dump(int argc, char** argv)
     WalkCounts counts;
     ProgressLine progress("dumped", parsed.has("quiet"));
     const bool walked = walk_dictionary_file(
-        path, file.data(), file.size(), choice,
+        path, file, choice,
         [&](std::u16string_view headword, std::u16string_view text) {
             // The walk passes only headwords a line can carry: this fails
             // only when memory runs out.

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Pages of the file are given back after every this many bytes walked.
+constexpr std::uint64_t RELEASE_STEP = 8 << 20;
+
 // What a word-list line can carry as its headword, and so what either
 // output of a dictionary's entries keeps.
 bool is_listable_headword(std::u16string_view headword)
@@ -43,10 +46,12 @@ bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, c
     return true;
 }
 
-bool walk_dictionary_file(const std::string& path, const unsigned char* data, std::size_t size,
-                          const DictionaryChoice& choice, const EntrySink& sink, ProgressLine& progress,
-                          WalkCounts& counts)
+bool walk_dictionary_file(const std::string& path, const MappedFile& file, const DictionaryChoice& choice,
+                          const EntrySink& sink, ProgressLine& progress, WalkCounts& counts)
 {
+    const unsigned char* data = file.data();
+    const std::size_t size = file.size();
+    std::uint64_t released = 0;
     counts = WalkCounts{};
     std::string error;
     StoredCoding headwords = coding_of(choice.index_encoding);
@@ -78,7 +83,13 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
         progress.finish();
         report_error(path, reason);
     };
-    visitor.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(counts.entries, done, total); };
+    visitor.progress = [&](std::uint64_t done, std::uint64_t total) {
+        progress.update(counts.entries, done, total);
+        if (done >= released + RELEASE_STEP) {
+            released = done;
+            file.release_before(static_cast<std::size_t>(done));
+        }
+    };
 
     if (choice.type == DICTIONARY_KDIC) {
         KdicLayout layout;

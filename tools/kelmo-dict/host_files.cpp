@@ -40,6 +40,22 @@ int open_host_file(const std::string& path)
     return fd;
 }
 
+long long read_at(int fd, std::uint64_t offset, char* out, std::size_t length)
+{
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, out + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
 bool check_output_file(const std::string& output, const std::vector<std::string>& inputs)
 {
     std::string target, error;
