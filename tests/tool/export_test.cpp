@@ -208,6 +208,12 @@ TEST(StardictTest, ANewExportReplacesTheSetAsOneOrLeavesTheOldWhole)
     const Failure failures[] = {
         {"a folder for the .idx", [&] { std::filesystem::remove(idx); std::filesystem::create_directory(idx); }, {}},
         {"a FIFO for the .idx", [&] { std::filesystem::remove(idx); ::mkfifo(idx.c_str(), 0644); }, {}},
+        {"a link to a device for the .idx",
+         [&] {
+             std::filesystem::remove(idx);
+             std::filesystem::create_symlink("/dev/null", idx);
+         },
+         {}},
         {"a full disk", [] {}, full},
     };
     for (const Failure& failure : failures) {
