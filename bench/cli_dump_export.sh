@@ -29,6 +29,12 @@ median() {  # command...: prints the median wall time of three runs
     printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# command...: "CPU s (user + system), peak MiB" of one run: the wall times
+# above hide how many cores did the work.
+cost() {
+    /usr/bin/time -f '%U %S %M' -o "$work/cost" "$@" >/dev/null 2>&1
+    awk '{ printf "%.2f s CPU, peak %d MiB", $1 + $2, $3 / 1024 }' "$work/cost"
+}
 
 [ -s "$work/freedict.tsv" ] || "$tool" import dictd /usr/share/dictd/freedict-eng-jpn.index \
     /usr/share/dictd/freedict-eng-jpn.dict.dz --output "$work/freedict.tsv" 2>/dev/null
@@ -65,6 +71,9 @@ for name in edict gcide; do
         "with --dictzip $ours_dz s against export + dictzip(1) $(awk -v a="$ours" -v b="$dz" 'BEGIN { printf "%.3f", a + b }') s" \
         "($(ratio "$(awk -v a="$ours" -v b="$dz" 'BEGIN { print a + b }')" "$ours_dz")x ours);" \
         ".dict.dz $(stat -c %s "$zipped/$name-pdic5.dict.dz") bytes, dictzip(1) $(stat -c %s "$work/$name.dict.dz") bytes"
+    echo "  export --dictzip $(cost "$tool" export stardict --quiet --dictzip "$work/$name-pdic5.dic" "$zipped");" \
+        "export $(cost "$tool" export stardict --quiet "$work/$name-pdic5.dic" "$out");" \
+        "dictzip(1) $(cost dictzip -k -f "$work/$name.dict") ($(stat -c %s "$work/$name.dict") bytes of .dict)"
 done
 
 for file in "$work"/*-pdic4.dic "$work"/*-pdic5.dic "$work"/*-kdic.dic; do

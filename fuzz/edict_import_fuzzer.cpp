@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportCounts counts;
     std::string error;
     LineReader lines(std::string_view(reinterpret_cast<const char*>(data), size), WORD_LIST_LINE_BYTES, LineEnds::any);
-    if (!import_edict(lines, word_list, counts, error))
+    const auto sink = [&word_list](std::string_view piece) {
+        word_list += piece;
+        return true;
+    };
+    if (!import_edict(lines, sink, counts, error))
         return 0;  // a line beyond the bound
     std::vector<WordListEntry> entries;
     if (!parse_word_list(word_list, entries, error))

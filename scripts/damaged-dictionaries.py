@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Cuts and corrupts dictionaries and looks words up in every damaged copy
-with the sanitizer build of kelmo-dict: each run must end by itself, within
-its time, with status 0, 1 or 2 (never a sanitizer report, a crash or a
-hang).
+(or dumps it, one round in four) with the sanitizer build of kelmo-dict: each
+run must end by itself, within its time, with status 0, 1 or 2, and leave no
+sanitizer report in its log, whatever its status (never a report, a crash or
+a hang).
 
 The dictionaries are built from the demo word lists in every format, and
 from FreeDict English-Japanese when Debian's package is installed. Each round
@@ -33,6 +34,20 @@ FREEDICT = "/usr/share/dictd/freedict-eng-jpn"
 
 def run(command, **options):
     return subprocess.run(command, env=ENVIRONMENT, capture_output=True, **options)
+
+
+def sanitizer_reports(folder):
+    """The reports the sanitizers logged since the folder was last emptied,
+    which it empties again."""
+    reports = []
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        with open(path, errors="replace") as log:
+            text = log.read()
+        os.remove(path)
+        if "Sanitizer" in text and "ERROR:" in text or "runtime error:" in text or "SUMMARY:" in text:
+            reports.append(text)
+    return reports
 
 
 def build_sources(tool, work):
@@ -107,6 +122,12 @@ def splice(data, rng):
 DAMAGES = [cut, scatter, extreme_field, smear, splice]
 
 
+def dump_command(tool, path, kind, rng):
+    command = [tool, "dump", "--quiet", "--type", kind, "--index-encoding", rng.choice(ENCODINGS),
+               "--term-encoding", rng.choice(ENCODINGS)]
+    return command + [path], b""
+
+
 def lookup_command(tool, path, kind, headwords, rng):
     words = rng.sample(headwords, min(6, len(headwords))) + ["", "zzzz", "x" * 300]
     command = [tool, "lookup", "--type", kind, "--index-encoding", rng.choice(ENCODINGS),
@@ -131,6 +152,10 @@ def main():
     shutil.rmtree(arguments.work, ignore_errors=True)
     failures = os.path.join(arguments.work, "failures")
     os.makedirs(failures)
+    logs = os.path.join(arguments.work, "sanitizer-logs")
+    os.makedirs(logs)
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        ENVIRONMENT[name] += f":log_path={logs}/report"
     sources = build_sources(arguments.tool, arguments.work)
     originals = [open(path, "rb").read() for path, _, _ in sources]
 
@@ -145,13 +170,19 @@ def main():
         damaged_path = os.path.join(arguments.work, "damaged" + os.path.splitext(path)[1])
         with open(damaged_path, "wb") as out:
             out.write(damaged)
-        command, stdin = lookup_command(arguments.tool, damaged_path, kind, headwords, rng)
+        if rng.random() < 0.25:
+            command, stdin = dump_command(arguments.tool, damaged_path, kind, rng)
+        else:
+            command, stdin = lookup_command(arguments.tool, damaged_path, kind, headwords, rng)
         try:
             result = run(command, input=stdin, timeout=30)
             status = result.returncode
             errors = result.stderr.decode(errors="replace")
         except subprocess.TimeoutExpired:
             status, errors = "hang", ""
+        reports = sanitizer_reports(logs)
+        if reports:
+            status, errors = "sanitizer report", "\n".join(reports)
         statuses[status] += 1
         if status not in (0, 1, 2):
             kept = os.path.join(failures, f"round-{round_number}{os.path.splitext(path)[1]}")

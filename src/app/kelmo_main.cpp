@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "app/program_entry.h"
@@ -41,9 +43,7 @@ bool take_launcher_options(int& argc, char** argv)
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (!take_launcher_options(argc, argv))
         return 2;
@@ -60,4 +60,21 @@ int main(int argc, char** argv)
     int exit_code = program_entry(register_program_resources(), SW_SHOW);
     stop_platform();
     return exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The program reports failures as its calls return them; only the
+    // standard library throws, when memory runs out, and that ends the
+    // program with one line rather than an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kelmo: out of memory\n");
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "kelmo: %s\n", failure.what());
+    }
+    return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <thread>
 
 #include "platform/base/byte_order.h"
@@ -15,9 +16,26 @@ unsigned char* bytes_at(std::string& out, std::size_t at)
     return reinterpret_cast<unsigned char*>(out.data() + at);
 }
 
+// One worker's run. Memory that runs out in a worker must not end the
+// process there: what it threw is kept and thrown again on the calling
+// thread, once every worker has stopped.
+struct WorkerRun {
+    const std::function<void()>* work = nullptr;
+    std::exception_ptr thrown;
+};
+
+void run_caught(WorkerRun& run)
+{
+    try {
+        (*run.work)();
+    } catch (...) {
+        run.thrown = std::current_exception();
+    }
+}
+
 void* run_work(void* argument)
 {
-    (*static_cast<const std::function<void()>*>(argument))();
+    run_caught(*static_cast<WorkerRun*>(argument));
     return nullptr;
 }
 
@@ -110,15 +128,20 @@ void run_on_workers(std::size_t useful, const std::function<void()>& work)
 {
     const std::size_t wanted =
         std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), MAX_WORKERS, useful});
+    // Fixed before any thread starts: each holds a pointer to its own run.
+    std::vector<WorkerRun> runs(std::max<std::size_t>(wanted, 1), WorkerRun{&work, nullptr});
     std::vector<pthread_t> threads;
     for (std::size_t i = 1; i < wanted; ++i) {
         pthread_t thread;
         // pthread_create says when a thread cannot start; std::thread would throw.
-        if (pthread_create(&thread, nullptr, run_work, const_cast<std::function<void()>*>(&work)) != 0)
+        if (pthread_create(&thread, nullptr, run_work, &runs[i]) != 0)
             break;
         threads.push_back(thread);
     }
-    work();
+    run_caught(runs[0]);
     for (pthread_t thread : threads)
         pthread_join(thread, nullptr);
+    for (const WorkerRun& run : runs)
+        if (run.thrown)
+            std::rethrow_exception(run.thrown);
 }

@@ -35,6 +35,7 @@ bool check_and_order_entries(std::vector<WriterEntry>& entries, bool keep_order,
 // `useful` in all (no more than the cores, up to MAX_WORKERS), and waits for
 // them. Each run shares the pieces out itself (an atomic counter), so the
 // result does not depend on how many ran; a thread that cannot start leaves
-// its share to the others.
+// its share to the others. What a run throws (memory running out) is thrown
+// here, once every run has stopped.
 inline constexpr unsigned MAX_WORKERS = 8;
 void run_on_workers(std::size_t useful, const std::function<void()>& work);

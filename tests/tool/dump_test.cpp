@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelmo-dict/host_files.h"
 #include "support/temp_folder.h"
 #include "tool_runner.h"
 
@@ -93,6 +94,19 @@ TEST(DumpTest, DamagedBlockIsNamedSkippedAndFailsTheRun)
     EXPECT_NE(run.err.find("block 0 entry 1 runs past the end of the file (skipped)"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("cattle\t牛。\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("apple"), std::string::npos);
+
+    // A file with nothing left: nothing on standard output, and no null
+    // pointer on the way there.
+    const std::string one = folder.write("one.tsv", "apple\tfruit\n");
+    ASSERT_EQ(run_tool({"build", "--format", "pdic4", "--block-size", "64", one, built}).status, 0);
+    bytes = TempFolder::read(built);
+    bytes[first_length] = '\xFF';
+    bytes[first_length + 1] = '\x7F';
+    const ToolRun empty = run_tool({"dump", folder.write("empty.dic", bytes)});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_NE(empty.err.find("0 entries dumped, 1 damaged parts"), std::string::npos) << empty.err;
+    EXPECT_TRUE(write_standard_output({}));
 
     const std::string output = folder.file("out.tsv");
     EXPECT_EQ(run_tool({"dump", "--output", output, folder.write("not.dic", "neither format")}).status, 2);

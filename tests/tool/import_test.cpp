@@ -1,16 +1,21 @@
 // Word lists from EDICT and dictd files, read back with the build command's
-// own word-list parser.
+// own word-list parser, and what they leave out and why.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <string>
 #include <vector>
 
 #include "dictionary/word_list.h"
+#include "kelmo-dict/dictd_data.h"
 #include "kelmo-dict/dictd_import.h"
+#include "kelmo-dict/dictzip_writer.h"
 #include "kelmo-dict/edict_import.h"
 #include "kelmo-dict/word_list_line.h"
 #include "platform/base/wide_string.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,6 +42,18 @@ std::string gzip(const std::string& bytes)
     return out;
 }
 
+// The importers' sink, gathering the whole list.
+struct GatheredList {
+    std::string text;
+    WordListSink sink()
+    {
+        return [this](std::string_view piece) {
+            text += piece;
+            return true;
+        };
+    }
+};
+
 TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine)
 {
     // EUC-JP: 猫 = C7 AD, ねこ = A4 CD A4 B3, ああ = A4 A2 A4 A2.
@@ -46,13 +63,18 @@ TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine)
                               "broken line without glosses\n"
                               "\x8F\xB0\xA1 /a JIS X 0212 headword/\n"
                               "\xC7\xAD [\xA4\xCD\xA4\xB3] /back\\slash\xFF/\n";
-    std::string word_list, error;
+    GatheredList word_list;
+    std::string error;
     ImportCounts counts;
     LineReader lines(edict, WORD_LIST_LINE_BYTES, LineEnds::any);
-    ASSERT_TRUE(import_edict(lines, word_list, counts, error)) << error;
+    ASSERT_TRUE(import_edict(lines, word_list.sink(), counts, error)) << error;
     EXPECT_EQ(counts.entries, 3);
     EXPECT_EQ(counts.skipped, 3);
-    const auto entries = parsed(word_list);
+    // The file's own description is no entry; the others say why.
+    EXPECT_EQ(counts.left_out,
+              (std::vector<std::string>{"line 4: no glosses after the headword",
+                                        "line 5: a headword character outside JIS X 0208"}));
+    const auto entries = parsed(word_list.text);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].headword, u"猫");
     EXPECT_EQ(entries[0].text, u"[ねこ] (n) cat; puss");
@@ -62,6 +84,22 @@ TEST(EdictImportTest, KanjiKanaAndGlossesBecomeOneEntryPerLine)
     // is left out); a backslash survives the list.
     EXPECT_EQ(entries[2].headword, u"猫");
     EXPECT_EQ(entries[2].text, u"[ねこ] back\\slash\uFFFD");
+}
+
+TEST(EdictImportTest, WhatNoDictionaryCanHoldIsLeftOutAndNamed)
+{
+    const std::string edict = std::string("a\0b /gloss/\n", 12) + "c /" + std::string(70000, 'g') + "/\n" +
+                              std::string("d /x\0y/\n", 8) + "e /fine/\n";
+    GatheredList word_list;
+    std::string error;
+    ImportCounts counts;
+    LineReader lines(edict, WORD_LIST_LINE_BYTES, LineEnds::any);
+    ASSERT_TRUE(import_edict(lines, word_list.sink(), counts, error)) << error;
+    EXPECT_EQ(counts.entries, 1);
+    EXPECT_EQ(counts.left_out, (std::vector<std::string>{"line 1: a zero byte in the headword",
+                                                         "line 2: longer than any entry a dictionary can hold",
+                                                         "line 3: a zero byte in the text"}));
+    EXPECT_EQ(word_list.text, "e\tfine\n");
 }
 
 TEST(DictdImportTest, NumbersUseTheBase64Digits)
@@ -79,45 +117,133 @@ TEST(DictdImportTest, NumbersUseTheBase64Digits)
     EXPECT_FALSE(decode_dictd_number("//////////////", value));
 }
 
-TEST(DictdImportTest, EntriesComeFromTheIndexAndTheInflatedData)
+// A data file of each kind dictd reads, from the same bytes.
+std::string data_file(const TempFolder& folder, DictdDataKind kind, const std::string& data)
 {
+    switch (kind) {
+    case DictdDataKind::plain:
+        return folder.write("plain.dict", data);
+    case DictdDataKind::gzip:
+        // Two members, as concatenated gzip files have.
+        return folder.write("data.dict.gz", gzip(data.substr(0, 30)) + gzip(data.substr(30)));
+    case DictdDataKind::dictzip:
+        break;
+    }
+    std::string packed, error;
+    EXPECT_TRUE(write_dictzip(data, packed, error)) << error;
+    return folder.write("data.dict.dz", packed);
+}
+
+struct DictdResult {
+    DictdFailure failure = DictdFailure::none;
+    std::string error;
+    ImportCounts counts;
+    std::string word_list;
+};
+
+DictdResult import_files(const std::string& index, const std::string& data_path)
+{
+    DictdResult result;
+    const int fd = ::open(data_path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    DictdData data;
+    if (!data.open(fd, result.error)) {
+        result.failure = DictdFailure::data;
+    } else {
+        LineReader lines(index, DICTD_INDEX_LINE_BYTES, LineEnds::lf);
+        GatheredList word_list;
+        result.failure = import_dictd(lines, data, word_list.sink(), result.counts, result.error);
+        result.word_list = word_list.text;
+    }
+    ::close(fd);
+    return result;
+}
+
+TEST(DictdImportTest, EntriesComeFromTheIndexAndTheDataOfEachKind)
+{
+    // Past the first dictzip chunk, so that an entry spans two.
+    const std::string filler(DICTZIP_CHUNK, '.');
     const std::string data = "00-database-info\nabout\n"   // 0 to 22
                              "cat\n   a small animal\n\n"  // 23 to 45
-                             "dog\n\tcanine\r\n";          // 46 to 58
+                             "dog\n\tcanine\r\n" +         // 46 to 58
+                             filler + "emu\nbird" + std::string("x\0y", 3);
     const std::string index = "00-database-info\tA\tX\n"
-                              "cat\tX\tX\n"
                               "dog\tu\tN\n"
-                              "far\tBAAA\tB\n"  // beyond the data
+                              "cat\tX\tX\n"
+                              "emu\tOQG\tI\n"   // 59 + 58315 = 58374, across the chunks
+                              "far\tOQR\tB\n"   // beyond the data
                               "bad\t*\tB\n"     // not a number
-                              "short line\n";
-    std::string inflated, error;
-    // Two gzip members, as dictzip and concatenated gzip files may have.
-    ASSERT_TRUE(read_dictd_data(gzip(data.substr(0, 30)) + gzip(data.substr(30)), inflated, error)) << error;
-    EXPECT_EQ(inflated, data);
-    ASSERT_TRUE(read_dictd_data(data, inflated, error));
-    EXPECT_EQ(inflated, data);
-    const std::string packed = gzip(data);
-    EXPECT_FALSE(read_dictd_data(packed.substr(0, packed.size() / 2), inflated, error));
+                              "short line\n"
+                              "nul\tOQO\tD\n"   // a zero byte in its text
+                              "big\tA\tBAAAA\n";  // longer than an entry
+    const std::vector<std::string> left_out = {
+        "line 5: points past the end of the data", "line 6: an offset or length that is no dictd number",
+        "line 7: no offset and length after the headword", "line 8: a zero byte in the text",
+        "line 9: longer than any entry a dictionary can hold"};
+    const std::string in_index_order = "dog\tdog\\n canine\ncat\tcat\\n   a small animal\nemu\temu\\nbird\n";
+    for (const DictdDataKind kind : {DictdDataKind::plain, DictdDataKind::gzip, DictdDataKind::dictzip}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TempFolder folder;
+        const DictdResult result = import_files(index, data_file(folder, kind, data));
+        ASSERT_EQ(result.failure, DictdFailure::none) << result.error;
+        EXPECT_EQ(result.counts.entries, 3);
+        EXPECT_EQ(result.counts.skipped, 6);
+        // Whatever order the data is read in, the lines and the reasons
+        // come in the order of the index.
+        EXPECT_EQ(result.word_list, in_index_order);  // a TAB would end a KDIC headword line
+        EXPECT_EQ(result.counts.left_out, left_out);
+    }
+}
 
-    std::string word_list;
-    const ImportCounts counts = import_dictd(index, data, word_list);
-    EXPECT_EQ(counts.entries, 2);
-    EXPECT_EQ(counts.skipped, 4);
-    const auto entries = parsed(word_list);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].headword, u"cat");
-    EXPECT_EQ(entries[0].text, u"cat\r\n   a small animal");
-    EXPECT_EQ(entries[1].headword, u"dog");
-    EXPECT_EQ(entries[1].text, u"dog\r\n canine");  // a TAB would end the KDIC headword line
+TEST(DictdImportTest, DamagedDataFailsWithItsReason)
+{
+    TempFolder folder;
+    const std::string data(200000, 'a');
+    const std::string index = "a\tA\tB\nb\tw0/\tB\n";  // the first byte, and one near the end
+    const std::string packed = gzip(data);
+    std::string dictzip, error;
+    ASSERT_TRUE(write_dictzip(data, dictzip, error));
+    // A chunk table that promises more than the file holds, a chunk that
+    // does not inflate, a cut gzip stream.
+    std::string short_table = dictzip.substr(0, dictzip.size() - 200);
+    // The last chunk starts with a block of the reserved type 3.
+    const auto u16le = [&dictzip](std::size_t at) {
+        return static_cast<unsigned char>(dictzip[at]) | static_cast<unsigned char>(dictzip[at + 1]) << 8;
+    };
+    const std::size_t chunks = u16le(20);
+    std::size_t last_chunk = 12 + u16le(10);
+    for (std::size_t i = 0; i + 1 < chunks; ++i)
+        last_chunk += u16le(22 + 2 * i);
+    std::string bad_chunk = dictzip;
+    bad_chunk[last_chunk] = '\x07';
+    const std::pair<std::string, std::string> cases[] = {
+        {short_table, "damaged dictzip data"},
+        {bad_chunk, "damaged dictzip data"},
+        {packed.substr(0, packed.size() / 2), "damaged compressed data"},
+        {std::string("\x1F\x8B\x08\x04\0\0\0\0\0\x03\xFF\xFF", 12), "damaged gzip header"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        const DictdResult result = import_files(index, folder.write("damaged.dz", bytes));
+        EXPECT_EQ(result.failure, DictdFailure::data) << reason;
+        EXPECT_EQ(result.error, reason);
+    }
 }
 
 TEST(WordListLineTest, WhatTheListCannotCarryIsMadePlain)
 {
     std::string out;
     // First in the list, a leading U+FEFF would be read as its byte order mark.
-    EXPECT_TRUE(append_word_list_line(out, "\xEF\xBB\xBF two\twords ", "a\\b\r\nc\rd\te"));
-    EXPECT_FALSE(append_word_list_line(out, " \t\n", "text"));
-    EXPECT_TRUE(append_word_list_line(out, "bad\xC3", "\xFF"));
+    EXPECT_EQ(append_word_list_line(out, "\xEF\xBB\xBF two\twords ", "a\\b\r\nc\rd\te"), "");
+    EXPECT_EQ(append_word_list_line(out, " \t\n", "text"), "an empty headword");
+    EXPECT_EQ(append_word_list_line(out, "bad\xC3", "\xFF"), "");
+    // An entry that fills the page exactly fits; one unit more does not.
+    std::string full(65536 - 9 - 1, 'x');
+    std::string line;
+    EXPECT_EQ(append_word_list_line(line, "h", full), "");
+    EXPECT_EQ(append_word_list_line(line, "h", full + "x"), "longer than any entry a dictionary can hold");
+    // A lone LF takes two units of the page, as CR LF.
+    EXPECT_EQ(append_word_list_line(line, "h", full.substr(1) + "\n"), "longer than any entry a dictionary can hold");
+    EXPECT_EQ(append_word_list_line(line, "h", full.substr(2) + "\r\n"), "");
     const auto entries = parsed(out);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].headword, u"two words");

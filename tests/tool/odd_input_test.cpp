@@ -156,6 +156,32 @@ TEST_F(OddInputTest, ErrorsShowAShortEscapedPieceOfTheInput)
     }
 }
 
+TEST_F(OddInputTest, ALongPathIsCutInMessagesLikeAWord)
+{
+    // 100 KB of path, a line break in it, and the name at its end.
+    std::string long_path = folder.path() + "/start\n";
+    while (long_path.size() < 100000)
+        long_path += "folder/";
+    long_path += "end.dic";
+    const std::vector<std::vector<std::string>> commands = {
+        {"lookup", long_path, "apple"},
+        {"dump", long_path},
+        {"build", folder.write("w.tsv", "a\tb\n"), long_path},
+        {"import", "edict", long_path},
+        {"export", "stardict", dictionary, long_path},
+    };
+    for (const std::vector<std::string>& arguments : commands) {
+        SCOPED_TRACE(arguments[0]);
+        const ToolRun run = run_tool(arguments);
+        EXPECT_EQ(run.status, 2);
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err.substr(0, 300);
+        EXPECT_LT(run.err.size(), 1000u);
+        EXPECT_NE(run.err.find("start\\x0a"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("..."), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(OddInputTest, ATooSmallBlockSizeIsAUsageError)
 {
     const ToolRun run = run_tool({"build", "--block-size", "16", folder.file("words.tsv"), folder.file("small.dic")});

@@ -176,13 +176,13 @@ TEST(OutputFileTest, AnImportThatCannotWriteKeepsTheOldList)
     EXPECT_EQ(lines_in(TempFolder::read(output)), 400);
 }
 
-TEST(OutputFileTest, AnImportThatFindsNoEntryExitsOne)
+TEST(OutputFileTest, AnImportThatFindsNoEntryFailsInOneLine)
 {
     TempFolder folder;
     const std::string notes = folder.write("notes.txt", "no entry here\nnor here\n");
     const std::string output = folder.file("list.tsv");
     const ToolRun run = run_tool({"import", "edict", notes, "--output", output});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(lines_in(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("no entry"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(output));

@@ -37,6 +37,12 @@ int open_or_die(const std::string& path, int flags)
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             std::_Exit(126);
     }
+    if (setup.address_space_limit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(setup.address_space_limit),
+                           static_cast<rlim_t>(setup.address_space_limit)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            std::_Exit(126);
+    }
     if (setup.user != 0 && ::geteuid() == 0 && (::setgid(setup.user) != 0 || ::setuid(setup.user) != 0))
         std::_Exit(126);
     ::execv(argv[0], argv.data());

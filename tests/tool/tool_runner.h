@@ -22,6 +22,7 @@ struct ToolSetup {
     std::string output_path;    // standard output to this file (say /dev/full); out stays empty
     uid_t user = 0;             // run as this user when the test runs as root (0: as is)
     long file_size_limit = -1;  // bytes any file written may reach (-1: no limit)
+    long address_space_limit = -1;  // bytes of address space, as prlimit --as (-1: no limit)
     int seconds = 60;           // then the process is killed
 };
 

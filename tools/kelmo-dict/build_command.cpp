@@ -131,14 +131,9 @@ int run_build(int argc, char** argv)
         report_error(input, error);
         return EXIT_USAGE;
     }
-    if (options.skip_bad) {
-        // The first few say what is wrong; the count says how much.
-        constexpr std::size_t shown = 20;
-        for (std::size_t i = 0; i < result.problems.size() && i < shown; ++i)
-            report_error(input, result.problems[i] + " (left out)");
-        if (result.problems.size() > shown)
-            report_error(input, "and " + std::to_string(result.problems.size() - shown) + " more left out");
-    }
+    // The first few say what is wrong; the count says how much.
+    if (options.skip_bad)
+        report_left_out(input, result.problems, result.problems.size());
     if (!built) {
         if (file.failed())
             return EXIT_USAGE;  // and said why
@@ -151,14 +146,12 @@ int run_build(int argc, char** argv)
     if (!file.commit())
         return EXIT_USAGE;
     if (options.skip_bad)
-        std::fprintf(stderr, "kelmo-dict: %s: %ld entries written, %zu left out\n", output.c_str(), result.written,
-                     result.problems.size());
+        report_error(output, std::to_string(result.written) + " entries written, " +
+                                 std::to_string(result.problems.size()) + " left out");
     if (result.widened_block_numbers)
-        std::fprintf(stderr,
-                     "kelmo-dict: %s: 4-byte block numbers, since the data blocks are more than 2-byte ones count\n",
-                     output.c_str());
+        report_error(output, "4-byte block numbers, since the data blocks are more than 2-byte ones count");
     if (result.replaced_texts > 0)
-        std::fprintf(stderr, "kelmo-dict: %s: %ld texts with \"?\" for characters the encoding cannot hold\n",
-                     output.c_str(), result.replaced_texts);
+        report_error(output, std::to_string(result.replaced_texts) +
+                                 " texts with \"?\" for characters the encoding cannot hold");
     return EXIT_OK;
 }

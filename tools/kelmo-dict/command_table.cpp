@@ -65,6 +65,10 @@ const Command COMMANDS[] = {
      "  --quiet                       no progress line on a terminal\n"},
     {"import", run_import, "edict FILE | dictd INDEX DICT[.dz]", "turn a dictionary package into a word list",
      "Writes a word list for \"build\" on standard output (or to --output FILE).\n"
+     "Entries no dictionary can hold (a zero byte, more than one page) are left\n"
+     "out and named, the first 20 one a line. An import that finds no entry\n"
+     "fails with exit status 2. The dictd data (plain, gzip or dictzip) is read\n"
+     "once, one article at a time; the entries come in the order of the index.\n"
      "\n"
      "  edict FILE                    an EUC-JP EDICT file: KANJI [KANA] /gloss/.../\n"
      "  dictd INDEX DICT              a dictd index and its data file, plain, gzip\n"
@@ -74,8 +78,9 @@ const Command COMMANDS[] = {
     {"dump", run_dump, "[options] FILE", "write every entry of a dictionary as a word list",
      "Every entry of every block (PDIC) or record (KDIC), in file order, as the\n"
      "word list that \"build\" reads, on standard output or to --output FILE.\n"
-     "A damaged block or record is named on standard error and skipped; the\n"
-     "rest is dumped and the exit status is 1.\n"
+     "A damaged block or record, or an entry whose headword holds a TAB or a\n"
+     "line break, is named on standard error and skipped; the rest is dumped\n"
+     "and the exit status is 1.\n"
      "\n" READING_OPTIONS "  --output FILE                 write the word list to FILE, whole or not at all\n"
      "  --quiet                       no progress line on a terminal\n"},
     {"info", run_info, "[--json] [--count] FILE", "show what a dictionary file is and holds",
@@ -94,9 +99,13 @@ const Command COMMANDS[] = {
     {"export", run_export, "stardict [options] FILE DIR", "write a dictionary in another program's format",
      "stardict: a StarDict 2.4.2 dictionary in DIR, named after FILE: NAME.ifo,\n"
      "NAME.idx and NAME.dict (or NAME.dict.dz), which sdcv and other StarDict\n"
-     "readers take. Entries that share a headword become one article. The\n"
-     "files are written whole; a failed export leaves none of them behind.\n"
-     "Damaged blocks or records are named and skipped, with exit status 1.\n"
+     "readers take. Entries that share a headword become one article. DIR is\n"
+     "made if it is missing (its parent must exist). An earlier export of NAME\n"
+     "is replaced as one set: every file is written beside its name, then they\n"
+     "are renamed in, the .ifo last, and only then is the other form's .dict or\n"
+     ".dict.dz removed; a failed export leaves the earlier set whole. Damaged\n"
+     "blocks or records, and entries whose headword holds a TAB or a line break\n"
+     "(which dump skips too), are named and skipped, with exit status 1.\n"
      "\n" READING_OPTIONS "  --bookname NAME               the name readers show (default: NAME)\n"
      "  --dictzip                     compress the articles as dictzip (.dict.dz)\n"
      "  --quiet                       no progress line on a terminal\n"},

@@ -55,14 +55,17 @@ int run_dump(int argc, char** argv)
     WalkCounts counts;
     ProgressLine progress("dumped", parsed.has("quiet"));
     const bool walked = walk_dictionary_file(
-        path, file.data(), file.size(), choice,
+        path, file, choice,
         [&](std::u16string_view headword, std::u16string_view text) {
-            if (!append_dump_line(lines, headword, text)) {
-                ++counts.skipped_entries;
+            // The walk passes only headwords a line can carry: this fails
+            // only when memory runs out.
+            if (written && !append_dump_line(lines, headword, text)) {
                 progress.finish();
-                report_error(path, "an entry whose headword holds a TAB or a line break (skipped)");
-                return;
+                report_error("out of memory");
+                written = false;
             }
+            if (!written)
+                return;
             if (lines.size() >= FLUSH_BYTES && written) {
                 written = write(lines.view());
                 lines.clear();

@@ -52,12 +52,12 @@ std::string_view trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
-// One converted line; false when it holds no entry.
-bool append_edict_entry(std::string_view line, std::string& word_list)
+// One converted line; why it holds no entry, empty when it does.
+std::string append_edict_entry(std::string_view line, std::string& word_list)
 {
     const auto glosses_at = line.find(" /");
     if (glosses_at == std::string_view::npos)
-        return false;
+        return "no glosses after the headword";
     std::string_view head = trim(line.substr(0, glosses_at));
     std::string_view reading;
     if (const auto open = head.find(" ["); open != std::string_view::npos && head.back() == ']') {
@@ -88,11 +88,12 @@ bool append_edict_entry(std::string_view line, std::string& word_list)
 
 }  // namespace
 
-bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& counts, std::string& error,
+bool import_edict(LineReader& lines, const WordListSink& sink, ImportCounts& counts, std::string& error,
                   const ImportProgress& progress, std::size_t total)
 {
     counts = ImportCounts{};
-    std::string raw;
+    error.clear();
+    std::string raw, word_list;
     while (lines.next(raw)) {
         if (progress)
             progress(counts.entries, static_cast<std::size_t>(lines.line_offset()), total);
@@ -111,13 +112,20 @@ bool import_edict(LineReader& lines, std::string& word_list, ImportCounts& count
         }
         // A headword with a character the table lacks could not be found.
         const bool unreadable_headword = decoded.substr(0, decoded.find(u" /")).find(u'\uFFFD') != std::u16string::npos;
-        if (!unreadable_headword && append_edict_entry(line, word_list))
+        const std::string reason =
+            unreadable_headword ? "a headword character outside JIS X 0208" : append_edict_entry(line, word_list);
+        if (reason.empty())
             ++counts.entries;
         else
-            ++counts.skipped;
+            counts.leave_out(lines.line_number(), reason);
+        if (word_list.size() >= IMPORT_FLUSH_BYTES) {
+            if (!sink(word_list))
+                return false;
+            word_list.clear();
+        }
     }
     if (lines.error_code() == 0)
-        return true;
+        return word_list.empty() || sink(word_list);
     error = std::strerror(lines.error_code());
     return false;
 }

@@ -12,6 +12,16 @@
 
 namespace {
 
+// Pages of the file are given back after every this many bytes walked.
+constexpr std::uint64_t RELEASE_STEP = 8 << 20;
+
+// What a word-list line can carry as its headword, and so what either
+// output of a dictionary's entries keeps.
+bool is_listable_headword(std::u16string_view headword)
+{
+    return !headword.empty() && headword.find_first_of(u"\t\r\n") == std::u16string_view::npos;
+}
+
 StoredCoding coding_of(std::int32_t encoding)
 {
     return encoding == ENCODING_JAPANESE ? StoredCoding::shift_jis : StoredCoding::western;
@@ -36,10 +46,12 @@ bool map_dictionary_file(const ParsedOptions& parsed, const std::string& path, c
     return true;
 }
 
-bool walk_dictionary_file(const std::string& path, const unsigned char* data, std::size_t size,
-                          const DictionaryChoice& choice, const EntrySink& sink, ProgressLine& progress,
-                          WalkCounts& counts)
+bool walk_dictionary_file(const std::string& path, const MappedFile& file, const DictionaryChoice& choice,
+                          const EntrySink& sink, ProgressLine& progress, WalkCounts& counts)
 {
+    const unsigned char* data = file.data();
+    const std::size_t size = file.size();
+    std::uint64_t released = 0;
     counts = WalkCounts{};
     std::string error;
     StoredCoding headwords = coding_of(choice.index_encoding);
@@ -50,8 +62,14 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
     visitor.entries = [&](std::uint32_t, const std::vector<RawEntry>& entries) {
         for (const RawEntry& entry : entries) {
             decode_stored_text(entry.headword, headwords, headword);
-            decode_stored_text(entry.text, texts, text);
             ++counts.entries;
+            if (!is_listable_headword(headword)) {
+                ++counts.skipped_entries;
+                progress.finish();
+                report_error(path, "an entry whose headword is empty or holds a TAB or a line break (skipped)");
+                continue;
+            }
+            decode_stored_text(entry.text, texts, text);
             sink(headword, text);
         }
     };
@@ -65,7 +83,13 @@ bool walk_dictionary_file(const std::string& path, const unsigned char* data, st
         progress.finish();
         report_error(path, reason);
     };
-    visitor.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(counts.entries, done, total); };
+    visitor.progress = [&](std::uint64_t done, std::uint64_t total) {
+        progress.update(counts.entries, done, total);
+        if (done >= released + RELEASE_STEP) {
+            released = done;
+            file.release_before(static_cast<std::size_t>(done));
+        }
+    };
 
     if (const char* problem = kind_mismatch(detect_file_kind(data, size), choice.type)) {
         report_error(path, problem);

@@ -30,7 +30,10 @@ struct WalkCounts {
 using EntrySink = std::function<void(std::u16string_view headword, std::u16string_view text)>;
 
 // False (after reporting why) when the file cannot be read or is of no known
-// format; a damaged part counts in `counts` and does not fail the walk.
-bool walk_dictionary_file(const std::string& path, const unsigned char* data, std::size_t size,
-                          const DictionaryChoice& choice, const EntrySink& sink, ProgressLine& progress,
-                          WalkCounts& counts);
+// format; a damaged part counts in `counts` and does not fail the walk. An
+// entry whose headword is empty or holds a TAB or a line break, which a word
+// list cannot carry, is named and skipped (counts.skipped_entries): the sink
+// never sees one, so dump and export keep the same entries.
+// The pages walked past are given back as the walk goes (see MappedFile).
+bool walk_dictionary_file(const std::string& path, const MappedFile& file, const DictionaryChoice& choice,
+                          const EntrySink& sink, ProgressLine& progress, WalkCounts& counts);

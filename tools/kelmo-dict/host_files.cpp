@@ -40,6 +40,22 @@ int open_host_file(const std::string& path)
     return fd;
 }
 
+long long read_at(int fd, std::uint64_t offset, char* out, std::size_t length)
+{
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, out + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
 bool check_output_file(const std::string& output, const std::vector<std::string>& inputs)
 {
     std::string target, error;
@@ -99,7 +115,8 @@ bool output_is_a_receipt = false;
 bool write_standard_output(std::string_view bytes)
 {
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && output_error == 0)
+    // Nothing to write may come as a null pointer, which fwrite must not see.
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && output_error == 0)
         output_error = errno;
     return standard_output_ok();
 }

@@ -1,6 +1,7 @@
 // Host files in and out, for the tool's inputs and outputs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 bool read_host_file(const std::string& path, std::string& content);
 // Opens the file for reading; on failure reports why and returns -1.
 int open_host_file(const std::string& path);
+// Reads `length` bytes at `offset` (pread, again after a signal or a short
+// read) unless the file ends first; the bytes read, or -1 with errno.
+long long read_at(int fd, std::uint64_t offset, char* out, std::size_t length);
 
 // Whether OUTPUT may be written: a new name or a writable regular file (a
 // link leading to one), and none of the inputs. Otherwise reports why, in

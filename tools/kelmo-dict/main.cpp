@@ -1,6 +1,8 @@
 // kelmo-dict: one executable, one subcommand per job, in the style of git.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
@@ -44,7 +46,18 @@ static int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const int status = run(argc, argv);
+    int status = EXIT_USAGE;
+    // The library throws only when memory runs out (or a limit on it is
+    // met): that ends the command with one line, as any other failure.
+    try {
+        status = run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        report_error("out of memory");
+        return EXIT_USAGE;
+    } catch (const std::exception& failure) {
+        report_error(failure.what());
+        return EXIT_USAGE;
+    }
     // Output that never arrived is a failure, whatever the command did,
     // unless it was only the receipt of a change already saved.
     return command_status_stands() ? status : EXIT_USAGE;

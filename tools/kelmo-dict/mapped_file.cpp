@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -47,4 +48,14 @@ bool MappedFile::open(const std::string& path, std::string& error)
     }
     ::close(fd);
     return true;
+}
+
+void MappedFile::release_before(std::size_t offset) const
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (!mapped_ || page <= 0)
+        return;
+    const std::size_t whole = std::min(offset, size_) / static_cast<std::size_t>(page) * static_cast<std::size_t>(page);
+    if (whole > 0)
+        ::madvise(data_, whole, MADV_DONTNEED);
 }

@@ -18,6 +18,10 @@ public:
 
     const unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }
+    // Gives back the pages before `offset` that were read: a walk that has
+    // passed them would otherwise hold the whole file as its memory. They
+    // are read again from the file if touched.
+    void release_before(std::size_t offset) const;
 
 private:
     unsigned char* data_ = nullptr;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,21 @@ std::string escaped(std::u16string_view text, std::size_t most)
     return out;
 }
 
+// A text of more than `most` units keeps its first and last most / 2, with
+// "..." between: a path keeps both where it starts and the file it names.
+std::string escaped_around_middle(std::u16string_view text, std::size_t most)
+{
+    if (text.size() <= most)
+        return escaped(text, std::string::npos);
+    std::size_t head = most / 2, tail = text.size() - most / 2;
+    // A surrogate pair stays whole on either side of the cut.
+    if (is_surrogate_pair_at(text, head - 1))
+        --head;
+    if (tail > 0 && is_surrogate_pair_at(text, tail - 1))
+        ++tail;
+    return escaped(text.substr(0, head), std::string::npos) + "..." + escaped(text.substr(tail), std::string::npos);
+}
+
 int present_with_subject(HWND, LPCWSTR text, LPCWSTR, UINT)
 {
     report_error(message_subject, utf16_to_utf8(text ? text : u""));
@@ -58,13 +74,15 @@ int present_with_subject(HWND, LPCWSTR text, LPCWSTR, UINT)
 
 void report_error(std::string_view text)
 {
-    std::fprintf(stderr, "kelmo-dict: %.*s\n", static_cast<int>(text.size()), text.data());
+    const std::string shown = escaped_around_middle(utf8_to_utf16(text), SHOWN_MESSAGE_CHARACTERS);
+    std::fprintf(stderr, "kelmo-dict: %s\n", shown.c_str());
 }
 
 void report_error(std::string_view subject, std::string_view text)
 {
-    const std::string shown = escaped(utf8_to_utf16(subject), std::string::npos);
-    std::fprintf(stderr, "kelmo-dict: %s: %.*s\n", shown.c_str(), static_cast<int>(text.size()), text.data());
+    const std::string shown = escaped_around_middle(utf8_to_utf16(subject), SHOWN_PATH_CHARACTERS);
+    const std::string said = escaped_around_middle(utf8_to_utf16(text), SHOWN_MESSAGE_CHARACTERS);
+    std::fprintf(stderr, "kelmo-dict: %s: %s\n", shown.c_str(), said.c_str());
 }
 
 std::string shown_input(std::u16string_view text)
@@ -75,6 +93,15 @@ std::string shown_input(std::u16string_view text)
 std::string shown_input(std::string_view utf8)
 {
     return shown_input(utf8_to_utf16(utf8));
+}
+
+void report_left_out(std::string_view subject, const std::vector<std::string>& named, std::size_t total)
+{
+    const std::size_t shown = std::min({named.size(), NAMED_LEFT_OUT, total});
+    for (std::size_t i = 0; i < shown; ++i)
+        report_error(subject, named[i] + " (left out)");
+    if (total > shown)
+        report_error(subject, "and " + std::to_string(total - shown) + " more left out");
 }
 
 MessageBoxesToStderr::MessageBoxesToStderr(std::string subject)

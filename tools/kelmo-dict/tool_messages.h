@@ -5,11 +5,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "kelmo-dict: text"
 void report_error(std::string_view text);
-// "kelmo-dict: subject: text"; control characters in the subject (a path)
-// are shown escaped, so that the message stays one line.
+// "kelmo-dict: subject: text". Control characters are shown escaped, so that
+// the message stays one line, and so is its length: a subject (a path) of
+// more than SHOWN_PATH_CHARACTERS and a text of more than
+// SHOWN_MESSAGE_CHARACTERS keep their start and end around "..." (a text
+// may name a path too).
+inline constexpr std::size_t SHOWN_PATH_CHARACTERS = 120;
+inline constexpr std::size_t SHOWN_MESSAGE_CHARACTERS = 400;
 void report_error(std::string_view subject, std::string_view text);
 
 // Outside input (a word, a headword, an argument) as an error shows it: at
@@ -18,6 +24,11 @@ void report_error(std::string_view subject, std::string_view text);
 inline constexpr std::size_t SHOWN_INPUT_CHARACTERS = 60;
 std::string shown_input(std::u16string_view text);
 std::string shown_input(std::string_view utf8);
+
+// Entries left out, the first NAMED_LEFT_OUT of `named` one a line with
+// " (left out)", then how many more of `total` there were.
+inline constexpr std::size_t NAMED_LEFT_OUT = 20;
+void report_left_out(std::string_view subject, const std::vector<std::string>& named, std::size_t total);
 
 // While it lives, every message box of the core prints as
 // "kelmo-dict: subject: text" and is answered with OK.

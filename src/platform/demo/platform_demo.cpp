@@ -57,6 +57,7 @@ struct Demo {
     HWND main = nullptr;
     HWND search = nullptr;
     HWND view = nullptr;
+    HFONT face = nullptr;  // the controls' font, the demo's to delete
     WNDPROC search_previous = nullptr;
     const char* grab_path = nullptr;
     bool report_first_frame = false;
@@ -173,9 +174,9 @@ bool create_windows(HINSTANCE instance)
     font.lfHeight = 16;
     font.lfCharSet = SHIFTJIS_CHARSET;
     wide_copy(font.lfFaceName, LF_FACESIZE, u"Tahoma");
-    HFONT face = CreateFontIndirectW(&font);
-    SendMessageW(demo.search, WM_SETFONT, reinterpret_cast<WPARAM>(face), 0);
-    SendMessageW(demo.view, WM_SETFONT, reinterpret_cast<WPARAM>(face), 0);
+    demo.face = CreateFontIndirectW(&font);
+    SendMessageW(demo.search, WM_SETFONT, reinterpret_cast<WPARAM>(demo.face), 0);
+    SendMessageW(demo.view, WM_SETFONT, reinterpret_cast<WPARAM>(demo.face), 0);
     ShowWindow(demo.main, SW_SHOW);
     UpdateWindow(demo.main);
     return true;
@@ -209,5 +210,6 @@ int main(int argc, char** argv)
         DispatchMessageW(&message);
     }
     stop_platform();
+    DeleteObject(demo.face);
     return static_cast<int>(message.wParam);
 }
