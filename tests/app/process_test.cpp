@@ -400,4 +400,33 @@ TEST_F(ProcessTest, WithARealStylusTheTapAfterAHoldMenuSearchesAndADragSelects)
     EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
 }
 
+TEST_F(ProcessTest, AnyKeyAtTheFirstBoxLeavesItUpAndOnlyEnterAnswersIt)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    if (!xdotool({"version"}))
+        GTEST_SKIP() << "xdotool is not installed";
+    // No settings yet: the first start shows "Please install and setup dictionary."
+    TempFolder fresh;
+    pid_t pid = start_in(fresh.path());
+    ASSERT_GT(pid, 0);
+    auto box_shown = [&display] { return display.rows_showing(TITLE_BLUE, 40).size() >= 2; };
+    ASSERT_TRUE(wait_until(box_shown, 15000));
+
+    // Real key presses from the keyboard's corners, with and without modifiers.
+    ASSERT_TRUE(xdotool({"key", "--delay", "20", "a", "n", "Y", "7", "period", "F1", "Tab", "BackSpace", "Delete",
+                         "Home", "shift+a", "ctrl+c", "alt+x", "Insert", "F12"}));
+    platform_testing::run_for(300);
+    EXPECT_EQ(wait_for_exit(pid, 0), std::nullopt) << "a key ended the program";
+    EXPECT_TRUE(box_shown()) << "a key other than Enter, Escape or Space answered the box";
+
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(wait_until([&display] { return display.rows_showing(TITLE_BLUE, 40).size() == 1; }, 5000))
+        << "Enter did not answer the box";
+    HWND window = wait_for_main_window(5000);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, 2001, 0);
+    EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
+}
+
 }  // namespace

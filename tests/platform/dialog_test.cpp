@@ -211,6 +211,26 @@ TEST_F(Dialogs, EnterAndEscapeAreTheDefaultButtonAndCancel)
     EXPECT_EQ(result, IDCANCEL);
 }
 
+TEST_F(Dialogs, BringingTheDisabledOwnerForwardKeepsTheDialogOnTop)
+{
+    HWND owner = make_test_frame();
+    DialogRun run;
+    HWND front = nullptr;
+    bool dialog_on_top = false;
+    run_dialog(run, owner, [&](HWND dialog) {
+        // What a tap on the navigation-bar icon does with the main window.
+        SetForegroundWindow(owner);
+        front = GetForegroundWindow();
+        QWidget* shown = widget_of(dialog);
+        QWidget* screen = shown->parentWidget();
+        QWidget* seen = screen->childAt(shown->geometry().center());
+        dialog_on_top = seen == shown || shown->isAncestorOf(seen);
+        EndDialog(dialog, IDOK);
+    });
+    EXPECT_EQ(front, run.dialog);
+    EXPECT_TRUE(dialog_on_top);
+}
+
 TEST_F(Dialogs, DialogItemIntegers)
 {
     HWND owner = make_test_frame();

@@ -226,6 +226,10 @@ void bring_forward(HWND handle, bool owned)
         return;
     HWND front = handle;
     window->widget->raise();
+    // A window disabled under a modal dialog comes forward with the dialog
+    // on top, never over it.
+    if (!window->widget->isEnabled())
+        owned = true;
     if (owned) {
         for (HWND other : top_level_windows()) {
             Window* candidate = find_window(other);
