@@ -160,6 +160,13 @@ void release_from_front(QWidget* piece)
                  pieces.end());
 }
 
+QWidget* program_focus()
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return screen().widget != nullptr ? screen().widget->focusWidget() : nullptr;
+}
+
 QWidget* device_screen()
 {
     if (screen().widget == nullptr && QApplication::instance() != nullptr)

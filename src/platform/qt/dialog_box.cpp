@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "platform/gdi/gdi_api.h"
 #include "platform/qt/controls.h"
@@ -199,6 +200,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
         box.moveTo((SCREEN_WIDTH - box.width()) / 2,
                    NAVIGATION_BAR_HEIGHT + (BELOW_NAVIGATION_BAR_HEIGHT - box.height()) / 2);
 
+    // Where the keyboard was, for it to go back there when the dialog ends.
+    QPointer<QWidget> focus = program_focus();
     HWND top_owner = owner;
     while (Window* w = find_window(top_owner)) {
         if (!w->is_child())
@@ -249,6 +252,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
     DestroyWindow(dialog);
     if (top_owner != nullptr)
         bring_forward(top_owner, false);
+    if (focus != nullptr && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
     return result;
 }
 

@@ -17,6 +17,9 @@ constexpr unsigned int NAVIGATION_BAR_BLUE = 0x103C8C;
 QWidget* device_screen();
 // The handheld's system font: menus and message boxes are drawn in it.
 QFont device_font();
+// The widget that has the program's keyboard focus, also while the desktop
+// window is not the active one (its own focus child then); null if none.
+QWidget* program_focus();
 // Modal pieces outside the window table (message boxes, the file dialog)
 // come forward whenever a window of the program does.
 void hold_in_front(QWidget* piece);
