@@ -278,6 +278,31 @@ TEST_F(Dialogs, TheKeyboardGoesBackWhereItWasWhenADialogABoxOrTheFileDialogEnds)
     }
 }
 
+TEST_F(Dialogs, TabGoesRoundTheTemplatesTabStopsOnly)
+{
+    HWND owner = make_test_frame();
+    QWidget* desktop_window = widget_of(owner)->window();
+    desktop_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desktop_window));
+    std::vector<int> forward, backward;
+    DialogRun run;
+    run_dialog(run, owner, [&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, 1025));
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        EndDialog(dialog, IDCANCEL);
+    });
+    // The check boxes and the combo box have no WS_TABSTOP.
+    EXPECT_EQ(forward, (std::vector<int>{1013, IDOK, IDCANCEL, 1025, 1013}));
+    EXPECT_EQ(backward, (std::vector<int>{1025, IDCANCEL}));
+}
+
 TEST_F(Dialogs, DialogItemIntegers)
 {
     HWND owner = make_test_frame();
