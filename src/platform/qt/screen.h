@@ -42,6 +42,14 @@ HWND navigation_bar();
 // it the foreground window of this process.
 void bring_forward(HWND handle, bool owned);
 HWND local_foreground();
+// Under a window manager (X, EWMH) the user's foreground window follows the
+// manager's active window: this process records its own front window only
+// while the device screen is that window, and when it becomes it.
+bool window_manager_runs();
+bool device_screen_is_wm_active();
+// Calls `became_active` whenever the window manager makes the device screen
+// its active window.
+void watch_window_manager(void (*became_active)());
 void forget_foreground(HWND handle);
 // Moves the done button's state for the foreground window to the bar.
 void set_done_button(HWND dialog, bool shown);

@@ -4,36 +4,50 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform_qt {
+
+std::uint32_t named_atom(xcb_connection_t* connection, const char* name, bool create)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, create ? 0 : 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const std::uint32_t found = atom != nullptr ? atom->atom : 0;
+    std::free(atom);
+    return found;
+}
+
+int read_root_property(xcb_connection_t* connection, std::uint32_t root, const char* name, std::uint32_t type,
+                       std::uint32_t* values, int count)
+{
+    const std::uint32_t property_name = named_atom(connection, name);
+    if (property_name == 0 || count <= 0)
+        return 0;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, property_name, type, 0, static_cast<std::uint32_t>(count)),
+        nullptr);
+    int read = 0;
+    if (property != nullptr && property->format == 32) {
+        read = std::min(count, xcb_get_property_value_length(property) / 4);
+        std::memcpy(values, xcb_get_property_value(property), static_cast<std::size_t>(read) * 4);
+    }
+    std::free(property);
+    return read;
+}
+
 namespace {
 
 // The first desktop's work area height from _NET_WORKAREA (x, y, width,
 // height per desktop), or 0 when the window manager sets none.
 int work_area_height(xcb_connection_t* connection, xcb_window_t root)
 {
-    static const char NAME[] = "_NET_WORKAREA";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof NAME - 1, NAME), nullptr);
-    if (atom == nullptr)
+    std::uint32_t area[4];
+    if (read_root_property(connection, root, "_NET_WORKAREA", XCB_ATOM_CARDINAL, area, 4) < 4)
         return 0;
-    const xcb_atom_t work_area = atom->atom;
-    std::free(atom);
-    if (work_area == XCB_ATOM_NONE)
-        return 0;
-    xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, work_area, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    int height = 0;
-    if (property != nullptr && property->format == 32 && xcb_get_property_value_length(property) >= 16) {
-        std::uint32_t values[4];
-        std::memcpy(values, xcb_get_property_value(property), sizeof values);
-        height = values[3] <= 0xFFFF ? static_cast<int>(values[3]) : 0;
-    }
-    std::free(property);
-    return height;
+    return area[3] <= 0xFFFF ? static_cast<int>(area[3]) : 0;
 }
 
 }  // namespace
