@@ -34,6 +34,12 @@ LRESULT on_key_down(HWND window, WPARAM wparam, LPARAM lparam)
         if (GetKeyState(VK_SHIFT) < 0)
             return 0;
         return pass_on(window, WM_KEYDOWN, wparam, lparam);
+    case 'C':
+        // Ctrl+C copies too; its character, like every other, types nothing.
+        if (GetKeyState(VK_CONTROL) >= 0)
+            return pass_on(window, WM_KEYDOWN, wparam, lparam);
+        SendMessageW(window, WM_COPY, 0, 0);
+        return 0;
     default: return pass_on(window, WM_KEYDOWN, wparam, lparam);
     }
 }
@@ -100,20 +106,22 @@ const WCHAR* ResultView::look_up(const WCHAR* word)
     return page.get();
 }
 
-void ResultView::show_word(const WCHAR* word)
+bool ResultView::show_word(const WCHAR* word)
 {
     if (dictionary == nullptr || page == nullptr)
-        return;
-    SetFocus(window);
+        return false;
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     const WCHAR* shown = look_up(word);
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown));
-    if (std::optional<EntryRange> range = locate_entry(shown, word)) {
+    std::optional<EntryRange> range = locate_entry(shown, word);
+    if (range) {
+        SetFocus(window);
         SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(range->start), range->end);
         SendMessageW(window, EM_SCROLLCARET, 0, 0);
     }
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return range.has_value();
 }
 
 LRESULT result_view_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

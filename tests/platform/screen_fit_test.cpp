@@ -240,6 +240,46 @@ TEST_F(ScreenFit, AMessageBoxIsModalAndAnswersEnterAndEscape)
     EXPECT_TRUE(received_of(WM_KEYDOWN).empty());
 }
 
+// Keys the box takes no action on travel up to the device screen; they must
+// end there, wherever they were typed, and a key typed behind the box
+// reaches it exactly once.
+TEST_F(ScreenFit, EveryKeyAtAMessageBoxEndsOnceAndOnlyItsOwnKeysAnswer)
+{
+    HWND frame = make_test_frame();
+    QWidget* behind = widget_of(frame);
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {
+        {Qt::Key_A, Qt::NoModifier},         {Qt::Key_N, Qt::NoModifier},         {Qt::Key_7, Qt::NoModifier},
+        {Qt::Key_A, Qt::ShiftModifier},      {Qt::Key_C, Qt::ControlModifier},    {Qt::Key_X, Qt::AltModifier},
+        {Qt::Key_F1, Qt::NoModifier},        {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_PageDown, Qt::NoModifier},  {Qt::Key_Period, Qt::NoModifier},
+        {Qt::Key_Insert, Qt::ShiftModifier},
+    };
+    for (bool at_the_box : {true, false}) {
+        SCOPED_TRACE(at_the_box ? "typed at the box" : "typed behind it");
+        bool still_up = true;
+        when_message_box([&](QWidget* box) {
+            for (const Key& key : keys) {
+                QWidget* target = at_the_box ? box->focusWidget() : behind;
+                ASSERT_NE(target, nullptr);
+                QTest::keyClick(target, key.key, key.modifiers);
+            }
+            still_up = box->isVisible();
+            // Tab moves the box's focus once (OK to Cancel); Enter presses it.
+            QTest::keyClick(at_the_box ? box->focusWidget() : behind, Qt::Key_Tab);
+            QTest::keyClick(at_the_box ? box->focusWidget() : behind, Qt::Key_Return);
+        });
+        EXPECT_EQ(MessageBoxW(nullptr, u"Do you want to delete x?", u"Delete", MB_OKCANCEL | MB_ICONINFORMATION),
+                  IDCANCEL);
+        EXPECT_TRUE(still_up);
+        EXPECT_TRUE(received_of(WM_KEYDOWN).empty());
+        EXPECT_TRUE(received_of(WM_CHAR).empty());
+    }
+}
+
 TEST_F(ScreenFit, AMessageBoxComesForwardWithTheProgramsWindow)
 {
     HWND frame = make_test_frame(u"Kelmo");

@@ -74,16 +74,55 @@ public:
     int answer = IDOK;
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
+    // The key the box ignored last, on its way up; the guard ends it.
+    const QEvent* passed_up = nullptr;
+
+    // The box's keyboard, for a key typed at the box or anywhere behind
+    // it: Enter presses the focused button, Escape cancels, Tab and the
+    // arrows move between the buttons. False for any other key.
+    bool take_key(int key, Qt::KeyboardModifiers modifiers)
+    {
+        if ((modifiers & (Qt::ControlModifier | Qt::AltModifier)) != 0)
+            return false;
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: finish(focused_button() == cancel ? IDCANCEL : IDOK); return true;
+        case Qt::Key_Escape: finish(cancel != nullptr ? IDCANCEL : IDOK); return true;
+        case Qt::Key_Space:
+            if (QPushButton* button = focused_button())
+                button->click();
+            return true;
+        case Qt::Key_Tab: return focusNextPrevChild((modifiers & Qt::ShiftModifier) == 0);
+        case Qt::Key_Right:
+        case Qt::Key_Down: return focusNextPrevChild(true);
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Up: return focusNextPrevChild(false);
+        default: return false;
+        }
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: finish(IDOK); return;
-        case Qt::Key_Escape: finish(cancel != nullptr ? IDCANCEL : IDOK); return;
-        default: QFrame::keyPressEvent(event);
-        }
+        if (take_key(event->key(), event->modifiers()))
+            return;
+        // Qt hands the key on to the screen behind as the same object.
+        passed_up = event;
+        event->ignore();
+    }
+
+    // Focus goes round the box's own buttons, never out to the screen behind.
+    bool focusNextPrevChild(bool next) override
+    {
+        std::vector<QPushButton*> buttons{ok};
+        if (cancel != nullptr)
+            buttons.push_back(cancel);
+        const auto at = std::find(buttons.begin(), buttons.end(), focused_button());
+        std::size_t index = at == buttons.end() ? 0 : static_cast<std::size_t>(at - buttons.begin());
+        index = (index + (next ? 1 : buttons.size() - 1)) % buttons.size();
+        buttons[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
 
 private:
@@ -142,22 +181,33 @@ private:
         move((SCREEN_WIDTH - width) / 2, WORK_AREA_TOP + (SCREEN_HEIGHT - WORK_AREA_TOP - this->height()) / 2);
     }
 
+    QPushButton* focused_button() const
+    {
+        // The box's own focus, which it keeps while the desktop window is inactive.
+        return cancel != nullptr && focusWidget() == cancel ? cancel : ok;
+    }
+
+    // Hidden at once: a loop nested in the box's own (a dialog a queued
+    // message opened) must not keep an answered box on the screen.
     void finish(int id)
     {
         answer = id;
         answered = true;
+        hide();
     }
 
     QLabel* message = nullptr;
     bool has_icon = false;
 };
 
-// Drops input meant for anything but the box while it is up. A box shown
-// from the loop of another (a queued message may show one) is the one that
-// takes input until it is answered.
+// Drops input meant for anything but the box while it is up; keys typed
+// behind it go to the box's keyboard, by a call rather than as an event
+// sent round again. A key the box itself passed up to the screen ends
+// here. A box shown from the loop of another (a queued message may show
+// one) is the one that takes input until it is answered.
 class ModalGuard : public QObject {
 public:
-    explicit ModalGuard(QWidget* box) : box_(box)
+    explicit ModalGuard(MessageBoxPanel* box) : box_(box)
     {
         guards().push_back(this);
         qApp->installEventFilter(this);
@@ -184,14 +234,17 @@ public:
         default: return false;
         }
         auto* widget = qobject_cast<QWidget*>(object);
-        if (guards().back() != this || widget == nullptr || box_ == nullptr || box_ == widget ||
-            box_->isAncestorOf(widget))
+        if (widget == nullptr || taking_input() != this)
             return false;
+        if (box_ == widget || box_->isAncestorOf(widget))
+            return false;
+        if (event == box_->passed_up) {
+            box_->passed_up = nullptr;
+            return true;
+        }
         if (event->type() == QEvent::KeyPress) {
-            // Keys belong to the box, wherever the focus was.
             auto* key = static_cast<QKeyEvent*>(event);
-            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
-            QApplication::sendEvent(box_, &copy);
+            box_->take_key(key->key(), key->modifiers());
         }
         return true;
     }
@@ -203,7 +256,16 @@ private:
         return open;
     }
 
-    QPointer<QWidget> box_;
+    // The newest box still waiting for its answer.
+    static const ModalGuard* taking_input()
+    {
+        for (auto it = guards().rbegin(); it != guards().rend(); ++it)
+            if ((*it)->box_ != nullptr && !(*it)->box_->answered)
+                return *it;
+        return nullptr;
+    }
+
+    QPointer<MessageBoxPanel> box_;
 };
 
 }  // namespace
@@ -213,7 +275,7 @@ int present_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
     QWidget* screen = device_screen();
     if (screen == nullptr)
         return IDOK;
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> focus = program_focus();
     auto* box = new MessageBoxPanel(screen, QString::fromUtf16(caption != nullptr ? caption : u"Error"),
                                     QString::fromUtf16(text != nullptr ? text : u""), type);
     QPointer<MessageBoxPanel> alive = box;
