@@ -9,6 +9,7 @@
 #include <iconv.h>
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -326,6 +327,17 @@ void Western_Long_ours(benchmark::State& state)
     count_bytes(state, src.size());
 }
 
+void Western_Long_icu(benchmark::State& state)
+{
+    const std::string& src = corpus().raw;
+    std::vector<UChar> dst(src.size() + 1);
+    UConverter* converter = open_icu("ISO-8859-1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(icu_decode(converter, src.data(), src.size(), dst.data(), dst.size()));
+    ucnv_close(converter);
+    count_bytes(state, src.size());
+}
+
 void Western_Long_iconv(benchmark::State& state)
 {
     const std::string& src = corpus().raw;
@@ -335,6 +347,27 @@ void Western_Long_iconv(benchmark::State& state)
         benchmark::DoNotOptimize(iconv_decode(cd, src.data(), src.size(), dst.data(), dst.size()));
     iconv_close(cd);
     count_bytes(state, src.size());
+}
+
+// A speed is worth comparing only where the texts are the same.
+void check_western_outputs_agree()
+{
+    const std::string& src = corpus().raw;
+    std::vector<WCHAR> ours(src.size() + 2);
+    SingleByteConverter().decode(ours.data(), reinterpret_cast<const unsigned char*>(src.data()),
+                                 static_cast<int>(src.size()));
+    ours.resize(src.size());
+    std::vector<UChar> icu(src.size() + 1);
+    UConverter* converter = open_icu("ISO-8859-1");
+    icu.resize(icu_decode(converter, src.data(), src.size(), icu.data(), icu.size()));
+    ucnv_close(converter);
+    std::vector<char16_t> by_iconv(src.size() + 1);
+    iconv_t cd = iconv_open("UTF-16LE", "ISO-8859-1");
+    by_iconv.resize(iconv_decode(cd, src.data(), src.size(), by_iconv.data(), by_iconv.size()));
+    iconv_close(cd);
+    if (!std::equal(ours.begin(), ours.end(), icu.begin(), icu.end()) ||
+        !std::equal(ours.begin(), ours.end(), by_iconv.begin(), by_iconv.end()))
+        fail("the Western decoders disagree");
 }
 
 // Ours and the peers of one case are registered next to each other; random
@@ -350,6 +383,7 @@ BENCHMARK(ShiftJIS_Long_ours_in_place);
 BENCHMARK(ShiftJIS_Long_icu);
 BENCHMARK(ShiftJIS_Long_iconv);
 BENCHMARK(Western_Long_ours);
+BENCHMARK(Western_Long_icu);
 BENCHMARK(Western_Long_iconv);
 
 // Prints the runs as usual, then per case the mean MB/s of each contender and
@@ -416,6 +450,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     corpus();  // convert EDICT before any timing
+    check_western_outputs_agree();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -2,7 +2,7 @@
 
 // ISO/IEC 8859-1: each byte is its own code point, so 0x80..0x9F stay C1
 // controls (not the euro sign and friends of code page 1252).
-const std::uint16_t single_byte_tables[256] = {
+constexpr std::uint16_t single_byte_tables[256] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D,
     0x000E, 0x000F, 0x0010, 0x0011, 0x0012, 0x0013, 0x0014, 0x0015, 0x0016, 0x0017, 0x0018, 0x0019, 0x001A, 0x001B,
     0x001C, 0x001D, 0x001E, 0x001F, 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029,
@@ -24,11 +24,39 @@ const std::uint16_t single_byte_tables[256] = {
     0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
 
+namespace {
+
+constexpr bool every_byte_is_its_own_unit()
+{
+    for (int b = 0; b < 256; ++b)
+        if (single_byte_tables[b] != b)
+            return false;
+    return true;
+}
+// decode widens each byte instead of looking it up, which only this table
+// allows: a lookup per byte keeps the loop from being vectorised.
+static_assert(every_byte_is_its_own_unit());
+
+// Bytes widened per step. A fixed-size step between buffers that do not
+// overlap lets the compiler turn it into a few vector loads, unpacks and
+// stores, at -O2 too, with no run-time overlap check.
+constexpr int STEP = 32;
+
+void widen_step(WCHAR* __restrict dst, const unsigned char* __restrict src)
+{
+    for (int k = 0; k < STEP; ++k)
+        dst[k] = src[k];
+}
+
+}  // namespace
+
 void SingleByteConverter::decode(WCHAR* dst, const unsigned char* src, int count) const
 {
-    const std::uint16_t* table = single_byte_tables;
-    for (int i = 0; i < count; ++i)
-        dst[i] = table[src[i]];
+    int i = 0;
+    for (; count - i >= STEP; i += STEP)
+        widen_step(dst + i, src + i);
+    for (; i < count; ++i)
+        dst[i] = src[i];
     int end = count > 0 ? count : 0;
     dst[end] = 0;
     dst[end + 1] = 0;

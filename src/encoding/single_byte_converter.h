@@ -10,6 +10,7 @@ extern const std::uint16_t single_byte_tables[256];
 
 class SingleByteConverter {
 public:
-    // dst must hold count + 2 units; writes count units and two NULs.
+    // dst must hold count + 2 units and not overlap src; writes count units
+    // and two NULs.
     void decode(WCHAR* dst, const unsigned char* src, int count) const;
 };

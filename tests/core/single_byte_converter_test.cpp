@@ -32,4 +32,23 @@ TEST(SingleByteConverter, CountAloneDrivesIt)
     }
 }
 
+// Long text is widened in fixed-size steps and the rest a unit at a time:
+// counts around the step's edges must give the table's units, end in two
+// NULs and write nothing further.
+TEST(SingleByteConverter, EveryCountAroundTheStepsGivesTheTablesUnits)
+{
+    for (int count : {1, 15, 16, 31, 32, 33, 63, 64, 65, 97, 1000}) {
+        std::vector<unsigned char> src(count);
+        for (int i = 0; i < count; ++i)
+            src[i] = static_cast<unsigned char>(i * 37 + 11);
+        std::vector<WCHAR> dst(count + 3, 0x5555);
+        SingleByteConverter().decode(dst.data(), src.data(), count);
+        std::vector<WCHAR> expected(count + 3);
+        for (int i = 0; i < count; ++i)
+            expected[i] = single_byte_tables[src[i]];
+        expected[count + 2] = 0x5555;
+        EXPECT_EQ(dst, expected) << count;
+    }
+}
+
 }  // namespace
