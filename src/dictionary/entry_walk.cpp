@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "dictionary/kdic_decompress.h"
 #include "dictionary/kdic_format.h"
@@ -188,6 +187,20 @@ std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size
     return index;
 }
 
+bool read_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::string& reason)
+{
+    entries.clear();
+    const std::uint64_t start = layout.data_start + number * static_cast<std::uint64_t>(layout.block_size);
+    if (start >= size) {
+        reason = "lies past the end of the file";
+        return false;
+    }
+    std::size_t consumed = 0;
+    return parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, texts, entries, consumed,
+                            reason);
+}
+
 std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, const PdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit)
 {
@@ -324,6 +337,36 @@ bool split_kdic_lines(std::string_view text, std::vector<RawEntry>& entries, std
 
 }  // namespace
 
+bool read_kdic_record(const unsigned char* data, std::size_t size, const KdicLayout& layout, std::size_t number,
+                      std::vector<unsigned char>& work, std::vector<RawEntry>& entries, std::string& reason)
+{
+    entries.clear();
+    if (number == 0 || number >= layout.offsets.size()) {
+        reason = "is missing from the record list";
+        return false;
+    }
+    const std::uint64_t start = layout.offsets[number];
+    const std::uint64_t end = number + 1 < layout.offsets.size() ? layout.offsets[number + 1] : size;
+    // record list: offsets only move forward and stay in the file
+    if (start > size || end > size || end < start) {
+        reason = "lies outside the file or before the record ahead of it";
+        return false;
+    }
+    work.resize(KDIC_TEXT_CAPACITY);
+    const DecompressResult result =
+        decompress_bounded(work.data(), KDIC_TEXT_CAPACITY, data + start, static_cast<std::size_t>(end - start));
+    if (result.status != DecompressStatus::finished) {
+        reason = result.status == DecompressStatus::corrupt ? "copies from before its start" : "has no end in its bytes";
+        return false;
+    }
+    const std::string_view expanded(reinterpret_cast<const char*>(work.data()), result.length);
+    if (expanded.find('\0') != std::string_view::npos) {
+        reason = "holds a zero byte";
+        return false;
+    }
+    return split_kdic_lines(expanded, entries, reason);
+}
+
 std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit)
 {
@@ -332,47 +375,21 @@ std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, con
         visitor.file_problem("the file ends inside the record list");
     if (layout.offsets.size() < 2)
         return walked;
-    std::unique_ptr<unsigned char[]> text(new unsigned char[KDIC_TEXT_CAPACITY]);
+    std::vector<unsigned char> work;
     std::vector<RawEntry> entries;
-    const auto report = [&](std::uint32_t number, const std::string& reason) {
-        if (visitor.problem)
-            visitor.problem(number, reason);
-    };
     for (std::size_t i = 1; i < layout.record_count && (limit == 0 || walked < limit); ++i) {
         ++walked;
         const auto number = static_cast<std::uint32_t>(i);
-        if (i >= layout.offsets.size()) {
-            report(number, "is missing from the record list");
-            continue;
-        }
-        const std::uint64_t start = layout.offsets[i];
-        const std::uint64_t end = i + 1 < layout.offsets.size() ? layout.offsets[i + 1] : size;
-        // record list: offsets only move forward and stay in the file
-        if (start > size || end > size || end < start) {
-            report(number, "lies outside the file or before the record ahead of it");
-            continue;
-        }
-        const DecompressResult result =
-            decompress_bounded(text.get(), KDIC_TEXT_CAPACITY, data + start, static_cast<std::size_t>(end - start));
-        if (result.status != DecompressStatus::finished) {
-            report(number, result.status == DecompressStatus::corrupt ? "copies from before its start"
-                                                                      : "has no end in its bytes");
-            continue;
-        }
-        const std::string_view expanded(reinterpret_cast<const char*>(text.get()), result.length);
-        if (expanded.find('\0') != std::string_view::npos) {
-            report(number, "holds a zero byte");
-            continue;
-        }
         std::string reason;
-        if (!split_kdic_lines(expanded, entries, reason)) {
-            report(number, reason);
+        if (!read_kdic_record(data, size, layout, i, work, entries, reason)) {
+            if (visitor.problem)
+                visitor.problem(number, reason);
             continue;
         }
         if (!entries.empty() && visitor.entries)
             visitor.entries(number, entries);
         if (visitor.progress)
-            visitor.progress(end, size);
+            visitor.progress(i + 1 < layout.offsets.size() ? layout.offsets[i + 1] : size, size);
     }
     return walked;
 }

@@ -94,3 +94,13 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
                                 const WalkVisitor& visitor, std::uint64_t limit = 0);
 std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit = 0);
+
+// One block or record on its own, for readers that visit them out of order or
+// on several threads. The same checks as the walks; false with the reason
+// when it does not parse whole (the entries are then cleared).
+bool read_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::string& reason);
+// `number` runs from 1 to record_count - 1; `work` holds the expanded text
+// and is kept by the caller from record to record.
+bool read_kdic_record(const unsigned char* data, std::size_t size, const KdicLayout& layout, std::size_t number,
+                      std::vector<unsigned char>& work, std::vector<RawEntry>& entries, std::string& reason);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kelmo-dict/commands.h"
+#include "kelmo-dict/search_help.h"
 #include "kelmo-dict/tool_messages.h"
 
 namespace {
@@ -30,6 +31,7 @@ const Command COMMANDS[] = {
      "                                LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
      "  --                            end of options: later arguments are words\n"},
+    SEARCH_COMMANDS
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
      "INPUT is UTF-8 text, one entry a line: headword TAB text, with \\n for a line\n"
      "break inside the text and \\\\ for a backslash. OUTPUT is written whole or\n"

@@ -1,0 +1,1 @@
+int run_shell(int, char**) { return 2; }
