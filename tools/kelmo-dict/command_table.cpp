@@ -20,7 +20,8 @@ namespace {
     "                                wins over the guess\n"
 
 const Command COMMANDS[] = {
-    {"lookup", run_lookup, "[options] FILE WORD...", "look words up in a PDIC or KDIC dictionary",
+    {"lookup", run_lookup, "[options] FILE WORD... | --dict NAME... WORD... | --all WORD...",
+     "look words up in a PDIC or KDIC dictionary",
      "Opens FILE once and, for each WORD, prints the entry that matches it, or\n"
      "\"no word\". Exit status 1 when a word has no entry.\n"
      "\n" READING_OPTIONS "  --page                        print the whole page of the block, not the entry\n"
@@ -30,7 +31,9 @@ const Command COMMANDS[] = {
      "                                end (units of the page), entry (its text with\n"
      "                                LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
-     "  --                            end of options: later arguments are words\n"},
+     "  --                            end of options: later arguments are words\n"
+     "\n" REGISTERED_OPTIONS "With --dict or --all, --json adds \"dictionary\"; --raw, --page and --stdin\n"
+     "take one FILE.\n"},
     SEARCH_COMMANDS
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
      "INPUT is UTF-8 text, one entry a line: headword TAB text, with \\n for a line\n"

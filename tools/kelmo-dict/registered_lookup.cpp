@@ -1,0 +1,97 @@
+#include "kelmo-dict/registered_lookup.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionary.h"
+#include "kelmo-dict/command_table.h"
+#include "kelmo-dict/commands.h"
+#include "kelmo-dict/dictionary_targets.h"
+#include "kelmo-dict/host_files.h"
+#include "kelmo-dict/json_text.h"
+#include "kelmo-dict/line_breaks.h"
+#include "platform/base/wide_string.h"
+#include "views/entry_locator.h"
+
+namespace {
+
+// One answer: text under "== NAME", or a JSON object with the dictionary.
+void append_answer(std::string& out, bool json, const std::string& label, const std::u16string& word,
+                   const std::optional<std::u16string>& entry)
+{
+    if (json) {
+        out += "{\"dictionary\":";
+        append_json_string(out, utf8_to_utf16(label));
+        out += ",\"word\":";
+        append_json_string(out, word);
+        out += entry ? ",\"found\":true,\"entry\":" : ",\"found\":false,\"entry\":";
+        append_json_string(out, entry ? *entry : u"");
+        out += "}\n";
+        return;
+    }
+    if (!out.empty())
+        out += '\n';
+    out += "== " + label + "\n" + (entry ? utf16_to_utf8(*entry) : std::string("no word")) + "\n";
+}
+
+}  // namespace
+
+LabelledLookups::LabelledLookups() : page_(new WCHAR[RESULT_PAGE_UNITS]) {}
+
+LabelledLookups::~LabelledLookups() = default;
+
+bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets)
+{
+    bool all = true;
+    for (const DictionaryTarget& target : targets) {
+        std::unique_ptr<Dictionary> dictionary = open_dictionary(target.path, target.choice);
+        if (!dictionary) {
+            all = false;
+            continue;
+        }
+        dictionary->expect_several_lookups();
+        opened_.push_back({target, std::move(dictionary)});
+    }
+    return all;
+}
+
+bool LabelledLookups::look_up(const std::u16string& word, bool json, std::string& out)
+{
+    bool found = false;
+    for (Open& open : opened_) {
+        page_[0] = 0;
+        open.dictionary->lookup(page_.get(), word.c_str());
+        std::optional<std::u16string> entry;
+        if (const std::optional<EntryRange> range = locate_entry(page_.get(), word.c_str())) {
+            std::u16string_view text(page_.get() + range->start, range->end - range->start);
+            if (!text.empty() && text.back() == u'\r')
+                text.remove_suffix(1);
+            entry = lf_line_breaks(text);
+            found = true;
+        }
+        append_answer(out, json, open.target.label, word, entry);
+    }
+    return found;
+}
+
+int look_up_registered(const ParsedOptions& parsed)
+{
+    if (parsed.positionals.empty())
+        return usage_error("lookup", "lookup needs at least one WORD");
+    if (parsed.has("raw") || parsed.has("page") || parsed.has("stdin"))
+        return usage_error("lookup", "--raw, --page and --stdin read one FILE, not --dict or --all");
+    std::vector<DictionaryTarget> targets;
+    if (!registered_targets(parsed, false, targets))
+        return EXIT_USAGE;
+    LabelledLookups lookups;
+    const bool opened = lookups.open(targets);
+    std::string out;
+    bool all_found = true;
+    for (const std::string& argument : parsed.positionals)
+        all_found = lookups.look_up(utf8_to_utf16(argument), parsed.has("json"), out) && all_found;
+    if (!write_standard_output(out) || !opened)
+        return EXIT_USAGE;
+    return all_found ? EXIT_OK : EXIT_NOT_FOUND;
+}
