@@ -191,8 +191,11 @@ void print_manual()
         if (*command.details)
             std::printf(".PP\n.nf\n%s.fi\n", roff(command.details).c_str());
     }
-    std::printf(".SH EXIT STATUS\n0 on success; 1 when a looked\\-up word has no entry or parts of a file were\n"
-                "skipped as damaged; 2 for bad arguments or a file that cannot be read or written.\n");
+    std::printf(".SH EXIT STATUS\n0 on success; 1 when a looked\\-up word has no entry, a search found nothing, or\n"
+                "parts of a file were skipped as damaged; 2 for bad arguments, a pattern that does not\n"
+                "compile, or a file that cannot be read or written.\n");
+    std::printf(".SH FILES\n.TP\n.I $XDG_STATE_HOME/kelmo/history\nthe lines typed in the interactive mode (default\n"
+                "~/.local/state/kelmo/history)\n");
     std::printf(".SH SEE ALSO\n.BR kelmo (1)\n");
 }
 
