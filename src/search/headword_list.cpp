@@ -31,8 +31,11 @@ namespace {
 // The parts read together by one worker at a time.
 constexpr std::size_t PARTS_PER_ITEM = 64;
 
+// The headwords of one item in one buffer: a walk of a large file must not
+// allocate once per headword.
 struct PartHeadwords {
-    std::vector<std::u16string> headwords;
+    std::u16string units;
+    std::vector<std::size_t> ends;
     std::vector<std::uint32_t> parts;
     std::vector<PartProblem> problems;
 };
@@ -50,6 +53,7 @@ bool build_headword_list(const SearchedFile& file, HeadwordList& list, const Pro
     struct Scratch {
         std::vector<unsigned char> work;
         std::vector<RawEntry> entries;
+        std::u16string headword;
     };
     std::vector<Scratch> scratch(threads);
 
@@ -66,7 +70,9 @@ bool build_headword_list(const SearchedFile& file, HeadwordList& list, const Pro
                 continue;
             }
             for (const RawEntry& entry : own.entries) {
-                out.headwords.push_back(decode_stored_text(entry.headword, file.headword_coding()));
+                decode_stored_text(entry.headword, file.headword_coding(), own.headword);
+                out.units += own.headword;
+                out.ends.push_back(out.units.size());
                 out.parts.push_back(parts[p]);
             }
         }
@@ -76,8 +82,11 @@ bool build_headword_list(const SearchedFile& file, HeadwordList& list, const Pro
         for (const PartProblem& problem : got.problems)
             if (problems)
                 problems(problem);
-        for (std::size_t i = 0; i < got.headwords.size(); ++i)
-            list.add(got.headwords[i], got.parts[i]);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < got.parts.size(); ++i) {
+            list.add(std::u16string_view(got.units).substr(start, got.ends[i] - start), got.parts[i]);
+            start = got.ends[i];
+        }
         got = PartHeadwords{};
         return true;
     };
