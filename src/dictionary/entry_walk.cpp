@@ -187,18 +187,46 @@ std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size
     return index;
 }
 
-bool read_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
-                     bool texts, std::vector<RawEntry>& entries, std::string& reason)
+bool step_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::uint64_t& next, std::string& reason)
 {
     entries.clear();
-    const std::uint64_t start = layout.data_start + number * static_cast<std::uint64_t>(layout.block_size);
+    next = number + 1;
+    const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
+    const std::uint64_t start = layout.data_start + number * block_size;
     if (start >= size) {
         reason = "lies past the end of the file";
         return false;
     }
     std::size_t consumed = 0;
-    return parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, texts, entries, consumed,
-                            reason);
+    if (!parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, texts, entries, consumed,
+                          reason))
+        return false;
+    // A block whose entries outgrew block_size spans whole blocks, and the
+    // next starts after them.
+    next = number + (consumed + block_size - 1) / block_size;
+    return true;
+}
+
+bool read_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::string& reason)
+{
+    std::uint64_t next = 0;
+    return step_pdic_block(data, size, layout, number, texts, entries, next, reason);
+}
+
+void report_unreached_pdic_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                  const std::vector<std::uint64_t>& reached,
+                                  const std::function<void(std::uint32_t, const std::string&)>& problem)
+{
+    const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
+    for_each_pdic_index_entry(data, size, layout, [&](const PdicIndexEntry& entry) {
+        if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block}))
+            return;
+        const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
+        problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
+                                    : "is named by the index but does not start a block");
+    });
 }
 
 std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, const PdicLayout& layout,
@@ -211,24 +239,19 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
     std::uint64_t number = 0;
     if (layout.data_start > size && limit == 0 && visitor.file_problem)
         visitor.file_problem("the file ends inside the index area");
-    // Block n starts at data_start + n * block_size; a block whose entries
-    // outgrew block_size spans whole blocks, and the next starts after them.
+    // Block n starts at data_start + n * block_size.
     while (layout.data_start + number * block_size < size && (limit == 0 || walked < limit)) {
-        const std::uint64_t start = layout.data_start + number * block_size;
-        std::size_t consumed = 0;
         std::string reason;
+        std::uint64_t next = 0;
         ++walked;
         reached.push_back(number);
-        if (parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, visitor.texts, entries,
-                             consumed, reason)) {
+        if (step_pdic_block(data, size, layout, number, visitor.texts, entries, next, reason)) {
             if (!entries.empty() && visitor.entries)
                 visitor.entries(static_cast<std::uint32_t>(number), entries);
-            number += (consumed + block_size - 1) / block_size;
-        } else {
-            if (visitor.problem)
-                visitor.problem(static_cast<std::uint32_t>(number), reason);
-            ++number;
+        } else if (visitor.problem) {
+            visitor.problem(static_cast<std::uint32_t>(number), reason);
         }
+        number = next;
         if (visitor.progress) {
             const std::uint64_t done = layout.data_start + number * block_size;
             visitor.progress(done < size ? done : size, size);
@@ -236,15 +259,8 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
     }
     // A file cut at a block boundary loses whole blocks without a broken one:
     // the index still names them.
-    if (limit == 0 && visitor.problem) {
-        for_each_pdic_index_entry(data, size, layout, [&](const PdicIndexEntry& entry) {
-            if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block}))
-                return;
-            const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
-            visitor.problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
-                                                : "is named by the index but does not start a block");
-        });
-    }
+    if (limit == 0 && visitor.problem)
+        report_unreached_pdic_blocks(data, size, layout, reached, visitor.problem);
     return walked;
 }
 

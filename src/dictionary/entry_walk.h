@@ -95,6 +95,16 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
 std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit = 0);
 
+// One step of the PDIC walk: block `number` parsed as the walk parses it,
+// and `next`, the block the walk goes on with (always after `number`).
+bool step_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::uint64_t& next, std::string& reason);
+// The end of the walk: each block the index names that the walk did not
+// reach (`reached`: the blocks the walk started at, ascending) is a problem.
+void report_unreached_pdic_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                  const std::vector<std::uint64_t>& reached,
+                                  const std::function<void(std::uint32_t, const std::string&)>& problem);
+
 // One block or record on its own, for readers that visit them out of order or
 // on several threads. The same checks as the walks; false with the reason
 // when it does not parse whole (the entries are then cleared).

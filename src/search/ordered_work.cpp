@@ -20,17 +20,24 @@ bool run_ordered_work(std::size_t count, unsigned threads, const OrderedWork& jo
         threads = count == 0 ? 1 : static_cast<unsigned>(count);
     const std::size_t ahead = job.ahead == 0 ? 1 : job.ahead;
     std::mutex mutex;
-    std::condition_variable changed;
+    // Two conditions, so that a finished item wakes the taker only when it
+    // waits for that item, and a taken one wakes only workers held back.
+    std::condition_variable item_done, room;
     std::unique_ptr<bool[]> done(new bool[count > 0 ? count : 1]());
     std::size_t next = 0;   // the next item to start
     std::size_t taken = 0;  // items taken so far
-    bool stop = false;
+    bool stop = false, taker_waits = false;
+    unsigned held_back = 0;
     const auto cancelled = [&] { return job.cancel && job.cancel->load(std::memory_order_relaxed); };
 
     const auto worker = [&](unsigned id) {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || next >= count || next < taken + ahead; });
+            while (!stop && next < count && next >= taken + ahead) {
+                ++held_back;
+                room.wait(lock);
+                --held_back;
+            }
             if (stop || next >= count || cancelled())
                 return;
             const std::size_t item = next++;
@@ -38,7 +45,8 @@ bool run_ordered_work(std::size_t count, unsigned threads, const OrderedWork& jo
             job.work(item, id);
             lock.lock();
             done[item] = true;
-            changed.notify_all();
+            if (taker_waits && item == taken)
+                item_done.notify_one();
         }
     };
     std::vector<std::thread> pool;
@@ -56,15 +64,17 @@ bool run_ordered_work(std::size_t count, unsigned threads, const OrderedWork& jo
                 job.work(item, 0);
                 lock.lock();
                 done[item] = true;
-                changed.notify_all();
                 continue;
             }
             if (!done[taken]) {
-                if (cancelled() && next <= taken) {
+                // Not started and cancelled: nobody will finish it.
+                if (next <= taken) {
                     whole = false;
                     break;
                 }
-                changed.wait(lock, [&] { return done[taken] || (cancelled() && next <= taken); });
+                taker_waits = true;
+                item_done.wait(lock, [&] { return done[taken]; });
+                taker_waits = false;
                 continue;
             }
             const std::size_t item = taken;
@@ -72,14 +82,15 @@ bool run_ordered_work(std::size_t count, unsigned threads, const OrderedWork& jo
             const bool more = job.take(item);
             lock.lock();
             ++taken;
-            changed.notify_all();
+            if (held_back > 0)
+                room.notify_all();
             if (!more || cancelled()) {
                 whole = taken == count && more;
                 break;
             }
         }
         stop = true;
-        changed.notify_all();
+        room.notify_all();
     }
     for (std::thread& thread : pool)
         thread.join();

@@ -1,6 +1,8 @@
 #include "search/searched_file.h"
 
 #include "dictionary/pdic_format.h"
+#include "search/block_chain.h"
+#include "search/ordered_work.h"
 
 bool SearchedFile::open(const unsigned char* data, std::size_t size, FileKind kind, StoredCoding headwords,
                         StoredCoding texts, std::string& error)
@@ -37,15 +39,20 @@ std::vector<std::uint32_t> SearchedFile::parts(const ProblemSink& problems) cons
             found.push_back(i);
         return found;
     }
-    WalkVisitor visitor;
-    visitor.texts = false;
-    visitor.entries = [&](std::uint32_t number, const std::vector<RawEntry>&) { found.push_back(number); };
-    visitor.problem = [&](std::uint32_t number, const std::string& reason) {
-        if (problems)
+    if (pdic_.data_start > size_)
+        file_problem("the file ends inside the index area");
+    std::vector<std::uint64_t> reached;
+    for (const ChainedBlock& block : chain_pdic_blocks(data_, size_, pdic_, search_threads())) {
+        reached.push_back(block.number);
+        if (block.parsed && block.has_entries)
+            found.push_back(static_cast<std::uint32_t>(block.number));
+        else if (!block.parsed && problems)
+            problems({static_cast<std::uint32_t>(block.number), false, block.reason});
+    }
+    if (problems)
+        report_unreached_pdic_blocks(data_, size_, pdic_, reached, [&](std::uint32_t number, const std::string& reason) {
             problems({number, false, reason});
-    };
-    visitor.file_problem = file_problem;
-    walk_pdic_entries(data_, size_, pdic_, visitor);
+        });
     return found;
 }
 

@@ -1,39 +1,52 @@
 #include "search/text_search.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "search/ordered_work.h"
 
 namespace {
 
+// Horspool's search over UTF-16 units, its shift table indexed by a unit's
+// low byte: units that share it share the smallest shift, which only makes
+// some shifts shorter than they could be, never skips a match.
 class FixedStringMatcher : public TextMatcher {
 public:
-    explicit FixedStringMatcher(std::u16string pattern) : pattern_(std::move(pattern)) {}
+    explicit FixedStringMatcher(std::u16string pattern) : pattern_(std::move(pattern))
+    {
+        const std::size_t m = pattern_.size();
+        shifts_.fill(m);
+        for (std::size_t i = 0; i + 1 < m; ++i)
+            shifts_[pattern_[i] & 0xFF] = m - 1 - i;
+    }
 
     bool matches(std::u16string_view text) override
     {
-        if (pattern_.empty())
+        const std::size_t m = pattern_.size();
+        if (m == 0)
             return true;
-        const char16_t first = pattern_[0];
-        const std::u16string_view rest = std::u16string_view(pattern_).substr(1);
-        const std::size_t last_start = text.size() < pattern_.size() ? 0 : text.size() - pattern_.size() + 1;
-        for (std::size_t at = 0; at < last_start; ++at) {
-            if (text[at] != first)
-                continue;
-            if (text.substr(at + 1, rest.size()) == rest)
+        if (text.size() < m)
+            return false;
+        const char16_t last = pattern_[m - 1];
+        const char16_t* units = text.data();
+        for (std::size_t at = 0; at + m <= text.size();) {
+            const char16_t unit = units[at + m - 1];
+            if (unit == last && std::char_traits<char16_t>::compare(units + at, pattern_.data(), m - 1) == 0)
                 return true;
+            at += shifts_[unit & 0xFF];
         }
         return false;
     }
 
 private:
     std::u16string pattern_;
+    std::array<std::size_t, 256> shifts_{};
 };
 
 // Bytes of the file read together by one worker: large enough to keep the
 // threads busy, small enough that the results held stay few.
-constexpr std::size_t PARTS_PER_ITEM = 16;
+constexpr std::size_t PARTS_PER_ITEM = 64;
 
 struct ItemResult {
     std::vector<TextHit> hits;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <random>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "dictionary/dictionary_writer.h"
 #include "encoding/text_encoders.h"
+#include "dictionary/entry_walk.h"
+#include "search/block_chain.h"
 #include "search/edit_distance.h"
 #include "search/glob_pattern.h"
 #include "search/headword_search.h"
@@ -313,6 +316,72 @@ TEST(SearchedFileDamage, DamagedPartsAreReportedAndSkipped)
     EXPECT_EQ(problems[0].part, 1u);
     EXPECT_LT(list.size(), small_entries().size());
     EXPECT_GT(list.size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every block the walk visits, with its outcome, as the walk reports them.
+std::vector<ChainedBlock> walked_blocks(const std::string& bytes, const PdicLayout& layout)
+{
+    std::vector<ChainedBlock> blocks;
+    WalkVisitor visitor;
+    visitor.texts = false;
+    visitor.entries = [&](std::uint32_t number, const std::vector<RawEntry>&) {
+        blocks.push_back({number, true, true, ""});
+    };
+    visitor.problem = [&](std::uint32_t number, const std::string& reason) {
+        // The index's unreached blocks come after the walk; they are no step.
+        if (reason.find("is named by the index") == std::string::npos)
+            blocks.push_back({number, false, false, reason});
+    };
+    walk_pdic_entries(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), layout, visitor);
+    return blocks;
+}
+
+TEST(BlockChain, SharesJoinIntoTheWalksOwnChainAlsoInDamagedFiles)
+{
+    // Many small blocks, some entries spanning several, so that shares start
+    // inside long blocks.
+    std::vector<WriterEntry> entries;
+    for (int i = 0; i < 30000; ++i) {
+        char headword[16];
+        std::snprintf(headword, sizeof headword, "w%06d", i);
+        entries.push_back({headword, std::string(i % 37 == 0 ? 300 : 10 + i % 20, 'a' + i % 26)});
+    }
+    PdicWriterOptions options;
+    options.block_size = 64;
+    options.wide_block_numbers = true;
+    std::string bytes, error;
+    ASSERT_TRUE(write_pdic(entries, options, bytes, error)) << error;
+    std::mt19937 random(21);
+    for (int round = 0; round < 12; ++round) {
+        std::string damaged = bytes;
+        for (int i = 0; i < round * 20; ++i)
+            damaged[2048 + random() % (damaged.size() - 2048)] = static_cast<char>(random());
+        if (round % 4 == 3)
+            damaged.resize(damaged.size() - random() % 5000);
+        PdicLayout layout;
+        ASSERT_TRUE(read_pdic_layout(reinterpret_cast<const unsigned char*>(damaged.data()), damaged.size(), layout,
+                                     error));
+        std::vector<ChainedBlock> walked = walked_blocks(damaged, layout);
+        for (unsigned threads : {1u, 3u, 7u}) {
+            std::vector<ChainedBlock> chained =
+                chain_pdic_blocks(reinterpret_cast<const unsigned char*>(damaged.data()), damaged.size(), layout,
+                                  threads);
+            // Blocks that parse without entries are not reported by the walk.
+            chained.erase(std::remove_if(chained.begin(), chained.end(),
+                                         [](const ChainedBlock& b) { return b.parsed && !b.has_entries; }),
+                          chained.end());
+            ASSERT_EQ(chained.size(), walked.size()) << "round " << round << ", " << threads << " threads";
+            for (std::size_t i = 0; i < walked.size(); ++i) {
+                ASSERT_EQ(chained[i].number, walked[i].number) << "round " << round << " at " << i;
+                ASSERT_EQ(chained[i].parsed, walked[i].parsed);
+                ASSERT_EQ(chained[i].reason, walked[i].reason);
+            }
+        }
+    }
 }
 
 }  // namespace
