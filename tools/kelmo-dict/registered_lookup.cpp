@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dictionary/dictionary.h"
@@ -38,7 +39,7 @@ void append_answer(std::string& out, bool json, const std::string& label, const 
 
 }  // namespace
 
-LabelledLookups::LabelledLookups() : page_(new WCHAR[RESULT_PAGE_UNITS]) {}
+LabelledLookups::LabelledLookups() = default;
 
 LabelledLookups::~LabelledLookups() = default;
 
@@ -52,26 +53,42 @@ bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets)
             continue;
         }
         dictionary->expect_several_lookups();
-        opened_.push_back({target, std::move(dictionary)});
+        opened_.push_back({target, std::move(dictionary), std::unique_ptr<WCHAR[]>(new WCHAR[RESULT_PAGE_UNITS])});
     }
     return all;
 }
 
+std::optional<std::u16string> LabelledLookups::entry_in(Open& open, const std::u16string& word)
+{
+    open.page[0] = 0;
+    open.dictionary->lookup(open.page.get(), word.c_str());
+    const std::optional<EntryRange> range = locate_entry(open.page.get(), word.c_str());
+    if (!range)
+        return std::nullopt;
+    std::u16string_view text(open.page.get() + range->start, range->end - range->start);
+    if (!text.empty() && text.back() == u'\r')
+        text.remove_suffix(1);
+    return lf_line_breaks(text);
+}
+
 bool LabelledLookups::look_up(const std::u16string& word, bool json, std::string& out)
 {
+    // Each dictionary is its own reader with its own file and page, so the
+    // lookups run side by side: the answer comes in the time of the slowest.
+    std::vector<std::optional<std::u16string>> entries(opened_.size());
+    {
+        std::vector<std::thread> others;
+        for (std::size_t i = 1; i < opened_.size(); ++i)
+            others.emplace_back([&, i] { entries[i] = entry_in(opened_[i], word); });
+        if (!opened_.empty())
+            entries[0] = entry_in(opened_[0], word);
+        for (std::thread& thread : others)
+            thread.join();
+    }
     bool found = false;
-    for (Open& open : opened_) {
-        page_[0] = 0;
-        open.dictionary->lookup(page_.get(), word.c_str());
-        std::optional<std::u16string> entry;
-        if (const std::optional<EntryRange> range = locate_entry(page_.get(), word.c_str())) {
-            std::u16string_view text(page_.get() + range->start, range->end - range->start);
-            if (!text.empty() && text.back() == u'\r')
-                text.remove_suffix(1);
-            entry = lf_line_breaks(text);
-            found = true;
-        }
-        append_answer(out, json, open.target.label, word, entry);
+    for (std::size_t i = 0; i < opened_.size(); ++i) {
+        found = found || entries[i].has_value();
+        append_answer(out, json, opened_[i].target.label, word, entries[i]);
     }
     return found;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,12 @@ private:
     struct Open {
         DictionaryTarget target;
         std::unique_ptr<Dictionary> dictionary;
+        std::unique_ptr<WCHAR[]> page;  // RESULT_PAGE_UNITS units
     };
+    // The located entry, LF line breaks, or none.
+    static std::optional<std::u16string> entry_in(Open& open, const std::u16string& word);
+
     std::vector<Open> opened_;
-    std::unique_ptr<WCHAR[]> page_;
 };
 
 // lookup --dict NAME / --all: every argument is a word.
