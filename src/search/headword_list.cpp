@@ -19,6 +19,15 @@ void HeadwordList::add(std::u16string_view headword, std::uint32_t part)
     parts_.push_back(part);
 }
 
+void HeadwordList::append(const HeadwordList& piece)
+{
+    const std::size_t offset = units_.size();
+    units_ += piece.units_;
+    for (std::size_t end : piece.ends_)
+        ends_.push_back(offset + end);
+    parts_.insert(parts_.end(), piece.parts_.begin(), piece.parts_.end());
+}
+
 void HeadwordList::clear()
 {
     units_.clear();
@@ -31,12 +40,9 @@ namespace {
 // The parts read together by one worker at a time.
 constexpr std::size_t PARTS_PER_ITEM = 64;
 
-// The headwords of one item in one buffer: a walk of a large file must not
-// allocate once per headword.
+// The headwords one item found, and its damaged parts.
 struct PartHeadwords {
-    std::u16string units;
-    std::vector<std::size_t> ends;
-    std::vector<std::uint32_t> parts;
+    HeadwordList headwords;
     std::vector<PartProblem> problems;
 };
 
@@ -71,9 +77,7 @@ bool build_headword_list(const SearchedFile& file, HeadwordList& list, const Pro
             }
             for (const RawEntry& entry : own.entries) {
                 decode_stored_text(entry.headword, file.headword_coding(), own.headword);
-                out.units += own.headword;
-                out.ends.push_back(out.units.size());
-                out.parts.push_back(parts[p]);
+                out.headwords.add(own.headword, parts[p]);
             }
         }
     };
@@ -82,11 +86,7 @@ bool build_headword_list(const SearchedFile& file, HeadwordList& list, const Pro
         for (const PartProblem& problem : got.problems)
             if (problems)
                 problems(problem);
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < got.parts.size(); ++i) {
-            list.add(std::u16string_view(got.units).substr(start, got.ends[i] - start), got.parts[i]);
-            start = got.ends[i];
-        }
+        list.append(got.headwords);
         got = PartHeadwords{};
         return true;
     };

@@ -31,6 +31,8 @@ public:
 
     // Appends one headword; parts must come in file order.
     void add(std::u16string_view headword, std::uint32_t part);
+    // Appends every headword of `piece`, which follows in file order.
+    void append(const HeadwordList& piece);
     void clear();
 
 private:

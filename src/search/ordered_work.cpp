@@ -82,8 +82,9 @@ bool run_ordered_work(std::size_t count, unsigned threads, const OrderedWork& jo
             const bool more = job.take(item);
             lock.lock();
             ++taken;
+            // One item taken is room for one more.
             if (held_back > 0)
-                room.notify_all();
+                room.notify_one();
             if (!more || cancelled()) {
                 whole = taken == count && more;
                 break;
