@@ -10,8 +10,9 @@ distance and then in dump order; the distance is worked out here cell by
 cell with no shortcut but the length difference.
 
 The strings are taken, with a fixed seed, from the dump's own texts and
-headwords, and a few absent ones are added. With --whole every headword
-list and text of the file is still read; only the number of patterns grows.
+headwords, and a few absent ones are added. Every run reads the whole file
+and the whole dump; the counts say how many patterns (CI takes a few,
+scripts/search_whole_files.sh many).
 
 usage: scripts/search_reference.py TOOL DICTIONARY DUMP [--texts N] [--fuzzy N]
 """
