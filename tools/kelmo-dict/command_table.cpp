@@ -32,8 +32,8 @@ const Command COMMANDS[] = {
      "                                LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
      "  --                            end of options: later arguments are words\n"
-     "\n" REGISTERED_OPTIONS "With --dict or --all, --json adds \"dictionary\"; --raw, --page and --stdin\n"
-     "take one FILE.\n"},
+     "\n" REGISTERED_OPTIONS "With --dict or --all, --json gives dictionary, word, found and entry for\n"
+     "each; --raw, --page and --stdin take one FILE.\n"},
     SEARCH_COMMANDS
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
      "INPUT is UTF-8 text, one entry a line: headword TAB text, with \\n for a line\n"
