@@ -37,56 +37,56 @@ std::string entry_problem(std::size_t entry, const char* reason)
 bool parse_pdic_block(const unsigned char* block, std::size_t available, const PdicLayout& layout, bool texts,
                       std::vector<RawEntry>& entries, std::size_t& consumed, std::string& reason)
 {
-    entries.clear();
+    // The entries' strings are kept from block to block and assigned over,
+    // so a walk of a large file does not allocate for every entry.
+    std::size_t count = 0;
+    const auto broken = [&](std::string why) {
+        reason = std::move(why);
+        entries.clear();
+        return false;
+    };
     ByteCursor cursor(block, available);
     const std::size_t leading = layout.wide_block_numbers == 0 ? 2 : layout.wide_block_numbers == 1 ? 4 : 0;
-    if (!cursor.skip(leading)) {
-        reason = "is cut short by the end of the file";
-        return false;
-    }
+    if (!cursor.skip(leading))
+        return broken("is cut short by the end of the file");
     const bool version5 = layout.generation == PDIC_GENERATION_5;
     std::string headword;
     for (;;) {
         std::uint16_t length = 0;
         // entry length: 2 bytes, 0 ends the block
-        if (!cursor.consume_u16le(length)) {
-            reason = "is cut short by the end of the file";
-            return false;
-        }
+        if (!cursor.consume_u16le(length))
+            return broken("is cut short by the end of the file");
         if (length == 0)
             break;
         std::uint8_t prefix = 0, attribute = 0;
-        if (!cursor.consume_u8(prefix) || (version5 && !cursor.consume_u8(attribute))) {
-            reason = entry_problem(entries.size(), "is cut short by the end of the file");
-            return false;
-        }
+        if (!cursor.consume_u8(prefix) || (version5 && !cursor.consume_u8(attribute)))
+            return broken(entry_problem(count, "is cut short by the end of the file"));
         // prefix count: shared with the previous headword of this block
-        if (prefix > headword.size() || (prefix > 0 && entries.empty())) {
-            reason = entry_problem(entries.size(), "shares more bytes than the previous headword has");
-            return false;
-        }
-        if (cursor.remaining() < length) {
-            reason = entry_problem(entries.size(), "runs past the end of the file");
-            return false;
-        }
+        if (prefix > headword.size() || (prefix > 0 && count == 0))
+            return broken(entry_problem(count, "shares more bytes than the previous headword has"));
+        if (cursor.remaining() < length)
+            return broken(entry_problem(count, "runs past the end of the file"));
         ByteCursor fields(cursor.here(), length);
         cursor.skip(length);
         const unsigned char* tail = nullptr;
         std::size_t tail_length = 0;
         // headword tail: must end with its zero byte within the entry length
-        if (!fields.consume_cstring(tail, tail_length) || (!version5 && !fields.consume_u8(attribute))) {
-            reason = entry_problem(entries.size(), "has a headword longer than its entry");
-            return false;
-        }
+        if (!fields.consume_cstring(tail, tail_length) || (!version5 && !fields.consume_u8(attribute)))
+            return broken(entry_problem(count, "has a headword longer than its entry"));
         headword.resize(prefix);
         headword.append(reinterpret_cast<const char*>(tail), tail_length);
-        if (headword.empty()) {
-            reason = entry_problem(entries.size(), "has an empty headword");
-            return false;
-        }
-        entries.push_back(
-            {headword, texts ? std::string(text_before_zero(fields.here(), fields.remaining())) : std::string()});
+        if (headword.empty())
+            return broken(entry_problem(count, "has an empty headword"));
+        if (count == entries.size())
+            entries.emplace_back();
+        RawEntry& entry = entries[count++];
+        entry.headword.assign(headword);
+        if (texts)
+            entry.text.assign(text_before_zero(fields.here(), fields.remaining()));
+        else
+            entry.text.clear();
     }
+    entries.resize(count);
     consumed = cursor.position();
     return true;
 }
@@ -190,11 +190,11 @@ std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size
 bool step_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
                      bool texts, std::vector<RawEntry>& entries, std::uint64_t& next, std::string& reason)
 {
-    entries.clear();
     next = number + 1;
     const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
     const std::uint64_t start = layout.data_start + number * block_size;
     if (start >= size) {
+        entries.clear();
         reason = "lies past the end of the file";
         return false;
     }
