@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelmo-dict/regex_matcher.h"
 #include "kelmo-dict/shell_line.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -150,6 +151,22 @@ TEST_F(SearchCommand, TheShellTakesPrefixesAndKeepsItsHistory)
     EXPECT_EQ(run.out, expected);
     const std::string history = TempFolder::read(folder_.file("state") + "/kelmo/history");
     EXPECT_NE(history.find("/cta\n|oxen\nc*e"), std::string::npos) << history;
+}
+
+TEST(RegexMatcher, MatchesCharactersNotUnitsAndRefusesBrokenPairs)
+{
+    std::shared_ptr<const CompiledRegex> regex;
+    std::string error;
+    ASSERT_TRUE(compile_regex(u"^a.b$", false, regex, error)) << error;
+    const auto matcher = make_regex_matcher(regex);
+    EXPECT_TRUE(matcher->matches(u"x\r\na\U0001F600b"));  // a pair is one character; ^ after CR LF
+    EXPECT_FALSE(matcher->matches(u"a\U0001F600\U0001F600b"));
+    // A lone surrogate is no valid text: no match, and nothing read amiss.
+    EXPECT_FALSE(matcher->matches(std::u16string(u"a") + char16_t(0xD800) + u"b"));
+    ASSERT_TRUE(compile_regex(u"STRASSE|ǅ", true, regex, error));
+    EXPECT_TRUE(make_regex_matcher(regex)->matches(u"die strasse"));
+    EXPECT_FALSE(compile_regex(u"a{2,1}", false, regex, error));
+    EXPECT_NE(error.find("at character"), std::string::npos);
 }
 
 TEST(ShellLine, PrefixesChooseTheSearch)

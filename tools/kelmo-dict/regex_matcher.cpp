@@ -22,6 +22,15 @@ namespace {
 // do not fail; one per matcher, as the JIT wants.
 constexpr std::size_t JIT_STACK_BYTES = 1 << 20;
 
+// Written as one pass without branches, so that the compiler vectorises it.
+bool holds_surrogates(std::u16string_view text)
+{
+    unsigned found = 0;
+    for (char16_t unit : text)
+        found |= static_cast<unsigned>(static_cast<unsigned>(unit) - 0xD800u < 0x800u);
+    return found != 0;
+}
+
 class RegexMatcher : public TextMatcher {
 public:
     explicit RegexMatcher(std::shared_ptr<const CompiledRegex> regex)
@@ -44,10 +53,11 @@ public:
     {
         if (!data_)
             return false;
-        // The texts were decoded by our own converters; NO_UTF_CHECK would
-        // trust a lone surrogate, so the check stays.
-        const int result = pcre2_match(regex_->code(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                                       data_, context_);
+        // Text without surrogates is valid UTF-16 by itself, so PCRE2's own
+        // check (as slow as the match) runs only where a pair could be broken.
+        const uint32_t options = holds_surrogates(text) ? 0 : PCRE2_NO_UTF_CHECK;
+        const int result = pcre2_match(regex_->code(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                       options, data_, context_);
         return result >= 0;
     }
 
