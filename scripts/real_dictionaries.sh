@@ -4,6 +4,9 @@
 # every headword: its lookup must choose the block or record whose page holds
 # the headword's entry. Prints build times and sizes and the check counts.
 #
+# The PDIC 5 and KDIC files are also searched (full text and fuzzy) and the
+# hits compared with plain references over their dumps.
+#
 # Shift-JIS files are checked through the Japanese index encoding (the words
 # as typed; a byte-ordered index is searched by their Shift-JIS bytes) and
 # the Western one (the words as bytes). They are built in the default byte
@@ -110,6 +113,15 @@ round_trip() {
     cmp -s "$again" "$output" && rebuilt=yes || status=1
     rm -f "$again"
     echo "$name $variant: dump $dump_time s; $compare; build of the dump identical=$rebuilt" >>"$report"
+
+    # Search against plain references over the dump, on a sample of
+    # patterns (scripts/search_reference.py with larger counts checks more).
+    if [ "$variant" = pdic5 ] || [ "$variant" = kdic ]; then
+        local searched
+        start=$(seconds)
+        searched=$(scripts/search_reference.py "$tool" "$output" "$base.dump.tsv" --texts 6 --fuzzy 2) || status=1
+        echo "$name $variant: search $(elapsed "$start") s, $searched" >>"$report"
+    fi
 
     local expected=$encoding guess
     [ "${variant%-text}" = pdic5 ] && expected=unicode

@@ -12,6 +12,7 @@ packages=(
   edict dict-gcide dict-freedict-eng-jpn
   hyperfine sdcv goldendict
   appstream desktop-file-utils lintian man-db dpkg-dev dictzip
+  libpcre2-dev libedit-dev
 )
 
 missing=()

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "dictionary/kdic_decompress.h"
 #include "dictionary/kdic_format.h"
@@ -35,49 +34,50 @@ std::string entry_problem(std::size_t entry, const char* reason)
 bool parse_pdic_block(const unsigned char* block, std::size_t available, const PdicLayout& layout, bool texts,
                       std::vector<RawEntry>& entries, std::size_t& consumed, std::string& reason)
 {
-    entries.clear();
-    ByteCursor cursor(block, available);
-    if (!cursor.skip(pdic_block_leading_bytes(layout.wide_block_numbers))) {
-        reason = "is cut short by the end of the file";
+    // The entries' strings are kept from block to block and assigned over,
+    // so a walk of a large file does not allocate for every entry.
+    std::size_t count = 0;
+    const auto broken = [&](std::string why) {
+        reason = std::move(why);
+        entries.clear();
         return false;
-    }
+    };
+    ByteCursor cursor(block, available);
+    if (!cursor.skip(pdic_block_leading_bytes(layout.wide_block_numbers)))
+        return broken("is cut short by the end of the file");
     const bool version5 = layout.generation == PDIC_GENERATION_5;
     std::string headword;
     for (;;) {
-        PdicEntryFields entry;
-        const PdicEntryRead read = read_pdic_entry(cursor, version5, entry);
-        if (read == PdicEntryRead::block_end) {
-            consumed = cursor.position();
-            return true;
-        }
-        if (read == PdicEntryRead::no_length) {
-            reason = "is cut short by the end of the file";
-            return false;
-        }
-        if (read == PdicEntryRead::cut_in_fields) {
-            reason = entry_problem(entries.size(), "is cut short by the end of the file");
-            return false;
-        }
+        PdicEntryFields fields;
+        const PdicEntryRead read = read_pdic_entry(cursor, version5, fields);
+        if (read == PdicEntryRead::block_end)
+            break;
+        if (read == PdicEntryRead::no_length)
+            return broken("is cut short by the end of the file");
+        if (read == PdicEntryRead::cut_in_fields)
+            return broken(entry_problem(count, "is cut short by the end of the file"));
         // prefix count: shared with the previous headword of this block
-        if (entry.prefix > headword.size() || (entry.prefix > 0 && entries.empty())) {
-            reason = entry_problem(entries.size(), "shares more bytes than the previous headword has");
-            return false;
-        }
-        if (read != PdicEntryRead::entry) {
-            reason = entry_problem(entries.size(), read == PdicEntryRead::runs_past
-                                                       ? "runs past the end of the file"
-                                                       : "has a headword longer than its entry");
-            return false;
-        }
-        headword.resize(entry.prefix);
-        headword.append(reinterpret_cast<const char*>(entry.tail), entry.tail_length);
-        if (headword.empty()) {
-            reason = entry_problem(entries.size(), "has an empty headword");
-            return false;
-        }
-        entries.push_back(
-            {headword, texts ? std::string(text_before_zero(entry.text, entry.text_length)) : std::string()});
+        if (fields.prefix > headword.size() || (fields.prefix > 0 && count == 0))
+            return broken(entry_problem(count, "shares more bytes than the previous headword has"));
+        if (read != PdicEntryRead::entry)
+            return broken(entry_problem(count, read == PdicEntryRead::runs_past ? "runs past the end of the file"
+                                                                                : "has a headword longer than its entry"));
+        headword.resize(fields.prefix);
+        headword.append(reinterpret_cast<const char*>(fields.tail), fields.tail_length);
+        if (headword.empty())
+            return broken(entry_problem(count, "has an empty headword"));
+        if (count == entries.size())
+            entries.emplace_back();
+        RawEntry& entry = entries[count++];
+        entry.headword.assign(headword);
+        if (texts)
+            entry.text.assign(text_before_zero(fields.text, fields.text_length));
+        else
+            entry.text.clear();
     }
+    entries.resize(count);
+    consumed = cursor.position();
+    return true;
 }
 
 }  // namespace
@@ -170,6 +170,48 @@ std::vector<PdicIndexEntry> read_pdic_index(const unsigned char* data, std::size
     return index;
 }
 
+bool step_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::uint64_t& next, std::string& reason)
+{
+    next = number + 1;
+    const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
+    const std::uint64_t start = layout.data_start + number * block_size;
+    if (start >= size) {
+        entries.clear();
+        reason = "lies past the end of the file";
+        return false;
+    }
+    std::size_t consumed = 0;
+    if (!parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, texts, entries, consumed,
+                          reason))
+        return false;
+    // A block whose entries outgrew block_size spans whole blocks, and the
+    // next starts after them.
+    next = number + (consumed + block_size - 1) / block_size;
+    return true;
+}
+
+bool read_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::string& reason)
+{
+    std::uint64_t next = 0;
+    return step_pdic_block(data, size, layout, number, texts, entries, next, reason);
+}
+
+void report_unreached_pdic_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                  const std::vector<std::uint64_t>& reached,
+                                  const std::function<void(std::uint32_t, const std::string&)>& problem)
+{
+    const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
+    for_each_pdic_index_entry(data, size, layout, [&](const PdicIndexEntry& entry) {
+        if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block}))
+            return;
+        const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
+        problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
+                                    : "is named by the index but does not start a block");
+    });
+}
+
 std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, const PdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit)
 {
@@ -180,24 +222,19 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
     std::uint64_t number = 0;
     if (layout.data_start > size && limit == 0 && visitor.file_problem)
         visitor.file_problem("the file ends inside the index area");
-    // Block n starts at data_start + n * block_size; a block whose entries
-    // outgrew block_size spans whole blocks, and the next starts after them.
+    // Block n starts at data_start + n * block_size.
     while (layout.data_start + number * block_size < size && (limit == 0 || walked < limit)) {
-        const std::uint64_t start = layout.data_start + number * block_size;
-        std::size_t consumed = 0;
         std::string reason;
+        std::uint64_t next = 0;
         ++walked;
         reached.push_back(number);
-        if (parse_pdic_block(data + start, static_cast<std::size_t>(size - start), layout, visitor.texts, entries,
-                             consumed, reason)) {
+        if (step_pdic_block(data, size, layout, number, visitor.texts, entries, next, reason)) {
             if (!entries.empty() && visitor.entries)
                 visitor.entries(static_cast<std::uint32_t>(number), entries);
-            number += (consumed + block_size - 1) / block_size;
-        } else {
-            if (visitor.problem)
-                visitor.problem(static_cast<std::uint32_t>(number), reason);
-            ++number;
+        } else if (visitor.problem) {
+            visitor.problem(static_cast<std::uint32_t>(number), reason);
         }
+        number = next;
         if (visitor.progress) {
             const std::uint64_t done = layout.data_start + number * block_size;
             visitor.progress(done < size ? done : size, size);
@@ -205,15 +242,8 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
     }
     // A file cut at a block boundary loses whole blocks without a broken one:
     // the index still names them.
-    if (limit == 0 && visitor.problem) {
-        for_each_pdic_index_entry(data, size, layout, [&](const PdicIndexEntry& entry) {
-            if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block}))
-                return;
-            const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
-            visitor.problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
-                                                : "is named by the index but does not start a block");
-        });
-    }
+    if (limit == 0 && visitor.problem)
+        report_unreached_pdic_blocks(data, size, layout, reached, visitor.problem);
     return walked;
 }
 
@@ -302,6 +332,36 @@ bool split_kdic_lines(std::string_view text, std::vector<RawEntry>& entries, std
 
 }  // namespace
 
+bool read_kdic_record(const unsigned char* data, std::size_t size, const KdicLayout& layout, std::size_t number,
+                      std::vector<unsigned char>& work, std::vector<RawEntry>& entries, std::string& reason)
+{
+    entries.clear();
+    if (number == 0 || number >= layout.offsets.size()) {
+        reason = "is missing from the record list";
+        return false;
+    }
+    const std::uint64_t start = layout.offsets[number];
+    const std::uint64_t end = number + 1 < layout.offsets.size() ? layout.offsets[number + 1] : size;
+    // record list: offsets only move forward and stay in the file
+    if (start > size || end > size || end < start) {
+        reason = "lies outside the file or before the record ahead of it";
+        return false;
+    }
+    work.resize(KDIC_TEXT_CAPACITY);
+    const DecompressResult result =
+        decompress_bounded(work.data(), KDIC_TEXT_CAPACITY, data + start, static_cast<std::size_t>(end - start));
+    if (result.status != DecompressStatus::finished) {
+        reason = result.status == DecompressStatus::corrupt ? "copies from before its start" : "has no end in its bytes";
+        return false;
+    }
+    const std::string_view expanded(reinterpret_cast<const char*>(work.data()), result.length);
+    if (expanded.find('\0') != std::string_view::npos) {
+        reason = "holds a zero byte";
+        return false;
+    }
+    return split_kdic_lines(expanded, entries, reason);
+}
+
 std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit)
 {
@@ -310,47 +370,21 @@ std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, con
         visitor.file_problem("the file ends inside the record list");
     if (layout.offsets.size() < 2)
         return walked;
-    std::unique_ptr<unsigned char[]> text(new unsigned char[KDIC_TEXT_CAPACITY]);
+    std::vector<unsigned char> work;
     std::vector<RawEntry> entries;
-    const auto report = [&](std::uint32_t number, const std::string& reason) {
-        if (visitor.problem)
-            visitor.problem(number, reason);
-    };
     for (std::size_t i = 1; i < layout.record_count && (limit == 0 || walked < limit); ++i) {
         ++walked;
         const auto number = static_cast<std::uint32_t>(i);
-        if (i >= layout.offsets.size()) {
-            report(number, "is missing from the record list");
-            continue;
-        }
-        const std::uint64_t start = layout.offsets[i];
-        const std::uint64_t end = i + 1 < layout.offsets.size() ? layout.offsets[i + 1] : size;
-        // record list: offsets only move forward and stay in the file
-        if (start > size || end > size || end < start) {
-            report(number, "lies outside the file or before the record ahead of it");
-            continue;
-        }
-        const DecompressResult result =
-            decompress_bounded(text.get(), KDIC_TEXT_CAPACITY, data + start, static_cast<std::size_t>(end - start));
-        if (result.status != DecompressStatus::finished) {
-            report(number, result.status == DecompressStatus::corrupt ? "copies from before its start"
-                                                                      : "has no end in its bytes");
-            continue;
-        }
-        const std::string_view expanded(reinterpret_cast<const char*>(text.get()), result.length);
-        if (expanded.find('\0') != std::string_view::npos) {
-            report(number, "holds a zero byte");
-            continue;
-        }
         std::string reason;
-        if (!split_kdic_lines(expanded, entries, reason)) {
-            report(number, reason);
+        if (!read_kdic_record(data, size, layout, i, work, entries, reason)) {
+            if (visitor.problem)
+                visitor.problem(number, reason);
             continue;
         }
         if (!entries.empty() && visitor.entries)
             visitor.entries(number, entries);
         if (visitor.progress)
-            visitor.progress(end, size);
+            visitor.progress(i + 1 < layout.offsets.size() ? layout.offsets[i + 1] : size, size);
     }
     return walked;
 }

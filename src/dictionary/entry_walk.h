@@ -90,3 +90,23 @@ std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, con
                                 const WalkVisitor& visitor, std::uint64_t limit = 0);
 std::uint64_t walk_kdic_entries(const unsigned char* data, std::size_t size, const KdicLayout& layout,
                                 const WalkVisitor& visitor, std::uint64_t limit = 0);
+
+// One step of the PDIC walk: block `number` parsed as the walk parses it,
+// and `next`, the block the walk goes on with (always after `number`).
+bool step_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::uint64_t& next, std::string& reason);
+// The end of the walk: each block the index names that the walk did not
+// reach (`reached`: the blocks the walk started at, ascending) is a problem.
+void report_unreached_pdic_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout,
+                                  const std::vector<std::uint64_t>& reached,
+                                  const std::function<void(std::uint32_t, const std::string&)>& problem);
+
+// One block or record on its own, for readers that visit them out of order or
+// on several threads. The same checks as the walks; false with the reason
+// when it does not parse whole (the entries are then cleared).
+bool read_pdic_block(const unsigned char* data, std::size_t size, const PdicLayout& layout, std::uint64_t number,
+                     bool texts, std::vector<RawEntry>& entries, std::string& reason);
+// `number` runs from 1 to record_count - 1; `work` holds the expanded text
+// and is kept by the caller from record to record.
+bool read_kdic_record(const unsigned char* data, std::size_t size, const KdicLayout& layout, std::size_t number,
+                      std::vector<unsigned char>& work, std::vector<RawEntry>& entries, std::string& reason);

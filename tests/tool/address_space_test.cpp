@@ -154,8 +154,10 @@ TEST(AddressSpaceTest, EveryCommandEndsInAPlainStatusWhereMemoryRunsOut)
         {"list", "--data-dir", data_dir},
         {"unregister", "0", "--data-dir", data_dir},
     };
-    // From too little to load the program to enough for most of the work.
-    for (const long limit : {8L << 20, 16L << 20, 32L << 20, 64L << 20}) {
+    // From just enough to load the program with its shared libraries (below
+    // about 10 MiB the C++ runtime cannot even set aside the memory it throws
+    // bad_alloc from, and aborts before main) to enough for most of the work.
+    for (const long limit : {16L << 20, 24L << 20, 32L << 20, 64L << 20}) {
         ToolSetup limited;
         limited.address_space_limit = limit;
         for (const std::vector<std::string>& arguments : commands) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kelmo-dict/commands.h"
+#include "kelmo-dict/search_help.h"
 #include "kelmo-dict/tool_messages.h"
 
 namespace {
@@ -19,7 +20,8 @@ namespace {
     "                                wins over the guess\n"
 
 const Command COMMANDS[] = {
-    {"lookup", run_lookup, "[options] FILE WORD...", "look words up in a PDIC or KDIC dictionary",
+    {"lookup", run_lookup, "[options] FILE WORD... | --dict NAME... WORD... | --all WORD...",
+     "look words up in a PDIC or KDIC dictionary",
      "Opens FILE once and, for each WORD, prints the entry that the page of its\n"
      "block gives, and how it matched: exact (the headword is the word), prefix\n"
      "(the headword starts with the longest part of the word that starts a line\n"
@@ -38,7 +40,10 @@ const Command COMMANDS[] = {
      "                                text with LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
      "                                (LF or CR LF); an empty line is the empty word\n"
-     "  --                            end of options: later arguments are words\n"},
+     "  --                            end of options: later arguments are words\n"
+     "\n" REGISTERED_OPTIONS "With --dict or --all, --json gives dictionary, word, found, match and entry\n"
+     "for each; --raw, --page and --stdin take one FILE.\n"},
+    SEARCH_COMMANDS
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
      "INPUT is UTF-8 text, one entry a line: headword TAB text, with \\n for a line\n"
      "break inside the text and \\\\ for a backslash. OUTPUT is written whole or\n"
@@ -211,8 +216,11 @@ void print_manual()
         if (*command.details)
             std::printf(".PP\n.nf\n%s.fi\n", roff(command.details).c_str());
     }
-    std::printf(".SH EXIT STATUS\n0 on success; 1 when a looked\\-up word has no entry or parts of a file were\n"
-                "skipped as damaged; 2 for bad arguments or a file that cannot be read or written.\n");
+    std::printf(".SH EXIT STATUS\n0 on success; 1 when a looked\\-up word has no entry, a search found nothing, or\n"
+                "parts of a file were skipped as damaged; 2 for bad arguments, a pattern that does not\n"
+                "compile, or a file that cannot be read or written.\n");
+    std::printf(".SH FILES\n.TP\n.I $XDG_STATE_HOME/kelmo/history\nthe lines typed in the interactive mode (default\n"
+                "~/.local/state/kelmo/history)\n");
     std::printf(".SH SEE ALSO\n.BR kelmo (1)\n");
 }
 

@@ -20,3 +20,6 @@ int run_register(int argc, char** argv);
 int run_select(int argc, char** argv);
 int run_unregister(int argc, char** argv);
 int run_list(int argc, char** argv);
+// search and the interactive mode (search_command.cpp, interactive_shell.cpp).
+int run_search(int argc, char** argv);
+int run_shell(int argc, char** argv);

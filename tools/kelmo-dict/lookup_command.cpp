@@ -17,6 +17,8 @@
 #include "kelmo-dict/lookup_match.h"
 #include "kelmo-dict/lookup_printer.h"
 #include "kelmo-dict/option_parser.h"
+#include "kelmo-dict/registered_lookup.h"
+#include "kelmo-dict/dictionary_targets.h"
 #include "kelmo-dict/tool_messages.h"
 #include "page_text/entry_locator.h"
 #include "platform/base/wide_string.h"
@@ -94,10 +96,13 @@ int run_lookup(int argc, char** argv)
     std::vector<OptionSpec> specs = {
         {"page", false}, {"raw", false}, {"json", false}, {"stdin", false}, {"exact", false}};
     add_dictionary_option_specs(specs);
+    add_registered_option_specs(specs);
     ParsedOptions parsed;
     std::string error;
     if (!parse_options(argc, argv, 1, specs, parsed, error))
         return usage_error("lookup", error);
+    if (names_registered(parsed))
+        return look_up_registered(parsed);
     const bool from_stdin = parsed.has("stdin");
     if (parsed.positionals.empty() || (parsed.positionals.size() < 2 && !from_stdin))
         return usage_error("lookup", "lookup needs a FILE and at least one WORD (or --stdin)");

@@ -1,4 +1,6 @@
 // kelmo-dict: one executable, one subcommand per job, in the style of git.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,6 +26,10 @@ static bool asks_for_help(int argc, char** argv)
 
 static int run(int argc, char** argv)
 {
+    // Alone on a terminal the tool is interactive; in a script it says how
+    // it is used.
+    if (argc < 2 && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
+        return run_shell(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: kelmo-dict COMMAND [ARGUMENTS] (see \"kelmo-dict help\")\n");
         return EXIT_USAGE;

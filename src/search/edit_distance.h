@@ -1,0 +1,29 @@
+// The restricted Damerau-Levenshtein distance (optimal string alignment)
+// between a pattern and many texts, up to a bound: inserting, deleting or
+// changing one unit, or swapping two neighbouring units, costs 1 each, and no
+// unit is edited twice.
+//
+// Guarantees: the distance is exact whenever it is at most the bound; any
+// greater distance reads as "beyond". Memory is two rows of the pattern's
+// length plus one, kept from text to text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BoundedDistance {
+public:
+    static constexpr int BEYOND = -1;
+
+    BoundedDistance(std::u16string_view pattern, int bound);
+
+    // The distance from the pattern to `text`, or BEYOND when it is greater
+    // than the bound. Not for use by two threads at once: keep one each.
+    int distance(std::u16string_view text);
+
+private:
+    std::u16string pattern_;
+    int bound_;
+    std::vector<int> before_last_, last_, row_;
+};
