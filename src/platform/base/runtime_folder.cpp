@@ -40,11 +40,11 @@ bool make_private_folder(const std::string& path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
-std::string private_runtime_folder()
+namespace {
+
+// A private folder of ours named `name` in the cache folder.
+std::string private_folder_in_cache(const char* name)
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && runtime[0] == '/' && is_ours_and_closed(runtime))
-        return runtime;
     std::string cache = cache_folder();
     if (cache.empty())
         return {};
@@ -54,6 +54,21 @@ std::string private_runtime_folder()
         return {};
     if (!is_ours_and_closed(cache))
         return {};
-    std::string folder = cache + "/kelmo-runtime";
+    std::string folder = cache + "/" + name;
     return make_private_folder(folder) ? folder : std::string();
+}
+
+}  // namespace
+
+std::string private_runtime_folder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && runtime[0] == '/' && is_ours_and_closed(runtime))
+        return runtime;
+    return private_folder_in_cache("kelmo-runtime");
+}
+
+std::string private_cache_folder()
+{
+    return private_folder_in_cache("kelmo");
 }
