@@ -297,7 +297,7 @@ void bench_open(benchmark::State& state, const BenchFile& file)
 // the stored Shift-JIS bytes against the word's. Made once, outside timing.
 class PlainScan {
 public:
-    PlainScan(const Dictionary& reader, std::int32_t encoding)
+    PlainScan(Dictionary& reader, std::int32_t encoding)
     {
         for (int i = 0; i < reader.entry_count(); ++i)
             decoded_.push_back(reader.entry(i).headword);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "dictionary/dictionary.h"
+#include "dictionary/stored_index.h"
 #include "platform/base/byte_order.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr std::size_t WINDOW_BYTES = 65536;
 
 }  // namespace
 
-bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& at) const
+bool StoredIndex::choose_position(const WCHAR* word, std::uint32_t& at)
 {
     const bool first = !looked_up;
     looked_up = true;
@@ -54,13 +54,13 @@ bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& at) const
 }
 
 template <typename Greater>
-int Dictionary::scan_window(Greater greater, std::uint32_t& at) const
+int StoredIndex::scan_window(Greater greater, std::uint32_t& at)
 {
     std::size_t capacity = WINDOW_BYTES;
     std::unique_ptr<unsigned char[]> window(new (std::nothrow) unsigned char[capacity + INDEX_PADDING]);
     if (window == nullptr)
         return -1;
-    end_index_buffer(window.get(), 0);
+    end_buffer(window.get(), 0);
     const auto width = static_cast<std::size_t>(position_width);
     ArrivedIndex index{window.get(), 0, 0, stored_size, width};
     IndexWalkPoint point;

@@ -96,23 +96,23 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
         size = present;
     if (size == 0)
         return;
-    std::unique_ptr<unsigned char[]> area = make_index_buffer(size);
+    std::unique_ptr<unsigned char[]> area = StoredIndex::make_buffer(size);
     if (area == nullptr)
         return;
     const DWORD got = read_at(start, area.get(), static_cast<DWORD>(size));
-    end_index_buffer(area.get(), got);
+    StoredIndex::end_buffer(area.get(), got);
     // The headword area is kept as read; the index notes where each
     // record's headword starts and the record's offset.
     const unsigned char* base = area.get();
     // The Western table maps each byte to the unit of the same value.
     const HeadwordCoding coding =
         index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
-    if (!adopt_index(std::move(area), got, count, 0, coding, true))
+    if (!index.adopt(std::move(area), IndexLayout{got, count, 0, coding, true}))
         return;
     const int complete = walk_headwords(base, got, count, [&](int i, std::size_t offset, std::size_t length) {
-        set_entry(i, offset, length, load_u32be(list + static_cast<std::size_t>(i + 1) * PALM_RECORD_ENTRY_BYTES));
+        index.set_entry(i, offset, length, load_u32be(list + static_cast<std::size_t>(i + 1) * PALM_RECORD_ENTRY_BYTES));
     });
-    finish_index(complete);
+    index.finish(complete);
 }
 
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)
@@ -163,20 +163,21 @@ std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacit
 
 void KdicDictionary::lookup(WCHAR* page, const WCHAR* word)
 {
-    if (index_count == 0) {
+    const int count = index.entry_count();
+    if (count == 0) {
         page[0] = 0;
         return;
     }
-    const int k = choose_entry(word);
-    const std::uint32_t start = position(k);
+    const int k = index.choose_entry(word);
+    const std::uint32_t start = index.position(k);
     unsigned char* text = work_buffer.get();
     unsigned char* lines = text + TEXT_CAPACITY;
     // A record mostly ends where the next begins, and reading only its bytes
     // is far cheaper than the full read. Where its stream runs on past them
     // (or they do not all arrive), the full read below expands it as ever.
     bool expanded = false;
-    if (k + 1 < index_count && position(k + 1) > start && position(k + 1) - start < RECORD_BYTES) {
-        const DWORD size = position(k + 1) - start;
+    if (k + 1 < count && index.position(k + 1) > start && index.position(k + 1) - start < RECORD_BYTES) {
+        const DWORD size = index.position(k + 1) - start;
         const DWORD got = read_at(start, record_buffer.get(), size);
         expanded = got == size && decompress_bounded(text, TEXT_CAPACITY, record_buffer.get(), got).status !=
                                       DecompressStatus::input_ended;

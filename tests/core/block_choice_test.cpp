@@ -5,6 +5,7 @@
 #include <random>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/stored_index.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
 #include "encoding/bocu1_decoder.h"
@@ -21,15 +22,15 @@ namespace {
 
 using Bytes = std::vector<std::string>;
 
-// A reader whose stored index is set directly, to test the block choice alone.
-class FixedIndex final : public Dictionary {
+// A stored index set directly, to test the block choice alone.
+class FixedIndex final : public StoredIndex {
 public:
-    FixedIndex(const WCHAR* path, const Bytes& headwords, HeadwordCoding coding) : Dictionary(path, 0, 0)
+    FixedIndex(const Bytes& headwords, HeadwordCoding coding)
     {
         std::size_t size = 0;
         for (const auto& headword : headwords)
             size += headword.size() + 1;
-        std::unique_ptr<unsigned char[]> bytes = make_index_buffer(size);
+        std::unique_ptr<unsigned char[]> bytes = make_buffer(size);
         std::vector<std::size_t> starts;
         std::size_t at = 0;
         for (const auto& headword : headwords) {
@@ -37,15 +38,13 @@ public:
             std::memcpy(bytes.get() + at, headword.c_str(), headword.size() + 1);
             at += headword.size() + 1;
         }
-        end_index_buffer(bytes.get(), size);
+        end_buffer(bytes.get(), size);
         const int count = static_cast<int>(headwords.size());
-        adopt_index(std::move(bytes), size, count, 0, coding);
+        adopt(std::move(bytes), IndexLayout{size, count, 0, coding});
         for (int i = 0; i < count; ++i)
             set_entry(i, starts[i], headwords[i].size(), static_cast<std::uint32_t>(i));
-        finish_index(count);
+        finish(count);
     }
-    int open() override { return 1; }
-    void lookup(WCHAR*, const WCHAR*) override {}
 };
 
 std::u16string widen_bytes(const std::string& bytes)
@@ -135,12 +134,7 @@ int scan(const Bytes& stored, HeadwordCoding coding, const std::u16string& word)
 
 class BlockChoice : public ::testing::Test {
 protected:
-    FixedIndex make(const Bytes& headwords, HeadwordCoding coding)
-    {
-        return FixedIndex(path.c_str(), headwords, coding);
-    }
-    TempFolder folder;
-    std::u16string path = utf8_to_utf16(folder.write("index.bin", "x"));
+    FixedIndex make(const Bytes& headwords, HeadwordCoding coding) { return FixedIndex(headwords, coding); }
 };
 
 TEST_F(BlockChoice, LastHeadwordNotGreaterThanTheWord)
