@@ -10,16 +10,6 @@
 
 namespace {
 
-DWORD read_file_at(HANDLE file, std::uint64_t offset, void* buffer, DWORD count)
-{
-    LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return 0;
-    DWORD got = 0;
-    ReadFile(file, buffer, count, &got, nullptr);  // a failed read reports what arrived
-    return got;
-}
-
 // An index read from the reader's file, which outlives it: the reader
 // frees its index before it closes the file.
 class FileIndexSource final : public IndexSource {
@@ -56,6 +46,43 @@ Dictionary::~Dictionary()
 bool Dictionary::adopt_unread_index(std::uint64_t offset, const IndexLayout& layout)
 {
     return index.adopt_unread(std::make_unique<FileIndexSource>(file, offset), layout);
+}
+
+void Dictionary::attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
+                                    const IndexLayout& layout)
+{
+    // Only where the facts it keeps are what the block choice relies on.
+    if (layout.coding != HeadwordCoding::bytes_as_units && layout.coding != HeadwordCoding::bocu1)
+        return;
+    const CachedIndexLayout key{offset, layout.size, static_cast<std::uint8_t>(layout.coding),
+                                static_cast<std::uint8_t>(layout.position_width)};
+    cache_attached = cache_file.attach(file, header, header_size, key);
+    if (cache_attached)
+        index.use_kept_facts(cache_file.facts());
+}
+
+bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)
+{
+    const bool found = index.choose_position(word, position);
+    if (cache_attached && index.kept_facts_grew()) {
+        const IndexFacts& learnt = index.take_kept_facts();
+        cache_file.facts() = learnt;
+        cache_file.save();
+    }
+    return found;
+}
+
+Dictionary::IndexCacheState Dictionary::index_cache_state() const
+{
+    IndexCacheState state;
+    state.kept = cache_attached;
+    if (!cache_attached)
+        return state;
+    state.matched = cache_file.matched();
+    state.known = cache_file.facts().known;
+    state.complete = cache_file.facts().complete;
+    state.path = cache_file.path();
+    return state;
 }
 
 DWORD Dictionary::read_at(std::uint64_t offset, void* buffer, DWORD count) const

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "dictionary/index_cache_store.h"
 #include "dictionary/stored_index.h"
 
 #include "platform/base/windows_types.h"
@@ -48,8 +49,19 @@ public:
     int entry_count() { return index.entry_count(); }
     IndexEntry entry(int i) { return index.entry(i); }
     int choose_entry(const WCHAR* word) { return index.choose_entry(word); }
-    bool choose_position(const WCHAR* word, std::uint32_t& position) { return index.choose_position(word, position); }
+    // As StoredIndex's; what it learns for the index cache is written back.
+    bool choose_position(const WCHAR* word, std::uint32_t& position);
     void expect_several_lookups() { index.expect_several_lookups(); }
+
+    // What the index cache holds for this file, for `kelmo-dict info`.
+    struct IndexCacheState {
+        bool kept = false;     // a cache can be kept for this file
+        bool matched = false;  // a valid cache was found at open
+        std::uint32_t known = 0;
+        bool complete = false;
+        std::string path;
+    };
+    IndexCacheState index_cache_state() const;
 
 protected:
     // The program's readers hold their file with share mode 0; read-only
@@ -59,6 +71,10 @@ protected:
     // An index of numbered headwords at `offset` in the file, read from it
     // as lookups reach it (see StoredIndex::adopt_unread).
     bool adopt_unread_index(std::uint64_t offset, const IndexLayout& layout);
+    // After adopt_unread_index: looks up the cache of that index, keyed by
+    // the file and its `header`, and hands its facts to the index.
+    void attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
+                            const IndexLayout& layout);
 
     // Positioned read: bytes that arrived (0 when the seek fails).
     DWORD read_at(std::uint64_t offset, void* buffer, DWORD count) const;
@@ -69,6 +85,10 @@ protected:
     std::int32_t index_encoding;
     std::int32_t term_encoding;
     StoredIndex index;
+
+private:
+    IndexCacheFile cache_file;
+    bool cache_attached = false;
 };
 
 struct DictionarySlot;

@@ -34,12 +34,12 @@ struct FileIdentity {
 };
 
 // How the reader walks the index; a cache serves only the same layout.
-struct IndexLayout {
+struct CachedIndexLayout {
     std::uint64_t offset = 0;  // of the index area in the file
     std::uint64_t size = 0;    // its bytes that the file holds
     std::uint8_t coding = 0;   // HeadwordCoding
     std::uint8_t position_width = 0;
-    bool operator==(const IndexLayout&) const = default;
+    bool operator==(const CachedIndexLayout&) const = default;
 };
 
 struct IndexFacts {
@@ -47,7 +47,7 @@ struct IndexFacts {
     // When the identity was taken, in ns of the real-time clock: a cache
     // taken too soon after the file's last change is not trusted.
     std::int64_t identity_taken_ns = 0;
-    IndexLayout layout;
+    CachedIndexLayout layout;
     // Entries [0, known) have been walked; entry `known` starts at
     // known_end, or the index ends there when `complete`.
     std::uint32_t known = 0;

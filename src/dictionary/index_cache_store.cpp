@@ -114,7 +114,7 @@ void disable_index_cache()
     turned_off = true;
 }
 
-bool take_file_identity(HANDLE file, const unsigned char* header, std::size_t header_size, const IndexLayout& layout,
+bool take_file_identity(HANDLE file, const unsigned char* header, std::size_t header_size, const CachedIndexLayout& layout,
                         FileIdentity& identity, std::int64_t& taken_ns)
 {
     // The time first: whatever changes the file after it shows in what follows.
@@ -154,7 +154,7 @@ bool is_past_margin(const FileIdentity& identity, std::int64_t taken_ns)
 }
 
 bool IndexCacheFile::attach(HANDLE file, const unsigned char* header, std::size_t header_size,
-                            const IndexLayout& layout)
+                            const CachedIndexLayout& layout)
 {
     matched_ = false;
     facts_ = IndexFacts{};

@@ -38,7 +38,7 @@ public:
     // `header` and whose index has `layout`. False when no cache can be
     // kept for it (turned off, no private folder, a file system that
     // cannot tell changes, an unreadable file); facts() then stays unused.
-    bool attach(HANDLE file, const unsigned char* header, std::size_t header_size, const IndexLayout& layout);
+    bool attach(HANDLE file, const unsigned char* header, std::size_t header_size, const CachedIndexLayout& layout);
     // True when a cache of this very file was found: facts() are its.
     // Otherwise facts() are empty ones with the file's identity, to be grown.
     bool matched() const { return matched_; }
@@ -59,7 +59,7 @@ private:
 
 // The identity of the file the handle holds; false on a file system that
 // cannot tell changes by it, or when the file cannot be read.
-bool take_file_identity(HANDLE file, const unsigned char* header, std::size_t header_size, const IndexLayout& layout,
+bool take_file_identity(HANDLE file, const unsigned char* header, std::size_t header_size, const CachedIndexLayout& layout,
                         FileIdentity& identity, std::int64_t& taken_ns);
 // True when facts taken at `taken_ns` are past the margin of the file's
 // last change.

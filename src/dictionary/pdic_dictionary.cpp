@@ -121,8 +121,11 @@ void PdicDictionary::adopt_index_area(std::size_t size)
     const std::size_t most = size / (width + 1) + 1;
     constexpr auto int_most = static_cast<std::size_t>(std::numeric_limits<int>::max());
     const int capacity = static_cast<int>(most < int_most ? most : int_most);
-    if (adopt_unread_index(index_start(), IndexLayout{size, capacity, static_cast<int>(width), coding}))
-        index.settle_japanese_order();
+    const IndexLayout layout{size, capacity, static_cast<int>(width), coding};
+    if (!adopt_unread_index(index_start(), layout))
+        return;
+    index.settle_japanese_order();
+    attach_index_cache(header, PDIC_HEADER_BYTES, index_start(), layout);
 }
 
 bool PdicDictionary::read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length)
@@ -222,7 +225,7 @@ void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
     const std::size_t terminator = version5 ? 1 : 3;
     PageWriter out(page, RESULT_PAGE_UNITS, terminator);
     std::uint32_t block = 0;
-    if (index.choose_position(word, block)) {
+    if (choose_position(word, block)) {
         const std::uint64_t block_size = static_cast<std::uint16_t>(header_i16(PDIC_BLOCK_SIZE_AT));
         const std::uint64_t index_blocks = static_cast<std::uint16_t>(header_i16(PDIC_INDEX_BLOCKS_AT));
         const std::uint64_t offset = index_start() + (block + index_blocks) * block_size;

@@ -145,7 +145,9 @@ void StoredIndex::release()
 {
     // Every field back to what a fresh index holds, but for what the caller
     // said of its lookups.
-    const bool several = looked_up;
+    const bool looked = looked_up;
+    const bool several = several_lookups;
     *this = StoredIndex();
-    looked_up = several;
+    looked_up = looked;
+    several_lookups = several;
 }
