@@ -36,6 +36,11 @@ Dictionary::Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int3
         MessageBoxW(nullptr, u"There is no dictionary file", u"Error", MB_ICONERROR);
 }
 
+Dictionary::Dictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding)
+    : file(file), index_encoding(index_encoding), term_encoding(term_encoding)
+{
+}
+
 Dictionary::~Dictionary()
 {
     index.release();
@@ -105,6 +110,16 @@ std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, const WCHAR* path
     switch (type) {
     case DICTIONARY_PDIC: return std::make_unique<PdicDictionary>(path, index_encoding, term_encoding, share_mode);
     case DICTIONARY_KDIC: return std::make_unique<KdicDictionary>(path, index_encoding, term_encoding, share_mode);
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, HANDLE file, std::int32_t index_encoding,
+                                            std::int32_t term_encoding)
+{
+    switch (type) {
+    case DICTIONARY_PDIC: return std::make_unique<PdicDictionary>(file, index_encoding, term_encoding);
+    case DICTIONARY_KDIC: return std::make_unique<KdicDictionary>(file, index_encoding, term_encoding);
     default: return nullptr;
     }
 }

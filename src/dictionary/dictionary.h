@@ -67,6 +67,9 @@ protected:
     // The program's readers hold their file with share mode 0; read-only
     // tools pass FILE_SHARE_READ so that any number read it together.
     Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
+    // A reader of a file the caller has opened (for reading, with the share
+    // mode it chose); the reader closes it.
+    Dictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding);
 
     // An index of numbered headwords at `offset` in the file, read from it
     // as lookups reach it (see StoredIndex::adopt_unread).
@@ -98,5 +101,9 @@ struct DictionarySlot;
 // for an unknown type. `open` is not called.
 std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, const WCHAR* path, std::int32_t index_encoding,
                                             std::int32_t term_encoding, DWORD share_mode = 0);
+// The same for a file the caller has opened, which the reader then holds
+// and closes.
+std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, HANDLE file, std::int32_t index_encoding,
+                                            std::int32_t term_encoding);
 // The same for a slot of the settings, nullptr also for a free slot.
 std::unique_ptr<Dictionary> make_dictionary(const DictionarySlot& slot);

@@ -99,9 +99,9 @@ int StoredIndex::kept_choice(Greater greater, std::uint32_t& at)
         else
             low = middle + 1;
     }
-    ScanStart from;
+    IndexScanStart from;
     if (low > 0)
-        from = ScanStart{kept.run_starts[low - 1], static_cast<int>((low - 1) * INDEX_CACHE_RUN)};
+        from = IndexScanStart{kept.run_starts[low - 1], static_cast<int>((low - 1) * INDEX_CACHE_RUN)};
     // The index ended sooner than it did when the facts were learnt.
     if (from.offset >= stored_size && from.entry > 0) {
         drop_kept_facts();
@@ -152,7 +152,7 @@ const unsigned char* StoredIndex::read_kept_headword(std::size_t start)
 }
 
 template <typename Greater>
-int StoredIndex::scan_window(Greater greater, std::uint32_t& at, ScanStart from)
+int StoredIndex::scan_window(Greater greater, std::uint32_t& at, IndexScanStart from)
 {
     std::size_t capacity = WINDOW_BYTES;
     std::unique_ptr<unsigned char[]> window(new (std::nothrow) unsigned char[capacity + INDEX_PADDING]);

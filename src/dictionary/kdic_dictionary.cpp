@@ -53,6 +53,11 @@ KdicDictionary::KdicDictionary(const WCHAR* path, std::int32_t index_encoding, s
 {
 }
 
+KdicDictionary::KdicDictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding)
+    : Dictionary(file, index_encoding, term_encoding)
+{
+}
+
 KdicDictionary::~KdicDictionary() = default;
 
 int KdicDictionary::open()

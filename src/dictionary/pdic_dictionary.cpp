@@ -42,6 +42,11 @@ PdicDictionary::PdicDictionary(const WCHAR* path, std::int32_t index_encoding, s
 {
 }
 
+PdicDictionary::PdicDictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding)
+    : Dictionary(file, index_encoding, term_encoding)
+{
+}
+
 PdicDictionary::~PdicDictionary() = default;
 
 std::int16_t PdicDictionary::header_i16(int offset) const

@@ -21,6 +21,7 @@ class PageWriter;
 class PdicDictionary final : public Dictionary {
 public:
     PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
+    PdicDictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding);
     ~PdicDictionary() override;
 
     int open() override;

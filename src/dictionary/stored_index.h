@@ -87,6 +87,13 @@ public:
     virtual IndexOrderFacts known_order() const { return {}; }
 };
 
+// Where a scan of an unread index starts: the offset of an entry's number
+// and the entry's place.
+struct IndexScanStart {
+    std::size_t offset = 0;
+    int entry = 0;
+};
+
 class StoredIndex {
 public:
     StoredIndex() = default;
@@ -260,12 +267,8 @@ private:
     // out.
     // `from`: the scan starts at an entry known to be in order and not
     // greater than the word (the kept facts' run starts).
-    struct ScanStart {
-        std::size_t offset = 0;
-        int entry = 0;
-    };
     template <typename Greater>
-    int scan_window(Greater greater, std::uint32_t& position, ScanStart from = {});
+    int scan_window(Greater greater, std::uint32_t& position, IndexScanStart from = {});
     // choose_position through the kept facts: as scan_window.
     template <typename Greater>
     int kept_choice(Greater greater, std::uint32_t& position);

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "dictionary/dictionary.h"
+#include "kelmo-dict/content_detection.h"
+#include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/tool_messages.h"
 #include "platform/base/file_api.h"
 #include "platform/base/wide_string.h"
@@ -101,33 +103,77 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
     return true;
 }
 
-std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice)
+namespace {
+
+// The one open of a dictionary file: shared with other readers, so any
+// number read it together, and held from here on by the reader, so the
+// answer of this open cannot go stale. INVALID_HANDLE_VALUE after saying
+// why, unless only the reader can say it (then `reader_says`).
+HANDLE open_for_reading(const std::string& path, const std::u16string& wide_path, bool& reader_says)
 {
+    reader_says = false;
+    HANDLE file = CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        return file;
+    // A file held by the window program is said as such, not as the
+    // readers' "no dictionary file" and format messages.
+    if (GetLastError() == ERROR_SHARING_VIOLATION) {
+        report_error(path, "in use by another program");
+        return file;
+    }
+    // Only a failed open needs the host's reason; what the host opens (a
+    // folder) is left to the reader's messages.
+    reader_says = check_readable(path);
+    return file;
+}
+
+std::unique_ptr<Dictionary> open_reader(const std::string& path, const std::u16string& wide_path, HANDLE file,
+                                        const DictionaryChoice& choice)
+{
+    MessageBoxesToStderr messages(path);
     // The readers take the whole path; the 255-unit limit is the settings
     // file's, not theirs.
-    const std::u16string wide_path = utf8_to_utf16(path);
-    // The tool only reads, so it shares the file with other readers. A file
-    // held by the window program is said as such, not as the readers'
-    // "no dictionary file" and format messages; the probe stays open until
-    // the reader has its own handle, so the answer cannot go stale between.
-    HANDLE probe = CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_SHARING_VIOLATION) {
-            report_error(path, "in use by another program");
-            return nullptr;
-        }
-        // Only a failed probe needs the host's reason; what the host opens
-        // (a folder) is left to the reader's messages.
-        if (!check_readable(path))
-            return nullptr;
-    }
-    MessageBoxesToStderr messages(path);
     std::unique_ptr<Dictionary> dictionary =
-        make_dictionary(choice.type, wide_path.c_str(), choice.index_encoding, choice.term_encoding, FILE_SHARE_READ);
-    if (probe != INVALID_HANDLE_VALUE)
-        CloseHandle(probe);
+        file != INVALID_HANDLE_VALUE
+            ? make_dictionary(choice.type, file, choice.index_encoding, choice.term_encoding)
+            : make_dictionary(choice.type, wide_path.c_str(), choice.index_encoding, choice.term_encoding,
+                              FILE_SHARE_READ);
+    if (dictionary == nullptr && file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
     if (dictionary == nullptr || dictionary->open() != 1)
         return nullptr;
     return dictionary;
+}
+
+}  // namespace
+
+std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice)
+{
+    const std::u16string wide_path = utf8_to_utf16(path);
+    bool reader_says = false;
+    HANDLE file = open_for_reading(path, wide_path, reader_says);
+    if (file == INVALID_HANDLE_VALUE && !reader_says)
+        return nullptr;
+    return open_reader(path, wide_path, file, choice);
+}
+
+std::unique_ptr<Dictionary> open_dictionary_by_content(const ParsedOptions& parsed, const std::string& path,
+                                                       DictionaryChoice& choice)
+{
+    const std::u16string wide_path = utf8_to_utf16(path);
+    bool reader_says = false;
+    HANDLE file = open_for_reading(path, wide_path, reader_says);
+    if (file == INVALID_HANDLE_VALUE && !reader_says)
+        return nullptr;
+    if (file != INVALID_HANDLE_VALUE &&
+        !(parsed.has("type") && parsed.has("index-encoding") && parsed.has("term-encoding"))) {
+        // Told from the bytes through the same handle; a file that cannot
+        // be mapped keeps the defaults.
+        MappedFile content;
+        std::string unmappable;
+        if (content.open(file, unmappable))
+            apply_detection(parsed, content.data(), content.size(), choice);
+    }
+    return open_reader(path, wide_path, file, choice);
 }

@@ -263,6 +263,12 @@ bool host_file_status(HANDLE handle, struct stat& status)
     return object != nullptr && ::fstat(object->fd, &status) == 0;
 }
 
+int host_file_descriptor(HANDLE handle)
+{
+    FileObject* object = file_object(handle);
+    return object != nullptr ? object->fd : -1;
+}
+
 bool host_file_system_status(HANDLE handle, struct statfs& status)
 {
     FileObject* object = file_object(handle);

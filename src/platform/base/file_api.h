@@ -70,6 +70,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD bytes_written, 
 DWORD read_file_at(HANDLE file, std::uint64_t offset, LPVOID buffer, DWORD count);
 // The host's status of the file the handle holds (fstat); false for a bad handle.
 bool host_file_status(HANDLE file, struct stat& status);
+// The host descriptor behind the handle, for mapping the file; -1 for a
+// bad handle. It stays the handle's: the caller never closes it.
+int host_file_descriptor(HANDLE file);
 // The same for the file system that holds it (fstatfs).
 bool host_file_system_status(HANDLE file, struct statfs& status);
 // Returns the new position's low 32 bits, or INVALID_SET_FILE_POINTER.
