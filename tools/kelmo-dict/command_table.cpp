@@ -156,7 +156,8 @@ void print_overview()
     std::printf("usage: kelmo-dict COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const Command& command : COMMANDS)
         std::printf("  %-11s %s\n", command.name, command.summary);
-    std::printf("\n\"kelmo-dict COMMAND --help\" shows the options of a command.\n");
+    std::printf("\n\"kelmo-dict COMMAND --help\" shows the options of a command, \"kelmo-dict --version\"\n"
+                "the version.\n");
 }
 
 namespace {
