@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "page_text/entry_locator.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/wide_string.h"
-#include "views/entry_locator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

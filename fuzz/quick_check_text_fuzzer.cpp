@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "page_text/quick_check_text.h"
 #include "platform/base/byte_order.h"
-#include "views/quick_check_text.h"
 
 namespace {
 

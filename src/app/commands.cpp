@@ -3,6 +3,7 @@
 #include "app/dictionary_file_choice.h"
 #include "app/dictionary_menu.h"
 #include "app/main_frame.h"
+#include "app/quick_check.h"
 #include "app/settings_snapshot.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/add_dictionary_dialog.h"
@@ -12,7 +13,6 @@
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"
-#include "views/quick_check.h"
 
 namespace {
 
@@ -38,11 +38,11 @@ void show_about_dialog(MainFrame& frame)
 
 void add_dictionary(MainFrame& frame)
 {
-    choose_dictionary_file(frame);
-    if (frame.add_path[0] == 0)
+    const std::u16string path = choose_dictionary_file(frame);
+    if (path.empty())
         return;  // no file chosen
     AddDictionaryDialog dialog;
-    dialog.run(frame.main_window, frame.instance, frame.add_path);
+    dialog.run(frame.main_window, frame.instance, path.c_str());
     rebuild_dictionary_menu(frame);
     DrawMenuBar(frame.main_window);
 }
@@ -85,7 +85,7 @@ void hide_input_panel()
 
 void handle_paste(MainFrame& frame)
 {
-    if (frame.quick_check != 0) {
+    if (frame.options.quick_check != 0) {
         quick_check_paste(frame);
         return;
     }

@@ -1,7 +1,5 @@
 #include "app/dictionary_file_choice.h"
 
-#include <cstring>
-
 #include "app/main_frame.h"
 #include "platform/commdlg/commdlg_api.h"
 
@@ -12,16 +10,17 @@ constexpr WCHAR dictionary_filter[] = u"Dictionary File\0*.dic;*.pdb\0All File(*
 
 }  // namespace
 
-void choose_dictionary_file(MainFrame& frame)
+std::u16string choose_dictionary_file(MainFrame& frame)
 {
-    std::memset(frame.add_path, 0, sizeof frame.add_path);
+    WCHAR path[ADD_PATH_UNITS] = {};
     OPENFILENAMEW dialog{};
     dialog.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
     dialog.hwndOwner = frame.main_window;
     dialog.lpstrFilter = dictionary_filter;
-    dialog.lpstrFile = frame.add_path;
+    dialog.lpstrFile = path;
     dialog.nMaxFile = ADD_PATH_UNITS;
     dialog.Flags = OFN_FILEMUSTEXIST;
     GetOpenFileNameW(&dialog);
-    frame.add_path[ADD_PATH_UNITS - 1] = 0;
+    path[ADD_PATH_UNITS - 1] = 0;
+    return path;
 }

@@ -1,7 +1,12 @@
-// The first half of Add: the open-file dialog that fills MainFrame's add_path.
+// The first half of Add: the open-file dialog that chooses the file.
 #pragma once
+
+#include <string>
 
 struct MainFrame;
 
-// An empty add_path afterwards means that no file was chosen.
-void choose_dictionary_file(MainFrame& frame);
+// Units the open-file dialog may fill, NUL included.
+inline constexpr int ADD_PATH_UNITS = 256;
+
+// The path chosen, empty when no file was.
+std::u16string choose_dictionary_file(MainFrame& frame);

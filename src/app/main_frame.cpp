@@ -1,9 +1,9 @@
 #include "app/main_frame.h"
 
+#include "app/nav_bar_icon.h"
 #include "platform/gdi/gdi_api.h"
 #include "platform/shell/shell_api.h"
 #include "platform/user/windows.h"
-#include "views/nav_bar_icon.h"
 
 // {CA777AF7-3CDE-4C15-A7CD-81F629ABA6B8}
 const CLSID& quick_check_notification_class()
@@ -16,7 +16,7 @@ MainFrame::MainFrame() = default;
 
 MainFrame::~MainFrame()
 {
-    SHNotificationRemove(&quick_check_notification_class(), notification_id);
+    SHNotificationRemove(&quick_check_notification_class(), QUICK_CHECK_NOTIFICATION_ID);
     // The windows go first, so that no message reaches a view or a font that
     // is gone. Detaching MainFrame first tells the window procedure that this
     // destruction is no close request from the desktop.

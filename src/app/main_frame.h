@@ -1,6 +1,7 @@
-// The application object: the window handles, the two views, the snapshot
-// of the font and option settings, the path chosen for Add and the open
-// Dictionary. One exists, in the entry function's frame, for the whole run.
+// The application object: the window handles, the two views, the open
+// Dictionary, the snapshot of the font and option settings and the
+// navigation-bar icon, each a part owned here. One exists, in the entry
+// function's frame, for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,18 @@
 
 #include "dictionary/dictionary.h"
 #include "platform/user/window_types.h"
-#include "settings/settings_record.h"
+#include "settings/record_fields.h"
 #include "views/result_view.h"
 #include "views/search_box.h"
 
-inline constexpr int ADD_PATH_UNITS = 256;
 inline constexpr DWORD QUICK_CHECK_NOTIFICATION_ID = 10000;
+
+// The icon on the shell's navigation bar, while there is one, and the
+// procedure it had before the program's.
+struct NavBarIcon {
+    HWND window = nullptr;
+    WNDPROC previous_proc = nullptr;
+};
 
 struct MainFrame {
     MainFrame();
@@ -23,28 +30,21 @@ struct MainFrame {
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
 
-    WNDPROC icon_previous_proc = nullptr;
-    HWND search_button = nullptr;
-    HWND nav_icon = nullptr;
-    HWND main_window = nullptr;
+    // The program's own windows.
     HINSTANCE instance = nullptr;
+    HWND main_window = nullptr;
     HWND menu_bar = nullptr;
+    HWND search_button = nullptr;
+    // The views, which own their windows and fonts.
     SearchBox search_box;
     ResultView result_view;
-    std::int32_t index_font_size = 0;
-    WCHAR index_font_name[FACE_NAME_UNITS] = {};
-    std::int32_t result_font_size = 0;
-    WCHAR result_font_name[FACE_NAME_UNITS] = {};
-    std::int32_t quick_font_size = 0;
-    WCHAR quick_font_name[FACE_NAME_UNITS] = {};
-    WCHAR add_path[ADD_PATH_UNITS] = {};
+    // The open dictionary, which the result view reads.
     std::unique_ptr<Dictionary> dictionary;
-    std::int32_t nav_icon_enabled = 0;
-    std::int32_t icon_position = 0;
-    std::int32_t quick_check = 0;
-    std::int32_t viewer_support = 0;
-    std::int32_t quick_paste = 0;
-    DWORD notification_id = QUICK_CHECK_NOTIFICATION_ID;
+    // The snapshot of Setting.dat that apply_settings takes.
+    FontFields fonts;
+    OptionFields options;
+    // Made and removed by update_nav_icon from `options`.
+    NavBarIcon nav_icon;
 };
 
 // The quick-check notification's class identifier.

@@ -1,12 +1,12 @@
 #include "app/settings_snapshot.h"
 
 #include "app/main_frame.h"
+#include "app/nav_bar_icon.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi_api.h"
 #include "platform/user/windows.h"
 #include "settings/record_fields.h"
 #include "settings/settings.h"
-#include "views/nav_bar_icon.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ void replace_font(HWND control, HFONT& current, const LOGFONTW& wanted)
 void apply_settings(MainFrame& frame)
 {
     Settings settings;
-    copy_font_fields_out(settings, frame);
+    copy_font_fields_out(settings, frame.fonts);
 
     replace_font(frame.search_box.window, frame.search_box.font,
-                 view_font(frame.index_font_size, frame.index_font_name));
+                 view_font(frame.fonts.index_font_size, frame.fonts.index_font_name));
     replace_font(frame.result_view.window, frame.result_view.font,
-                 view_font(frame.result_font_size, frame.result_font_name));
+                 view_font(frame.fonts.result_font_size, frame.fonts.result_font_name));
 
-    copy_option_fields_out(settings, frame);
+    copy_option_fields_out(settings, frame.options);
 
     // While the Settings object still holds Setting.dat, as every step here.
     update_nav_icon(frame);

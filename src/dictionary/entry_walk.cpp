@@ -7,7 +7,9 @@
 
 #include "dictionary/kdic_decompress.h"
 #include "dictionary/kdic_format.h"
+#include "dictionary/kdic_parse.h"
 #include "dictionary/pdic_format.h"
+#include "dictionary/pdic_parse.h"
 #include "platform/base/byte_cursor.h"
 
 namespace {
@@ -15,11 +17,6 @@ namespace {
 // A record holds at most 65,536 compressed bytes; each token of 14 bits
 // yields at most 17 bytes, so this holds any record's text.
 constexpr std::size_t KDIC_TEXT_CAPACITY = 1 << 20;
-
-std::int16_t i16(const unsigned char* p)
-{
-    return static_cast<std::int16_t>(load_u16le(p));
-}
 
 std::string_view text_before_zero(const unsigned char* p, std::size_t size)
 {
@@ -40,56 +37,47 @@ bool parse_pdic_block(const unsigned char* block, std::size_t available, const P
 {
     entries.clear();
     ByteCursor cursor(block, available);
-    const std::size_t leading = layout.wide_block_numbers == 0 ? 2 : layout.wide_block_numbers == 1 ? 4 : 0;
-    if (!cursor.skip(leading)) {
+    if (!cursor.skip(pdic_block_leading_bytes(layout.wide_block_numbers))) {
         reason = "is cut short by the end of the file";
         return false;
     }
     const bool version5 = layout.generation == PDIC_GENERATION_5;
     std::string headword;
     for (;;) {
-        std::uint16_t length = 0;
-        // entry length: 2 bytes, 0 ends the block
-        if (!cursor.consume_u16le(length)) {
+        PdicEntryFields entry;
+        const PdicEntryRead read = read_pdic_entry(cursor, version5, entry);
+        if (read == PdicEntryRead::block_end) {
+            consumed = cursor.position();
+            return true;
+        }
+        if (read == PdicEntryRead::no_length) {
             reason = "is cut short by the end of the file";
             return false;
         }
-        if (length == 0)
-            break;
-        std::uint8_t prefix = 0, attribute = 0;
-        if (!cursor.consume_u8(prefix) || (version5 && !cursor.consume_u8(attribute))) {
+        if (read == PdicEntryRead::cut_in_fields) {
             reason = entry_problem(entries.size(), "is cut short by the end of the file");
             return false;
         }
         // prefix count: shared with the previous headword of this block
-        if (prefix > headword.size() || (prefix > 0 && entries.empty())) {
+        if (entry.prefix > headword.size() || (entry.prefix > 0 && entries.empty())) {
             reason = entry_problem(entries.size(), "shares more bytes than the previous headword has");
             return false;
         }
-        if (cursor.remaining() < length) {
-            reason = entry_problem(entries.size(), "runs past the end of the file");
+        if (read != PdicEntryRead::entry) {
+            reason = entry_problem(entries.size(), read == PdicEntryRead::runs_past
+                                                       ? "runs past the end of the file"
+                                                       : "has a headword longer than its entry");
             return false;
         }
-        ByteCursor fields(cursor.here(), length);
-        cursor.skip(length);
-        const unsigned char* tail = nullptr;
-        std::size_t tail_length = 0;
-        // headword tail: must end with its zero byte within the entry length
-        if (!fields.consume_cstring(tail, tail_length) || (!version5 && !fields.consume_u8(attribute))) {
-            reason = entry_problem(entries.size(), "has a headword longer than its entry");
-            return false;
-        }
-        headword.resize(prefix);
-        headword.append(reinterpret_cast<const char*>(tail), tail_length);
+        headword.resize(entry.prefix);
+        headword.append(reinterpret_cast<const char*>(entry.tail), entry.tail_length);
         if (headword.empty()) {
             reason = entry_problem(entries.size(), "has an empty headword");
             return false;
         }
         entries.push_back(
-            {headword, texts ? std::string(text_before_zero(fields.here(), fields.remaining())) : std::string()});
+            {headword, texts ? std::string(text_before_zero(entry.text, entry.text_length)) : std::string()});
     }
-    consumed = cursor.position();
-    return true;
 }
 
 }  // namespace
@@ -98,7 +86,8 @@ FileKind detect_file_kind(const unsigned char* data, std::size_t size)
 {
     if (has_pdic_magic(data, size))
         return FileKind::pdic;
-    if (size >= PALM_HEADER_BYTES && std::memcmp(data + PALM_CREATOR_AT, KDIC_CREATOR, PALM_TAG_BYTES) == 0)
+    std::uint32_t records = 0;
+    if (size >= PALM_HEADER_BYTES && parse_kdic_header(data, records))
         return FileKind::kdic;
     return FileKind::unknown;
 }
@@ -114,34 +103,27 @@ bool read_pdic_layout(const unsigned char* data, std::size_t size, PdicLayout& l
         error = "the PDIC header is cut short";
         return false;
     }
-    layout.version = load_u16le(data + PDIC_VERSION_AT);
-    layout.generation = layout.version & PDIC_GENERATION_MASK;
-    layout.headword_length = i16(data + PDIC_HEADWORD_LENGTH_AT);
-    layout.text_length = i16(data + PDIC_TEXT_LENGTH_AT);
-    layout.block_size = i16(data + PDIC_BLOCK_SIZE_AT);
-    layout.index_blocks = i16(data + PDIC_INDEX_BLOCKS_AT);
-    layout.type_flags = data[PDIC_TYPE_FLAGS_AT];
-    layout.wide_block_numbers = data[PDIC_WIDE_BLOCK_NUMBERS_AT];
-    layout.extended_header_length = static_cast<std::int32_t>(load_u32le(data + PDIC_EXTENDED_HEADER_LENGTH_AT));
-    const std::string_view title = text_before_zero(data, 100);
-    layout.title.assign(title);
-    if (layout.generation != PDIC_GENERATION_4 && layout.generation != PDIC_GENERATION_5) {
+    const PdicHeaderCheck check = parse_pdic_header(data, layout);
+    layout.title.assign(text_before_zero(data, PDIC_TITLE_BYTES));
+    switch (check) {
+    case PdicHeaderCheck::ok: break;
+    case PdicHeaderCheck::not_pdic: error = "not a PDIC file"; return false;
+    case PdicHeaderCheck::unsupported_version: {
         char text[64];
         std::snprintf(text, sizeof text, "PDIC version 0x%04X is not supported", layout.version);
         error = text;
         return false;
     }
-    if (layout.generation == PDIC_GENERATION_5 && (layout.type_flags & PDIC_TYPE_FLAG_BOCU1) == 0) {
-        error = "a PDIC version 5 file without BOCU-1 compression";
-        return false;
+    case PdicHeaderCheck::not_bocu1: error = "a PDIC version 5 file without BOCU-1 compression"; return false;
+    case PdicHeaderCheck::negative_size: break;
     }
-    if (layout.block_size <= 0 || layout.index_blocks < 0 || layout.headword_length < 0 || layout.text_length < 0 ||
-        layout.extended_header_length < 0) {
+    // A block size of zero places no block either.
+    if (check == PdicHeaderCheck::negative_size || layout.block_size == 0) {
         error = "the PDIC header holds a negative or zero size";
         return false;
     }
-    layout.index_start = PDIC_HEADER_BYTES + static_cast<std::uint64_t>(layout.extended_header_length);
-    layout.data_start = layout.index_start + static_cast<std::uint64_t>(layout.index_blocks) * layout.block_size;
+    layout.index_start = pdic_index_start(layout);
+    layout.data_start = pdic_data_start(layout);
     return true;
 }
 
@@ -153,7 +135,7 @@ std::size_t for_each_pdic_index_entry(const unsigned char* data, std::size_t siz
         return visited;
     const std::uint64_t end = layout.data_start < size ? layout.data_start : size;
     ByteCursor cursor(data + layout.index_start, static_cast<std::size_t>(end - layout.index_start));
-    const bool wide = layout.wide_block_numbers != 0;
+    const bool wide = pdic_index_number_bytes(layout.wide_block_numbers) == PDIC_WIDE_BLOCK_NUMBER_BYTES;
     while (limit == 0 || visited < limit) {
         PdicIndexEntry entry;
         std::uint16_t narrow = 0;
@@ -169,7 +151,7 @@ std::size_t for_each_pdic_index_entry(const unsigned char* data, std::size_t siz
         visit(entry);
         ++visited;
         // The index ends where four zero bytes follow an entry.
-        const std::size_t left = cursor.remaining() < 4 ? cursor.remaining() : 4;
+        const std::size_t left = cursor.remaining() < PDIC_INDEX_END_BYTES ? cursor.remaining() : PDIC_INDEX_END_BYTES;
         bool zeros = true;
         for (std::size_t i = 0; i < left; ++i)
             zeros = zeros && cursor.here()[i] == 0;
@@ -242,14 +224,14 @@ bool read_kdic_layout(const unsigned char* data, std::size_t size, KdicLayout& l
         error = "not a KDIC file";
         return false;
     }
-    layout.database_name.assign(text_before_zero(data, 32));
-    layout.record_count = load_u16be(data + PALM_RECORD_COUNT_AT);
+    layout.database_name.assign(text_before_zero(data, PALM_NAME_BYTES));
+    parse_kdic_header(data, layout.record_count);
     for (std::uint32_t i = 0; i < layout.record_count; ++i) {
         const std::uint64_t at = PALM_HEADER_BYTES + static_cast<std::uint64_t>(i) * PALM_RECORD_ENTRY_BYTES;
         // record list: only entries that are in the file
         if (at + PALM_RECORD_ENTRY_BYTES > size)
             break;
-        layout.offsets.push_back(load_u32be(data + at));
+        layout.offsets.push_back(kdic_record_offset(data + PALM_HEADER_BYTES, i));
     }
     return true;
 }
@@ -260,24 +242,20 @@ std::vector<std::string_view> read_kdic_headwords(const unsigned char* data, std
     std::vector<std::string_view> headwords;
     if (layout.offsets.size() < 2)
         return headwords;
-    const std::uint64_t count = layout.record_count - 1;
-    const std::uint64_t start = layout.offsets[0] + KDIC_HEADWORD_LEAD_PER_RECORD * count + KDIC_HEADWORD_LEAD_BYTES;
+    const std::uint64_t start = kdic_headwords_start(layout.offsets[0], layout.record_count);
     std::uint64_t end = layout.offsets[1];
     if (end > size)
         end = size;
     if (start >= end)
         return headwords;
-    ByteCursor cursor(data + start, static_cast<std::size_t>(end - start));
-    for (std::uint64_t i = 0; i < count && i + 1 < layout.offsets.size() && (limit == 0 || i < limit); ++i) {
-        const unsigned char* first = nullptr;
-        const unsigned char* second = nullptr;
-        std::size_t first_length = 0, second_length = 0;
-        if (!cursor.consume_cstring(first, first_length))
-            break;
-        headwords.emplace_back(reinterpret_cast<const char*>(first), first_length);
-        if (!cursor.consume_cstring(second, second_length))
-            break;
-    }
+    // Pairs for the data records whose list entry is in the file, at most `limit`.
+    std::uint64_t count = std::min<std::uint64_t>(layout.record_count - 1, layout.offsets.size() - 1);
+    if (limit != 0 && limit < count)
+        count = limit;
+    for_each_kdic_headword(ByteCursor(data + start, static_cast<std::size_t>(end - start)), static_cast<int>(count),
+                           [&](int, const unsigned char* first, std::size_t length) {
+                               headwords.emplace_back(reinterpret_cast<const char*>(first), length);
+                           });
     return headwords;
 }
 

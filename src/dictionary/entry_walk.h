@@ -1,7 +1,9 @@
 // Every entry of a PDIC or KDIC file, in file order, read straight from the
 // file's bytes: PDIC data blocks one after another, KDIC data records one
 // after another. Nothing goes through the block choice, so an index in any
-// order (or a damaged one) hides no entry.
+// order (or a damaged one) hides no entry. Headers, entries and headword
+// pairs are read through the readers' own parsers (pdic_parse.h,
+// kdic_parse.h).
 //
 // Guarantees: nothing is read outside [data, data + size); every loop moves
 // forward through the file and ends. A block or record that does not parse
@@ -16,23 +18,17 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/pdic_parse.h"
+
 enum class FileKind { unknown, pdic, kdic };
 
 // Told from the content: a PDIC header ("PDIC" before the header's first zero
 // byte), or a Palm database whose creator is "Kdic".
 FileKind detect_file_kind(const unsigned char* data, std::size_t size);
 
-struct PdicLayout {
-    std::uint16_t version = 0;  // the whole field; version & 0x0F00 is the generation
-    int generation = 0;         // 0x0400 or 0x0500
-    int headword_length = 0;
-    int text_length = 0;
-    int block_size = 0;
-    int index_blocks = 0;
-    std::uint8_t type_flags = 0;
-    std::uint8_t wide_block_numbers = 0;
-    std::int32_t extended_header_length = 0;
-    std::string title;  // header bytes before the first zero, at most 100
+// The header's fields (as the reader parses them), then what the walk adds.
+struct PdicLayout : PdicHeaderFields {
+    std::string title;  // header bytes before the first zero, at most PDIC_TITLE_BYTES
     std::uint64_t index_start = 0;
     std::uint64_t data_start = 0;
 };

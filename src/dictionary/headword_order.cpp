@@ -97,7 +97,7 @@ Bocu1Character read_bocu1_character(const unsigned char* p, int prev)
     // surrogates the decoder does not give the text back. With valid trails
     // each form's differences are exactly those the encoder writes in that
     // form, so the form is the shortest and needs no check.
-    const bool plain = c > 0x20 && c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF);
+    const bool plain = c > 0x20 && c <= 0xFFFF && !is_surrogate_code_point(static_cast<char32_t>(c));
     return Bocu1Character{length, c, plain};
 }
 

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/base/surrogates.h"
 #include "platform/base/windows_types.h"
 
 // Zero bytes a stored index keeps after its last byte, so that a 16-byte
@@ -173,7 +174,7 @@ inline Bocu1Word::Order Bocu1Word::compare(const unsigned char* headword) const
     const int b = headword[j];
     if (starts_[j] == j && b >= 0x50 && b <= 0xCF) {
         const int c = states_[j] + (b - 0x90);
-        if (c > 0x20 && c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF))
+        if (c > 0x20 && c <= 0xFFFF && !is_surrogate_code_point(static_cast<char32_t>(c)))
             return b > word[j] ? Order::greater : Order::not_greater;
     }
     return compare_at(headword, j);

@@ -7,6 +7,7 @@
 #include "dictionary/headword_order.h"
 #include "dictionary/kdic_decompress.h"
 #include "dictionary/kdic_format.h"
+#include "dictionary/kdic_parse.h"
 #include "encoding/japanese_converter.h"
 #include "encoding/single_byte_converter.h"
 #include "platform/base/byte_cursor.h"
@@ -21,29 +22,6 @@ constexpr std::size_t RECORD_BYTES = KDIC_MAX_COMPRESSED_RECORD;
 constexpr std::size_t LINES_CAPACITY = RESULT_PAGE_UNITS - 1;
 constexpr std::size_t TEXT_CAPACITY = LINES_CAPACITY + 1;
 constexpr std::size_t WORK_BYTES = TEXT_CAPACITY + LINES_CAPACITY;
-
-// Calls visit(i, offset, length) for each pair of record 0 whose first
-// string is complete, up to `count` pairs, over an area followed by
-// INDEX_PADDING zero bytes; returns the pairs visited.
-template <typename Visit>
-int walk_headwords(const unsigned char* area, std::size_t size, int count, Visit visit)
-{
-    const unsigned char* end = area + size;
-    const unsigned char* p = area;
-    for (int i = 0; i < count; ++i) {
-        // headword pair: the first string must end within the headword area
-        const unsigned char* zero = find_zero_padded(p, end);
-        if (zero == nullptr)
-            return i;
-        visit(i, static_cast<std::size_t>(p - area), static_cast<std::size_t>(zero - p));
-        // The second string is not used; cut short, it ends the area.
-        const unsigned char* second = find_zero_padded(zero + 1, end);
-        if (second == nullptr)
-            return i + 1;
-        p = second + 1;
-    }
-    return count;
-}
 
 }  // namespace
 
@@ -66,11 +44,11 @@ int KdicDictionary::open()
     work_buffer = std::make_unique<unsigned char[]>(WORK_BYTES);
     // Bytes the read does not fill stay zero, so an empty file fails the creator test.
     read_at(0, palm_header, PALM_HEADER_BYTES);
-    if (std::memcmp(palm_header + PALM_CREATOR_AT, KDIC_CREATOR, PALM_TAG_BYTES) != 0) {
+    std::uint32_t record_count = 0;
+    if (!parse_kdic_header(palm_header, record_count)) {
         MessageBoxW(nullptr, u"This is not KDIC Format File.", u"Error", MB_ICONERROR);
         return 0;
     }
-    const std::uint32_t record_count = load_u16be(palm_header + PALM_RECORD_COUNT_AT);
     // Without a data record the index stays empty.
     if (record_count >= 2) {
         const std::size_t list_bytes = static_cast<std::size_t>(record_count) * PALM_RECORD_ENTRY_BYTES;
@@ -90,10 +68,8 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     if (list_entries - 1 < static_cast<std::size_t>(count))
         count = static_cast<int>(list_entries - 1);
 
-    const std::uint64_t start = load_u32be(list) +
-                                KDIC_HEADWORD_LEAD_PER_RECORD * static_cast<std::uint64_t>(record_count - 1) +
-                                KDIC_HEADWORD_LEAD_BYTES;
-    const std::uint64_t end = load_u32be(list + PALM_RECORD_ENTRY_BYTES);
+    const std::uint64_t start = kdic_headwords_start(kdic_record_offset(list, 0), record_count);
+    const std::uint64_t end = kdic_record_offset(list, 1);
     std::uint64_t size = end > start ? end - start : 0;
     const std::uint64_t total = file_size();
     const std::uint64_t present = total > start ? total - start : 0;
@@ -114,9 +90,11 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
         index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
     if (!index.adopt(std::move(area), IndexLayout{got, count, 0, coding, true}))
         return;
-    const int complete = walk_headwords(base, got, count, [&](int i, std::size_t offset, std::size_t length) {
-        index.set_entry(i, offset, length, load_u32be(list + static_cast<std::size_t>(i + 1) * PALM_RECORD_ENTRY_BYTES));
-    });
+    const int complete = for_each_kdic_headword(
+        ByteCursor(base, got), count, [&](int i, const unsigned char* first, std::size_t length) {
+            index.set_entry(i, static_cast<std::size_t>(first - base), length,
+                            kdic_record_offset(list, static_cast<std::size_t>(i) + 1));
+        });
     index.finish(complete);
 }
 

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "dictionary/dictionary.h"
 #include "dictionary/pdic_format.h"
+#include "dictionary/pdic_parse.h"
 
 class FileStream;
 class PageWriter;
@@ -28,28 +30,23 @@ public:
     void lookup(WCHAR* page, const WCHAR* word) override;
 
 private:
-    std::int16_t header_i16(int offset) const;
-    std::int32_t header_i32(int offset) const;
-    std::uint64_t index_start() const;
-    // Sets up the index area of `size` bytes, read as lookups reach it.
-    void adopt_index_area(std::size_t size);
-    // One entry of a block into the page; false when the block ends here.
-    bool read_entry_v4(FileStream& stream, PageWriter& out);
-    bool read_entry_v5(FileStream& stream, PageWriter& out);
-    // Reads a headword tail (from byte `prefix` on, through its zero byte)
-    // into headword_buffer, counting it against `length`.
-    bool read_headword_tail(FileStream& stream, std::uint8_t prefix, std::uint32_t& length);
-    // Reads the rest of an entry, `length` bytes, into text_buffer.
-    bool read_text(FileStream& stream, std::uint32_t length);
+    // Sets up the index area of `size` bytes, read as lookups reach it, and
+    // its cache, keyed by the file and its `header`.
+    void adopt_index_area(std::size_t size, const unsigned char* header);
+    // Reads the next entry of a block through the PDIC parser, its headword
+    // into headword_buffer; false when the block ends here.
+    bool read_entry(FileStream& stream, bool version5, PdicEntryFields& entry);
+    // One entry into the page.
+    void put_entry(const PdicEntryFields& entry, bool version5, PageWriter& out);
 
-    unsigned char header[PDIC_HEADER_BYTES] = {};
-    int generation = 0;  // version & PDIC_GENERATION_MASK
-    // Both hold one byte more than the header's maximum, always zero, so a
-    // headword or text cut to the maximum stays terminated.
+    PdicHeaderFields fields;
+    // One byte more than the header's maximum, always zero, so a headword
+    // cut to the maximum stays terminated.
     std::unique_ptr<unsigned char[]> headword_buffer;
     std::size_t headword_capacity = 0;
-    std::unique_ptr<unsigned char[]> text_buffer;
     std::size_t text_capacity = 0;
+    // One entry's bytes, and a zero byte after its text.
+    std::vector<unsigned char> entry_bytes;
     std::unique_ptr<unsigned char[]> block_buffer;
     DWORD block_buffer_size = 0;
 };

@@ -12,6 +12,8 @@
 #include <string_view>
 
 inline constexpr std::size_t PDIC_HEADER_BYTES = 256;
+// The title, zero-terminated, in the header's first bytes.
+inline constexpr std::size_t PDIC_TITLE_BYTES = 100;
 // A header names its file with these four bytes somewhere in its title.
 inline constexpr char PDIC_MAGIC[] = "PDIC";
 inline constexpr std::size_t PDIC_MAGIC_BYTES = 4;

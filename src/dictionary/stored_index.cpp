@@ -123,8 +123,7 @@ std::size_t StoredIndex::next_index_read(std::size_t arrived, std::size_t size, 
     return count < size - arrived ? count : size - arrived;
 }
 
-std::size_t StoredIndex::read_index_piece(std::size_t from, std::size_t count, unsigned char* into,
-                                          std::size_t& size)
+std::size_t StoredIndex::read_index_piece(std::size_t from, std::size_t count, unsigned char* into, std::size_t& size)
 {
     const std::size_t got = source->read(from, count, into);
     // Short of what the header promised: the index ends where the bytes do.

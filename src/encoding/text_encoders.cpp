@@ -6,6 +6,7 @@
 #include "encoding/bocu1_decoder.h"
 #include "encoding/japanese_converter.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/surrogates.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ constexpr int REACH_POS_1 = BOCU1_REACH_1 - 1;  // 63
 constexpr int REACH_NEG_1 = -BOCU1_REACH_1;     // -64
 constexpr int REACH_POS_2 = BOCU1_REACH_2 - 1;  // 10512
 constexpr int REACH_NEG_2 = -BOCU1_REACH_2;     // -10513
-
-inline bool is_surrogate(char16_t u)
-{
-    return u - 0xD800u <= 0xDFFFu - 0xD800u;
-}
 
 // Trail values 0..19 go to the control bytes that BOCU-1 keeps free for
 // trails; the rest are offset past them.

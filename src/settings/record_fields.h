@@ -1,10 +1,31 @@
 // The font and option fields, copied between the record and any holder with
-// fields of the same names (MainFrame's snapshot, the Font and Option
-// dialogs). Names go through the 32-unit accessors, so they arrive
+// fields of the same names (the program's snapshot below, the Font and
+// Option dialogs). Names go through the 32-unit accessors, so they arrive
 // NUL-terminated.
 #pragma once
 
+#include <cstdint>
+
 #include "settings/settings.h"
+
+// The fonts of the two views and the quick check, as the program last read them.
+struct FontFields {
+    std::int32_t index_font_size = 0;
+    WCHAR index_font_name[FACE_NAME_UNITS] = {};
+    std::int32_t result_font_size = 0;
+    WCHAR result_font_name[FACE_NAME_UNITS] = {};
+    std::int32_t quick_font_size = 0;
+    WCHAR quick_font_name[FACE_NAME_UNITS] = {};
+};
+
+// The options of the navigation-bar icon and the paste, as the program last read them.
+struct OptionFields {
+    std::int32_t nav_icon_enabled = 0;
+    std::int32_t icon_position = 0;
+    std::int32_t quick_check = 0;
+    std::int32_t viewer_support = 0;
+    std::int32_t quick_paste = 0;
+};
 
 template <typename Holder>
 void copy_font_fields_out(const Settings& settings, Holder& holder)

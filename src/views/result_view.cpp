@@ -3,9 +3,9 @@
 #include <new>
 
 #include "dictionary/dictionary.h"
+#include "page_text/entry_locator.h"
 #include "platform/user/windows.h"
 #include "resources/resource_ids.h"
-#include "views/entry_locator.h"
 #include "views/hold_menu.h"
 #include "views/main_layout.h"
 
@@ -16,9 +16,8 @@ ResultView* the_result_view = nullptr;
 
 LRESULT pass_on(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (the_result_view == nullptr || the_result_view->previous_proc == nullptr)
-        return DefWindowProcW(window, message, wparam, lparam);
-    return CallWindowProcW(the_result_view->previous_proc, window, message, wparam, lparam);
+    return pass_to_previous(the_result_view != nullptr ? the_result_view->previous_proc : nullptr, window, message,
+                            wparam, lparam);
 }
 
 LRESULT on_key_down(HWND window, WPARAM wparam, LPARAM lparam)
@@ -52,14 +51,6 @@ void add_copy_item(HMENU menu, HWND)
     AppendMenuW(menu, MF_STRING, CMD_COPY, u"COPY");
 }
 
-LRESULT on_button_down(HWND window, WPARAM wparam, LPARAM lparam)
-{
-    if (!is_hold(window, lparam))
-        return pass_on(window, WM_LBUTTONDOWN, wparam, lparam);
-    show_hold_menu(window, lparam, &add_copy_item);
-    return 0;
-}
-
 }  // namespace
 
 ResultView::ResultView()
@@ -69,7 +60,6 @@ ResultView::ResultView()
 
 ResultView::~ResultView()
 {
-    delete[] page;
     if (the_result_view == this)
         the_result_view = nullptr;
 }
@@ -94,11 +84,20 @@ bool ResultView::create(HWND parent_window, HINSTANCE program_instance, int show
     previous_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&result_view_procedure)));
     // Allocated once; every search and quick check writes into it.
-    page = new (std::nothrow) WCHAR[RESULT_PAGE_UNITS];
+    page.reset(new (std::nothrow) WCHAR[RESULT_PAGE_UNITS]);
     if (page == nullptr)
         return false;
     page[0] = 0;
     return true;
+}
+
+const WCHAR* ResultView::look_up(const WCHAR* word)
+{
+    if (dictionary == nullptr || page == nullptr)
+        return nullptr;
+    dictionary->lookup(page.get(), word);
+    page[RESULT_PAGE_UNITS - 1] = 0;
+    return page.get();
 }
 
 void ResultView::show_word(const WCHAR* word)
@@ -107,11 +106,10 @@ void ResultView::show_word(const WCHAR* word)
         return;
     SetFocus(window);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    dictionary->lookup(page, word);
-    page[RESULT_PAGE_UNITS - 1] = 0;
+    const WCHAR* shown = look_up(word);
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
-    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(page));
-    if (std::optional<EntryRange> range = locate_entry(page, word)) {
+    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown));
+    if (std::optional<EntryRange> range = locate_entry(shown, word)) {
         SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(range->start), range->end);
         SendMessageW(window, EM_SCROLLCARET, 0, 0);
     }
@@ -129,7 +127,7 @@ LRESULT result_view_procedure(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_PASTE:
     case WM_CLEAR: return 0;  // nor anything that would change it
     case WM_COMMAND: return on_command(window, wparam, lparam);
-    case WM_LBUTTONDOWN: return on_button_down(window, wparam, lparam);
+    case WM_LBUTTONDOWN: return hold_menu_or_pass(window, wparam, lparam, &add_copy_item, &pass_on);
     default: return pass_on(window, message, wparam, lparam);
     }
 }

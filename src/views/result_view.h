@@ -4,6 +4,8 @@
 // offers "COPY". It owns the page buffer every lookup writes into.
 #pragma once
 
+#include <memory>
+
 #include "platform/user/window_types.h"
 
 class Dictionary;
@@ -12,7 +14,6 @@ class ResultView {
 public:
     // Records itself as the process's ResultView, which the window procedure uses.
     ResultView();
-    // Frees the page buffer.
     ~ResultView();
     ResultView(const ResultView&) = delete;
     ResultView& operator=(const ResultView&) = delete;
@@ -22,13 +23,17 @@ public:
     bool create(HWND parent, HINSTANCE instance, int show_command);
     // Looks the word up in `dictionary`, shows the page and selects the entry.
     void show_word(const WCHAR* word);
+    // Looks the word up into the page buffer without changing what the view
+    // shows (its text is its own copy): the page, or nullptr without a
+    // dictionary or a page buffer.
+    const WCHAR* look_up(const WCHAR* word);
 
     HWND window = nullptr;
     HWND parent = nullptr;
     HINSTANCE instance = nullptr;
     WNDPROC previous_proc = nullptr;
     Dictionary* dictionary = nullptr;  // owned by MainFrame
-    WCHAR* page = nullptr;             // RESULT_PAGE_UNITS units
+    std::unique_ptr<WCHAR[]> page;     // RESULT_PAGE_UNITS units
     HFONT font = nullptr;
 };
 

@@ -15,9 +15,8 @@ constexpr WCHAR ENTER = 13;
 
 LRESULT pass_on(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (the_search_box == nullptr || the_search_box->previous_proc == nullptr)
-        return DefWindowProcW(window, message, wparam, lparam);
-    return CallWindowProcW(the_search_box->previous_proc, window, message, wparam, lparam);
+    return pass_to_previous(the_search_box != nullptr ? the_search_box->previous_proc : nullptr, window, message,
+                            wparam, lparam);
 }
 
 LRESULT on_char(HWND window, WPARAM wparam, LPARAM lparam)
@@ -49,14 +48,6 @@ void add_paste_item(HMENU menu, HWND window)
     UINT state = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_STRING : MF_GRAYED;
     AppendMenuW(menu, state, CMD_PASTE, u"PASTE");
     CloseClipboard();
-}
-
-LRESULT on_button_down(HWND window, WPARAM wparam, LPARAM lparam)
-{
-    if (!is_hold(window, lparam))
-        return pass_on(window, WM_LBUTTONDOWN, wparam, lparam);
-    show_hold_menu(window, lparam, &add_paste_item);
-    return 0;
 }
 
 }  // namespace
@@ -107,7 +98,7 @@ LRESULT search_box_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lp
     switch (message) {
     case WM_CHAR: return on_char(window, wparam, lparam);
     case WM_COMMAND: return on_command(window, wparam, lparam);
-    case WM_LBUTTONDOWN: return on_button_down(window, wparam, lparam);
+    case WM_LBUTTONDOWN: return hold_menu_or_pass(window, wparam, lparam, &add_paste_item, &pass_on);
     default: return pass_on(window, message, wparam, lparam);
     }
 }

@@ -119,10 +119,12 @@ std::vector<DropDownItem> drop_down(const QString& button)
     return items;
 }
 
-void cancel_when_shown(const std::u16string& title)
+void cancel_when_shown(const std::u16string& title, const std::function<void(HWND)>& seen)
 {
-    when([title] {
+    when([title, seen] {
         HWND dialog = shown_dialog(title);
+        if (dialog != nullptr && seen)
+            seen(dialog);
         if (dialog != nullptr)
             click_control(dialog, IDCANCEL);
         return dialog != nullptr;

@@ -29,8 +29,9 @@ struct DropDownItem {
 // down (separators left out), then closes it without a choice.
 std::vector<DropDownItem> drop_down(const QString& button);
 
-// Presses CANCEL in the next dialog titled `title` once it shows.
-void cancel_when_shown(const std::u16string& title);
+// Presses CANCEL in the next dialog titled `title` once it shows, after
+// `seen`, if given, has looked at it.
+void cancel_when_shown(const std::u16string& title, const std::function<void(HWND)>& seen = {});
 
 QWidget* control_widget(HWND dialog, int id);
 // A press and release of the left button on the control, left of centre

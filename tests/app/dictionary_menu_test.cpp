@@ -5,8 +5,10 @@
 
 #include "dictionary/dictionary_writer.h"
 #include "platform/base/message_box.h"
+#include "platform/testing/testing.h"
 #include "platform/user/menu_model.h"
 #include "platform/user/windows.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -191,7 +193,11 @@ TEST_F(DictionaryMenuTest, AddOpensTheFileDialogWithTheDictionaryFilter)
     ASSERT_EQ(start(), 1);
     platform_testing::ScriptedOpenFileDialog dialog;
     dialog.choose(u"/some/where/new.dic");
-    cancel_when_shown(u"DICTIONARY SETTING");  // the Add dialog that follows the choice
+    // The Add dialog that follows the choice, with the path chosen.
+    std::u16string added_path;
+    cancel_when_shown(u"DICTIONARY SETTING", [&added_path](HWND add) {
+        added_path = platform_testing::control_text(GetDlgItem(add, IDC_DICTIONARY_PATH));
+    });
     SendMessageW(main_window(), WM_COMMAND, 2008, 0);
     run();
     ASSERT_EQ(dialog.shown().size(), 1u);
@@ -201,12 +207,11 @@ TEST_F(DictionaryMenuTest, AddOpensTheFileDialogWithTheDictionaryFilter)
     EXPECT_EQ(shown.flags, 0x1000u);
     EXPECT_EQ(shown.capacity, 256u);
     EXPECT_EQ(shown.owner, main_window());
-    EXPECT_EQ(std::u16string(frame->add_path), u"/some/where/new.dic");
+    EXPECT_EQ(added_path, u"/some/where/new.dic");
 
-    // Cancelled: add_path is cleared, and nothing else happens.
+    // Cancelled: no path, and nothing else happens.
     SendMessageW(main_window(), WM_COMMAND, 2008, 0);
     run();
-    EXPECT_EQ(frame->add_path[0], 0);
     EXPECT_EQ(dictionary_items().size(), 1u);
 }
 

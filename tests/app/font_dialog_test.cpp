@@ -164,8 +164,8 @@ TEST_F(FontDialogTest, OkStoresTheChosenFontsAndKeepsEveryOtherByteOfTheFileAsIt
     put_fonts(expected, {u"Tahoma", families[5], families[19]}, {16, 24, 6});
     EXPECT_TRUE(same_record(without_face_name_tails(record_on_disk()), without_face_name_tails(expected)));
     // apply_settings ran with the saved values.
-    EXPECT_EQ(std::u16string(frame->result_font_name), families[5]);
-    EXPECT_EQ(frame->result_font_size, 24);
+    EXPECT_EQ(std::u16string(frame->fonts.result_font_name), families[5]);
+    EXPECT_EQ(frame->fonts.result_font_size, 24);
 }
 
 TEST_F(FontDialogTest, CancelAndAnUnsaveableFileStoreNothing)
@@ -180,7 +180,7 @@ TEST_F(FontDialogTest, CancelAndAnUnsaveableFileStoreNothing)
         click_control(dialog, IDCANCEL);
     }));
     EXPECT_TRUE(same_record(record_on_disk(), bytes));
-    EXPECT_EQ(frame->index_font_size, 16);
+    EXPECT_EQ(frame->fonts.index_font_size, 16);
 
     std::filesystem::create_directory(folder.folder().file("Setting.dat.new"));
     ASSERT_TRUE(open_fonts([&](HWND dialog) {

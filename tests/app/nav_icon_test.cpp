@@ -9,11 +9,11 @@
 #include "navigation_icon_widget.h"
 #include "program_fixture.h"
 
+#include "app/nav_bar_icon.h"
 #include "app/settings_snapshot.h"
 #include "platform/base/wide_string.h"
 #include "platform/user/windows.h"
 #include "viewer_window.h"
-#include "views/nav_bar_icon.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
 TEST_F(NavIconTest, TheDefaultIconSitsOnTheNavigationBarAt135By6)
 {
     ASSERT_EQ(start(), 1);
-    HWND icon = frame->nav_icon;
+    HWND icon = frame->nav_icon.window;
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(GetParent(icon), FindWindowW(u"HHTAskBar", nullptr));
     RECT place{};
@@ -85,7 +85,7 @@ TEST_F(NavIconTest, EveryApplyReplacesTheIconAtTheLatestPositionAndOnlyOneCounts
                           {1, 200, true}, {2, 100, false}, {-1, 100, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "enabled " << c.enabled << " at " << c.position);
-        HWND before = frame->nav_icon;
+        HWND before = frame->nav_icon.window;
         set_options(c.enabled, c.position);
         apply_settings(*frame);
         run();
@@ -93,14 +93,14 @@ TEST_F(NavIconTest, EveryApplyReplacesTheIconAtTheLatestPositionAndOnlyOneCounts
             EXPECT_FALSE(IsWindow(before)) << "the previous icon is gone";
         }
         if (!c.shown) {
-            EXPECT_EQ(frame->nav_icon, nullptr);
+            EXPECT_EQ(frame->nav_icon.window, nullptr);
             EXPECT_EQ(icon_widget(), nullptr);
             continue;
         }
-        ASSERT_NE(frame->nav_icon, nullptr);
-        EXPECT_NE(frame->nav_icon, before);
+        ASSERT_NE(frame->nav_icon.window, nullptr);
+        EXPECT_NE(frame->nav_icon.window, before);
         RECT place{};
-        GetWindowRect(frame->nav_icon, &place);
+        GetWindowRect(frame->nav_icon.window, &place);
         EXPECT_EQ(place.left, c.position);
         EXPECT_EQ(place.top, 6);
         ASSERT_NE(icon_widget(), nullptr);

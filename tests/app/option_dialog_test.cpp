@@ -127,9 +127,9 @@ TEST_F(OptionDialogTest, OkStoresTheFiveOptionsAndKeepsEveryOtherByteOfTheFileAs
     put_i32(expected, offsetof(SettingsRecord, icon_position), 200);
     EXPECT_TRUE(same_record(record_on_disk(), expected));
     // apply_settings ran: the snapshot follows the file.
-    EXPECT_EQ(frame->nav_icon_enabled, 0);
-    EXPECT_EQ(frame->viewer_support, 1);
-    EXPECT_EQ(frame->icon_position, 200);
+    EXPECT_EQ(frame->options.nav_icon_enabled, 0);
+    EXPECT_EQ(frame->options.viewer_support, 1);
+    EXPECT_EQ(frame->options.icon_position, 200);
 }
 
 struct PositionCase {
@@ -170,7 +170,7 @@ TEST_F(OptionDialogTest, CancelStoresNothingAfterChanges)
         click_control(dialog, IDCANCEL);
     }));
     EXPECT_TRUE(same_record(record_on_disk(), bytes));
-    EXPECT_EQ(frame->icon_position, 77);
+    EXPECT_EQ(frame->options.icon_position, 77);
 }
 
 TEST_F(OptionDialogTest, AFailedSaveLeavesTheOldFileAndTheDialogCloses)

@@ -11,10 +11,10 @@
 
 #include "program_fixture.h"
 
+#include "app/quick_check.h"
 #include "app/settings_snapshot.h"
 #include "platform/base/wide_string.h"
 #include "platform/user/windows.h"
-#include "views/quick_check.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
         register_slot(0, u"Fruit", dictionary_path);
         ASSERT_EQ(start(), 1);
         ASSERT_NE(frame->dictionary, nullptr);
-        ASSERT_NE(frame->quick_check, 0);
+        ASSERT_NE(frame->options.quick_check, 0);
     }
     // The paste a tap on the icon posts.
     void paste(const char16_t* clipboard)

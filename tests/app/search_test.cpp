@@ -77,7 +77,7 @@ TEST_F(SearchTest, ALongWordIsReadUpTo255Units)
 
 TEST_F(SearchTest, PasteWithoutQuickCheckReplacesTheBoxTextAndSearches)
 {
-    frame->quick_check = 0;
+    frame->options.quick_check = 0;
     type(u"apple");
     ASSERT_TRUE(OpenClipboard(main_window()));
     EmptyClipboard();

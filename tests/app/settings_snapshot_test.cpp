@@ -26,17 +26,17 @@ void set_fonts(Settings& settings, const char16_t* index_face, int index_size, c
 TEST_F(SettingsSnapshotTest, DefaultsGiveBothViewsTahomaOfHeight16)
 {
     ASSERT_EQ(start(), 1);
-    EXPECT_EQ(std::u16string(frame->index_font_name), u"Tahoma");
-    EXPECT_EQ(std::u16string(frame->result_font_name), u"Tahoma");
-    EXPECT_EQ(frame->index_font_size, 16);
-    EXPECT_EQ(frame->result_font_size, 16);
-    EXPECT_EQ(frame->quick_font_size, 6);
+    EXPECT_EQ(std::u16string(frame->fonts.index_font_name), u"Tahoma");
+    EXPECT_EQ(std::u16string(frame->fonts.result_font_name), u"Tahoma");
+    EXPECT_EQ(frame->fonts.index_font_size, 16);
+    EXPECT_EQ(frame->fonts.result_font_size, 16);
+    EXPECT_EQ(frame->fonts.quick_font_size, 6);
     EXPECT_NE(frame->search_box.font, nullptr);
     EXPECT_NE(frame->result_view.font, nullptr);
     // The snapshot of the options, as the defaults have them.
-    EXPECT_EQ(frame->nav_icon_enabled, 1);
-    EXPECT_EQ(frame->icon_position, 135);
-    EXPECT_EQ(frame->quick_check, 1);
+    EXPECT_EQ(frame->options.nav_icon_enabled, 1);
+    EXPECT_EQ(frame->options.icon_position, 135);
+    EXPECT_EQ(frame->options.quick_check, 1);
 }
 
 TEST_F(SettingsSnapshotTest, FontsFromTheSettingsFileKeepTheirFullFaceNames)
@@ -49,10 +49,10 @@ TEST_F(SettingsSnapshotTest, FontsFromTheSettingsFileKeepTheirFullFaceNames)
     ASSERT_EQ(start(), 1);
     EXPECT_EQ(font_family(search_box()), u"DejaVu Sans Mono");
     EXPECT_EQ(font_family(result_view()), u"DejaVu Serif Condensed");
-    EXPECT_EQ(std::u16string(frame->result_font_name), u"DejaVu Serif Condensed");
-    EXPECT_EQ(frame->index_font_size, 20);
-    EXPECT_EQ(frame->quick_check, 0);
-    EXPECT_EQ(frame->icon_position, 90);
+    EXPECT_EQ(std::u16string(frame->fonts.result_font_name), u"DejaVu Serif Condensed");
+    EXPECT_EQ(frame->fonts.index_font_size, 20);
+    EXPECT_EQ(frame->options.quick_check, 0);
+    EXPECT_EQ(frame->options.icon_position, 90);
 }
 
 TEST_F(SettingsSnapshotTest, ApplyingAgainReplacesTheFontsAndTheSnapshot)
@@ -67,7 +67,7 @@ TEST_F(SettingsSnapshotTest, ApplyingAgainReplacesTheFontsAndTheSnapshot)
     EXPECT_NE(frame->search_box.font, first);
     EXPECT_EQ(font_family(search_box()), u"DejaVu Serif");
     EXPECT_EQ(font_family(result_view()), u"DejaVu Sans Mono");
-    EXPECT_EQ(frame->quick_paste, 0);
+    EXPECT_EQ(frame->options.quick_paste, 0);
 }
 
 TEST_F(SettingsSnapshotTest, AFaceNameIsCutTo31UnitsAndItsNul)
@@ -78,7 +78,7 @@ TEST_F(SettingsSnapshotTest, AFaceNameIsCutTo31UnitsAndItsNul)
         std::copy(long_name, long_name + 64, settings.record.index_font_name);
     });
     ASSERT_EQ(start(), 1);
-    EXPECT_EQ(std::u16string(frame->index_font_name), u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
+    EXPECT_EQ(std::u16string(frame->fonts.index_font_name), u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
     EXPECT_NE(frame->search_box.font, nullptr);
 }
 

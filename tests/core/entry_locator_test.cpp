@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "views/entry_locator.h"
+#include "page_text/entry_locator.h"
 
 namespace {
 

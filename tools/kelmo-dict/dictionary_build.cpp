@@ -5,8 +5,8 @@
 
 #include "dictionary/writer_support.h"
 #include "encoding/text_encoders.h"
-#include "kelmo-dict/surrogates.h"
 #include "kelmo-dict/tool_messages.h"
+#include "platform/base/surrogates.h"
 #include "platform/base/wide_string.h"
 
 namespace {

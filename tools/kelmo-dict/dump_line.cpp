@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 
-#include "kelmo-dict/surrogates.h"
+#include "platform/base/surrogates.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -15,29 +16,8 @@ namespace {
 // the units used.
 std::size_t put_code_point(char*& at, std::u16string_view units, std::size_t i)
 {
-    char32_t cp = units[i];
-    std::size_t used = 1;
-    if (is_surrogate_pair_at(units, i)) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-        used = 2;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-        cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-        *at++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *at++ = static_cast<char>(0xC0 | (cp >> 6));
-        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *at++ = static_cast<char>(0xE0 | (cp >> 12));
-        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *at++ = static_cast<char>(0xF0 | (cp >> 18));
-        *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    std::size_t used = 0;
+    at = put_utf8(at, code_point_at(units, i, used));
     return used;
 }
 

@@ -1,6 +1,6 @@
 #include "kelmo-dict/json_text.h"
 
-#include "kelmo-dict/surrogates.h"
+#include "platform/base/surrogates.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -31,9 +31,9 @@ void append_json_string(std::string& out, std::u16string_view text)
         if (unit < 0x20 || unit == 0x7F) {
             append_hex_escape(out, unit);
         } else if (is_surrogate_pair_at(text, i)) {
-            append_utf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+            append_utf8(out, combine_surrogates(unit, text[i + 1]));
             ++i;
-        } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+        } else if (is_surrogate(unit)) {
             append_hex_escape(out, unit);
         } else {
             append_utf8(out, unit);

@@ -18,8 +18,8 @@
 #include "kelmo-dict/lookup_printer.h"
 #include "kelmo-dict/option_parser.h"
 #include "kelmo-dict/tool_messages.h"
+#include "page_text/entry_locator.h"
 #include "platform/base/wide_string.h"
-#include "views/entry_locator.h"
 
 namespace {
 

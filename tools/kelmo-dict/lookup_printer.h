@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "page_text/entry_locator.h"
 #include "platform/base/windows_types.h"
-#include "views/entry_locator.h"
 
 enum class LookupOutput { text, raw, json };
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kelmo-dict/surrogates.h"
 #include "platform/base/message_box.h"
+#include "platform/base/surrogates.h"
 #include "platform/base/wide_string.h"
 
 namespace {

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         QLabel* icon = icon_widget();
         words.clear();
         words.seekg(0);
-        while (icon != nullptr && frame.quick_check != 0 && std::getline(words, word)) {
+        while (icon != nullptr && frame.options.quick_check != 0 && std::getline(words, word)) {
             put_on_clipboard(frame.main_window, utf8_to_utf16(word));
             platform_testing::run_until_idle();
             const Clock::time_point pressed = Clock::now();

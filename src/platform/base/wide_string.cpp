@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/base/surrogates.h"
+
 std::size_t wide_length(const WCHAR* text)
 {
     std::size_t n = 0;
@@ -111,16 +113,15 @@ std::size_t decode_utf8_at(std::string_view in, std::size_t at, char32_t& code_p
         }
         value = (value << 6) | (static_cast<unsigned char>(in[at + k]) & 0x3F);
     }
-    code_point = value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) ? ILL_FORMED : value;
+    code_point = value < minimum || value > 0x10FFFF || is_surrogate_code_point(value) ? ILL_FORMED : value;
     return trail + 1;
 }
 
 void append_utf16(std::u16string& out, char32_t code_point)
 {
     if (code_point >= 0x10000) {
-        code_point -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+        out.push_back(high_surrogate_of(code_point));
+        out.push_back(low_surrogate_of(code_point));
     } else {
         out.push_back(static_cast<char16_t>(code_point));
     }
@@ -156,35 +157,16 @@ bool utf8_to_utf16_checked(std::string_view utf8, std::u16string& out)
 
 void append_utf8(std::string& out, char32_t cp)
 {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(put_utf8(bytes, cp) - bytes));
 }
 
 void append_utf8(std::string& out, std::u16string_view utf16)
 {
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t cp = utf16[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;  // an unpaired surrogate has no UTF-8 form
-        }
-        append_utf8(out, cp);
-    }
+    // An unpaired surrogate has no UTF-8 form: code_point_at makes it U+FFFD.
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < utf16.size(); i += used)
+        append_utf8(out, code_point_at(utf16, i, used));
 }
 
 std::string utf16_to_utf8(std::u16string_view utf16)

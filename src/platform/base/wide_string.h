@@ -33,6 +33,27 @@ std::u16string utf8_to_utf16(std::string_view utf8);
 // on any ill-formed sequence (a stray or missing trail byte, an overlong
 // form, a surrogate, a value above U+10FFFF).
 bool utf8_to_utf16_checked(std::string_view utf8, std::u16string& out);
+// The one UTF-8 encoder: writes the 1 to 4 bytes of a code point (at most
+// U+10FFFF) at `at` and returns the end of them.
+inline char* put_utf8(char* at, char32_t cp)
+{
+    if (cp < 0x80) {
+        *at++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *at++ = static_cast<char>(0xC0 | (cp >> 6));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *at++ = static_cast<char>(0xE0 | (cp >> 12));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *at++ = static_cast<char>(0xF0 | (cp >> 18));
+        *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return at;
+}
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view utf16);
 // Appends the UTF-8 form of one code point (at most U+10FFFF), or of UTF-16

@@ -1,4 +1,4 @@
-#include "views/entry_locator.h"
+#include "page_text/entry_locator.h"
 
 #include <cstddef>
 

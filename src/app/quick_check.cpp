@@ -1,4 +1,4 @@
-#include "views/quick_check.h"
+#include "app/quick_check.h"
 
 #include "app/main_frame.h"
 #include "dictionary/dictionary.h"
@@ -42,21 +42,18 @@ void quick_check_paste(MainFrame& frame)
 
 void show_quick_check(MainFrame& frame, const WCHAR* word)
 {
-    ResultView& view = frame.result_view;
-    if (view.dictionary == nullptr || view.page == nullptr)
+    const WCHAR* page = frame.result_view.look_up(word);
+    if (page == nullptr)
         return;
-    // The page buffer changes; the text the ResultView shows is its own copy.
-    view.dictionary->lookup(view.page, word);
-    view.page[RESULT_PAGE_UNITS - 1] = 0;
     WCHAR entry[QUICK_ENTRY_UNITS];
-    quick_check_entry(entry, view.page, word);
+    quick_check_entry(entry, page, word);
 
     WCHAR html[QUICK_HTML_UNITS];
-    format_quick_check_html(html, QUICK_HTML_UNITS, frame.quick_font_name, frame.quick_font_size, entry);
+    format_quick_check_html(html, QUICK_HTML_UNITS, frame.fonts.quick_font_name, frame.fonts.quick_font_size, entry);
 
     SHNOTIFICATIONDATA data{};
     data.cbStruct = SHNOTIFICATIONDATA_HANDHELD_SIZE;
-    data.dwID = frame.notification_id;
+    data.dwID = QUICK_CHECK_NOTIFICATION_ID;
     data.npPriority = SHNP_INFORM;
     data.csDuration = 20;
     data.hicon = nullptr;

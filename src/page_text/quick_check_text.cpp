@@ -1,11 +1,12 @@
-#include "views/quick_check_text.h"
+#include "page_text/quick_check_text.h"
 
 #include <iterator>
 #include <optional>
 
+#include "page_text/entry_locator.h"
+#include "page_text/html_escape.h"
+#include "platform/base/surrogates.h"
 #include "platform/base/wide_string.h"
-#include "views/entry_locator.h"
-#include "views/html_escape.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ constexpr WCHAR HTML_TEMPLATE[] =
     u"<html><body><font face=\"%s\" size=%d>%s <br><input type=button name='cmd:10' value='Ok'></body></html>";
 // Face names hold at most 31 units and the NUL.
 constexpr std::size_t FACE_UNITS = 32;
-
-bool is_high_surrogate(WCHAR unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
 
 }  // namespace
 

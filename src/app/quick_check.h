@@ -2,8 +2,8 @@
 // its entry in a notification bubble, over whatever program is in front.
 #pragma once
 
+#include "page_text/quick_check_text.h"
 #include "platform/user/window_types.h"
-#include "views/quick_check_text.h"
 
 struct MainFrame;
 

@@ -1,4 +1,4 @@
-#include "views/html_escape.h"
+#include "page_text/html_escape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/nav_bar_icon.h"
+#include "app/nav_bar_icon.h"
 
 #include "app/main_frame.h"
 #include "platform/gdi/gdi_api.h"
@@ -30,7 +30,7 @@ LRESULT on_tap(HWND icon, MainFrame& frame, UINT message, WPARAM wparam, LPARAM 
     // Lets the shell follow the stylus until it is lifted or held; a tap and
     // a hold act alike.
     is_hold(icon, lparam);
-    if (frame.viewer_support == 1) {
+    if (frame.options.viewer_support == 1) {
         if (ask_viewer_to_copy(u"Zentor_", WM_COPY, 0) || ask_viewer_to_copy(u"Marvik_", WM_COMMAND, CMD_COPY)) {
             PostMessageW(frame.main_window, WM_PASTE, 0, 0);
             return 0;
@@ -40,45 +40,45 @@ LRESULT on_tap(HWND icon, MainFrame& frame, UINT message, WPARAM wparam, LPARAM 
         if (tap_is_from_desktop_tray())
             copy_desktop_selection();
     }
-    if (frame.quick_paste == 1) {
+    if (frame.options.quick_paste == 1) {
         PostMessageW(frame.main_window, WM_PASTE, 0, 0);
         return 0;
     }
     SetForegroundWindow(frame.main_window);
-    return CallWindowProcW(frame.icon_previous_proc, icon, message, wparam, lparam);
+    return CallWindowProcW(frame.nav_icon.previous_proc, icon, message, wparam, lparam);
 }
 
 }  // namespace
 
 void remove_nav_icon(MainFrame& frame)
 {
-    if (frame.nav_icon != nullptr && IsWindow(frame.nav_icon)) {
+    if (frame.nav_icon.window != nullptr && IsWindow(frame.nav_icon.window)) {
         // The picture goes with its icon: each icon loads its own.
-        auto picture = reinterpret_cast<HGDIOBJ>(SendMessageW(frame.nav_icon, STM_GETIMAGE, IMAGE_BITMAP, 0));
-        DestroyWindow(frame.nav_icon);
+        auto picture = reinterpret_cast<HGDIOBJ>(SendMessageW(frame.nav_icon.window, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        DestroyWindow(frame.nav_icon.window);
         if (picture != nullptr)
             DeleteObject(picture);
     }
-    frame.nav_icon = nullptr;
+    frame.nav_icon.window = nullptr;
 }
 
 void update_nav_icon(MainFrame& frame)
 {
     remove_nav_icon(frame);
-    if (frame.nav_icon_enabled != 1)
+    if (frame.options.nav_icon_enabled != 1)
         return;
     HWND bar = FindWindowW(u"HHTAskBar", nullptr);
     if (bar == nullptr)
         return;
-    frame.nav_icon = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP, frame.icon_position, 6, 16,
-                                     16, bar, nullptr, nullptr, nullptr);
-    if (frame.nav_icon == nullptr)
+    frame.nav_icon.window = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP,
+                                            frame.options.icon_position, 6, 16, 16, bar, nullptr, nullptr, nullptr);
+    if (frame.nav_icon.window == nullptr)
         return;
     HBITMAP picture = LoadBitmapW(frame.instance, TRAY_BITMAP_NAME);
-    SendMessageW(frame.nav_icon, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
-    frame.icon_previous_proc = reinterpret_cast<WNDPROC>(
-        SetWindowLongW(frame.nav_icon, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&nav_icon_procedure)));
-    SendMessageW(frame.nav_icon, MSG_SET_MAINFRAME, 0, reinterpret_cast<LPARAM>(&frame));
+    SendMessageW(frame.nav_icon.window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    frame.nav_icon.previous_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongW(frame.nav_icon.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&nav_icon_procedure)));
+    SendMessageW(frame.nav_icon.window, MSG_SET_MAINFRAME, 0, reinterpret_cast<LPARAM>(&frame));
 }
 
 LRESULT nav_icon_procedure(HWND icon, UINT message, WPARAM wparam, LPARAM lparam)
@@ -95,6 +95,6 @@ LRESULT nav_icon_procedure(HWND icon, UINT message, WPARAM wparam, LPARAM lparam
     // The desktop reports a second tap soon after the first as a double
     // click; for the icon it is one more tap.
     case WM_LBUTTONDBLCLK: return on_tap(icon, *frame, message, wparam, lparam);
-    default: return CallWindowProcW(frame->icon_previous_proc, icon, message, wparam, lparam);
+    default: return CallWindowProcW(frame->nav_icon.previous_proc, icon, message, wparam, lparam);
     }
 }
