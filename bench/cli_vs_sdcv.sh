@@ -17,9 +17,10 @@
 # GCIDE PDIC 4 and 5, EDICT and GCIDE KDIC, one word per process, an early,
 # a middle, a late and an absent word each. With a warm cache, against
 # sdcv (exact search, as ours is) and against `kelmo-dict --version`, the
-# floor of the same binary; cold (the cache removed before each run, so the
+# floor of the same binary; cold (the cache emptied before each run, so the
 # lookup builds it), against the same lookup with --no-cache, as every
-# lookup was before the cache.
+# lookup was before the cache. KDIC files keep no cache: their cold cases
+# are left out.
 #
 # usage: bench/cli_vs_sdcv.sh [WORK_FOLDER]   (default build/release/bench-cli)
 set -euo pipefail
@@ -176,7 +177,7 @@ print(json.dumps(cases, ensure_ascii=False, indent=1))
 PY
 # The index cache's cases: warm and cold.
 python3 - "$work" "$tool" "$sdcv_bin" <<'PY' >"$work/cache-cases.json"
-import json, sys
+import json, os, subprocess, sys
 work, tool, sdcv = sys.argv[1:4]
 files = [("EDICT PDIC 5", "edict", f"{work}/edict-1024.dic"), ("GCIDE PDIC 4", "gcide", f"{work}/gcide-pdic4.dic"),
          ("GCIDE PDIC 5", "gcide", f"{work}/gcide-1024.dic"), ("EDICT KDIC", "edict", f"{work}/edict.pdb"),
@@ -194,8 +195,13 @@ for title, name, file in files:
                                    "sdcv": {"argv": [sdcv, "-n", "-e", "-x", "--data-dir", f"{work}/stardict",
                                                      "-u", name, word]},
                                    "version": {"argv": [tool, "--version"]}}})
-        # Both through the same shell, which first removes the cold cache.
-        shell = ["/bin/sh", "-c", f'rm -rf "{cold}"; XDG_CACHE_HOME="{cold}" exec "$0" "$@"']
+        # Both through the same shell, which first empties the cold cache
+        # (without a process of its own, which would be most of the time).
+        info = json.loads(subprocess.run([tool, "info", "--json", file], capture_output=True, text=True,
+                                         env=dict(os.environ, XDG_CACHE_HOME=cold)).stdout)
+        if "index_cache_file" not in info:
+            continue
+        shell = ["/bin/sh", "-c", f': > "{info["index_cache_file"]}"; XDG_CACHE_HOME="{cold}" exec "$0" "$@"']
         cases.append({"name": f"cold, building the cache, {place} word; {title}", "rounds": 30,
                       "ratio": ["building", "no-cache"],
                       "commands": {"building": {"argv": shell + ours},

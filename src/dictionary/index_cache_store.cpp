@@ -82,7 +82,8 @@ bool load_facts(const std::string& path, IndexFacts& facts)
     if (fd < 0)
         return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size > 0 &&
+    static const uid_t user = ::geteuid();
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user && info.st_size > 0 &&
               static_cast<std::uint64_t>(info.st_size) <= INDEX_CACHE_MAX_BYTES;
     std::unique_ptr<unsigned char[]> bytes;
     std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
