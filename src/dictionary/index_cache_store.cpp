@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include "platform/base/file_api.h"
 #include "platform/base/file_replace.h"
@@ -51,11 +52,12 @@ std::int64_t now_ns()
     return nanoseconds(now);
 }
 
-// The cache file of the dictionary the handle holds: a hash of its path
-// names it, so a dictionary rebuilt under the same name finds, and
-// replaces, its old cache.
-std::string cache_path_for(HANDLE file)
+}  // namespace
+
+std::string cache_file_path(HANDLE file, const char* suffix)
 {
+    // A hash of the file's path names its cache, so a dictionary rebuilt
+    // under the same name finds, and replaces, its old cache.
     WCHAR path[PATH_MAX + 1];
     const DWORD length = GetFinalPathNameByHandleW(file, path, PATH_MAX + 1, 0);
     if (length == 0)
@@ -69,11 +71,10 @@ std::string cache_path_for(HANDLE file)
     std::string file_name(16, '0');
     for (int i = 0; i < 16; ++i)
         file_name[static_cast<std::size_t>(i)] = digits[(name >> (60 - 4 * i)) & 0xF];
-    return folder + "/" + file_name + ".index";
+    return folder + "/" + file_name + suffix;
 }
 
-// The cache file's facts, if it is a regular file of ours that parses.
-bool load_facts(const std::string& path, IndexFacts& facts)
+bool read_cache_file(const std::string& path, std::string& bytes)
 {
     int fd = -1;
     do
@@ -81,17 +82,15 @@ bool load_facts(const std::string& path, IndexFacts& facts)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
-    struct stat info {};
     static const uid_t user = ::geteuid();
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user && info.st_size > 0 &&
-              static_cast<std::uint64_t>(info.st_size) <= INDEX_CACHE_MAX_BYTES;
-    std::unique_ptr<unsigned char[]> bytes;
-    std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
-    if (ok)
-        bytes.reset(new (std::nothrow) unsigned char[size]);
+    struct stat info {};
+    const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
+                      static_cast<std::uint64_t>(info.st_size) <= INDEX_CACHE_MAX_BYTES;
     std::size_t done = 0;
-    while (bytes != nullptr && done < size) {
-        const ssize_t n = ::pread(fd, bytes.get() + done, size - done, static_cast<off_t>(done));
+    if (ours)
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+    while (ours && done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -99,10 +98,20 @@ bool load_facts(const std::string& path, IndexFacts& facts)
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return bytes != nullptr && done == size && parse_index_facts(bytes.get(), size, facts);
+    return ours && done == bytes.size();
 }
 
-}  // namespace
+bool write_cache_file(const std::string& path, std::string_view bytes)
+{
+    FileReplacement replacement;
+    replacement.path = path + ".XXXXXX";
+    replacement.fd = ::mkostemp(replacement.path.data(), O_CLOEXEC);
+    if (replacement.fd < 0)
+        return false;
+    // A cache is made again at will: no flushes.
+    replacement.durable = false;
+    return replace_file_whole(path, replacement, bytes).in_place();
+}
 
 bool index_cache_enabled()
 {
@@ -164,11 +173,14 @@ bool IndexCacheFile::attach(HANDLE file, const unsigned char* header, std::size_
     if (!take_file_identity(file, header, header_size, layout, facts_.identity, facts_.identity_taken_ns))
         return false;
     facts_.layout = layout;
-    path_ = cache_path_for(file);
+    path_ = cache_file_path(file, ".index");
     if (path_.empty())
         return false;
     IndexFacts kept;
-    if (load_facts(path_, kept) && kept.identity == facts_.identity && kept.layout == layout &&
+    std::string bytes;
+    if (read_cache_file(path_, bytes) &&
+        parse_index_facts(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kept) &&
+        kept.identity == facts_.identity && kept.layout == layout &&
         is_past_margin(kept.identity, kept.identity_taken_ns)) {
         facts_ = std::move(kept);
         matched_ = true;
@@ -180,12 +192,5 @@ bool IndexCacheFile::save()
 {
     if (path_.empty() || !is_past_margin(facts_.identity, facts_.identity_taken_ns))
         return false;
-    FileReplacement replacement;
-    replacement.path = path_ + ".XXXXXX";
-    replacement.fd = ::mkostemp(replacement.path.data(), O_CLOEXEC);
-    if (replacement.fd < 0)
-        return false;
-    // A cache is made again at will: no flushes.
-    replacement.durable = false;
-    return replace_file_whole(path_, replacement, encode_index_facts(facts_)).in_place();
+    return write_cache_file(path_, encode_index_facts(facts_));
 }

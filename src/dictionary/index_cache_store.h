@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "dictionary/index_cache.h"
 #include "platform/base/windows_types.h"
@@ -56,6 +57,15 @@ private:
     IndexFacts facts_;
     bool matched_ = false;
 };
+
+// The cache file named `suffix` of the file the handle holds, in the
+// private cache folder; empty without one.
+std::string cache_file_path(HANDLE file, const char* suffix);
+// A cache file's bytes, if it is a regular file of ours of at most
+// INDEX_CACHE_MAX_BYTES.
+bool read_cache_file(const std::string& path, std::string& bytes);
+// Writes a cache file whole, through a sibling and a rename.
+bool write_cache_file(const std::string& path, std::string_view bytes);
 
 // The identity of the file the handle holds; false on a file system that
 // cannot tell changes by it, or when the file cannot be read.

@@ -35,8 +35,9 @@ const Command COMMANDS[] = {
      "\n"
      "A PDIC lookup keeps what it learns of the index (where every 32nd entry\n"
      "starts, how far it is in order) in $XDG_CACHE_HOME/kelmo, keyed by the\n"
-     "file's identity, so that the next lookup reads only a few entries; a\n"
-     "cache never changes a result.\n"},
+     "file's identity, so that the next lookup reads only a few entries, and\n"
+     "the encodings told from a file's content beside it; a cache never\n"
+     "changes a result.\n"},
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
      "INPUT is UTF-8 text, one entry a line: headword TAB text, with \\n for a line\n"
      "break inside the text and \\\\ for a backslash. OUTPUT is written whole or\n"

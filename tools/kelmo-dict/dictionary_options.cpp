@@ -6,6 +6,7 @@
 #include "dictionary/dictionary.h"
 #include "dictionary/pdic_format.h"
 #include "kelmo-dict/content_detection.h"
+#include "kelmo-dict/detection_cache.h"
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/tool_messages.h"
 #include "platform/base/file_api.h"
@@ -170,17 +171,21 @@ std::unique_ptr<Dictionary> open_dictionary_by_content(const ParsedOptions& pars
     if (file != INVALID_HANDLE_VALUE &&
         !(parsed.has("type") && parsed.has("index-encoding") && parsed.has("term-encoding"))) {
         // Told from the bytes through the same handle. A PDIC 5 header says
-        // it all; other files are mapped for a sample, and one that cannot
-        // be keeps the defaults.
+        // it all; other files are mapped for a sample, whose outcome is
+        // kept for the next lookup of the same file; a file that cannot be
+        // mapped keeps the defaults.
         unsigned char header[PDIC_HEADER_BYTES];
         const DWORD got = read_file_at(file, 0, header, PDIC_HEADER_BYTES);
-        const DetectedCodings found = detect_codings(header, got);
+        DetectedCodings found = detect_codings(header, got);
         MappedFile content;
         std::string unmappable;
-        if (found.known && found.generation == PDIC_GENERATION_5)
-            apply_detection(parsed, header, got, choice);
-        else if (content.open(file, unmappable))
-            apply_detection(parsed, content.data(), content.size(), choice);
+        if ((found.known && found.generation == PDIC_GENERATION_5) || load_detection(file, header, got, found)) {
+            apply_codings(parsed, found, choice);
+        } else if (content.open(file, unmappable)) {
+            found = detect_codings(content.data(), content.size());
+            apply_codings(parsed, found, choice);
+            save_detection(file, header, got, found);
+        }
     }
     return open_reader(path, wide_path, file, choice);
 }
