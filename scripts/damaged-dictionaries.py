@@ -10,8 +10,9 @@ damages one of them in one of five ways, with a seed of its own, so a failing
 round can be made again alone (--first N --rounds 1). A damaged file that
 fails is kept under WORK/failures.
 
-Every third round damages the index cache of an undamaged PDIC file instead
-(the caches live in WORK/cache, made by a first lookup of each file) and
+Every third round damages the index cache of an undamaged PDIC file instead,
+or the encodings kept beside it (the caches live in WORK/cache, made by a
+first lookup of each file), and
 looks one word up with the damaged cache and without any cache: the two runs
 must print the same and end with the same status.
 
@@ -115,7 +116,7 @@ DAMAGES = [cut, scatter, extreme_field, smear, splice]
 
 
 def cache_sources(tool, work, sources):
-    """(path, cache file, headwords) for an unchanged copy of each PDIC
+    """(path, cache files, headwords) for an unchanged copy of each PDIC
     source with a complete index cache."""
     copies = []
     for path, kind, headwords in sources:
@@ -132,7 +133,10 @@ def cache_sources(tool, work, sources):
         run([tool, "lookup", "--type", "pdic", copy, "\uffff"])
         info = json.loads(run([tool, "info", "--json", copy]).stdout)
         if info.get("index_cache", "").startswith("valid"):
-            cached.append((copy, info["index_cache_file"], headwords))
+            # The encodings told from a PDIC 4 file's content are kept beside it.
+            coding = os.path.splitext(info["index_cache_file"])[0] + ".coding"
+            files = [info["index_cache_file"]] + ([coding] if os.path.exists(coding) else [])
+            cached.append((copy, files, headwords))
     if not cached:
         sys.exit("no index cache was kept of the PDIC sources")
     return cached
@@ -140,7 +144,8 @@ def cache_sources(tool, work, sources):
 
 def damaged_cache_round(tool, cached, rng):
     """Looks a word up with a damaged cache and without one; the failure, or None."""
-    copy, cache_file, headwords = cached[rng.randrange(len(cached))]
+    copy, files, headwords = cached[rng.randrange(len(cached))]
+    cache_file = rng.choice(files)
     with open(cache_file, "rb") as kept:
         good = kept.read()
     damage = rng.choice(DAMAGES)
