@@ -59,6 +59,7 @@ void Dictionary::attach_index_cache(const unsigned char* header, std::size_t hea
     // Only where the facts it keeps are what the block choice relies on.
     if (layout.coding != HeadwordCoding::bytes_as_units && layout.coding != HeadwordCoding::bocu1)
         return;
+    cache_serves = true;
     const CachedIndexLayout key{offset, layout.size, static_cast<std::uint8_t>(layout.coding),
                                 static_cast<std::uint8_t>(layout.position_width)};
     cache_attached = cache_file.attach(file, header, header_size, key);
@@ -80,6 +81,7 @@ bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)
 Dictionary::IndexCacheState Dictionary::index_cache_state() const
 {
     IndexCacheState state;
+    state.serves = cache_serves;
     state.kept = cache_attached;
     if (!cache_attached)
         return state;

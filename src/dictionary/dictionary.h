@@ -55,6 +55,7 @@ public:
 
     // What the index cache holds for this file, for `kelmo-dict info`.
     struct IndexCacheState {
+        bool serves = false;   // the index is one a cache serves (PDIC, not Japanese)
         bool kept = false;     // a cache can be kept for this file
         bool matched = false;  // a valid cache was found at open
         std::uint32_t known = 0;
@@ -91,6 +92,7 @@ protected:
 
 private:
     IndexCacheFile cache_file;
+    bool cache_serves = false;
     bool cache_attached = false;
 };
 

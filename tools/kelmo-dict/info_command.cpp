@@ -170,7 +170,9 @@ void add_index_cache(Report& report, const std::string& path, const ParsedOption
     const Dictionary::IndexCacheState state =
         dictionary != nullptr ? dictionary->index_cache_state() : Dictionary::IndexCacheState{};
     std::string said = "not kept (turned off, no private cache folder, or a file system that cannot tell changes)";
-    if (state.kept && !state.matched)
+    if (dictionary != nullptr && !state.serves)
+        said = "not kept for this index (a Japanese one is read whole when the file is opened)";
+    else if (state.kept && !state.matched)
         said = "none valid yet";
     else if (state.matched && state.complete)
         said = "valid, the whole index (" + std::to_string(state.known) + " entries)";
