@@ -326,6 +326,17 @@ void Western_Long_ours(benchmark::State& state)
     count_bytes(state, src.size());
 }
 
+void Western_Long_icu(benchmark::State& state)
+{
+    const std::string& src = corpus().raw;
+    std::vector<UChar> dst(src.size() + 1);
+    UConverter* converter = open_icu("ISO-8859-1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(icu_decode(converter, src.data(), src.size(), dst.data(), dst.size()));
+    ucnv_close(converter);
+    count_bytes(state, src.size());
+}
+
 void Western_Long_iconv(benchmark::State& state)
 {
     const std::string& src = corpus().raw;
@@ -350,6 +361,7 @@ BENCHMARK(ShiftJIS_Long_ours_in_place);
 BENCHMARK(ShiftJIS_Long_icu);
 BENCHMARK(ShiftJIS_Long_iconv);
 BENCHMARK(Western_Long_ours);
+BENCHMARK(Western_Long_icu);
 BENCHMARK(Western_Long_iconv);
 
 // Prints the runs as usual, then per case the mean MB/s of each contender and

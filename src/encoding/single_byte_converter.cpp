@@ -26,9 +26,10 @@ const std::uint16_t single_byte_tables[256] = {
 
 void SingleByteConverter::decode(WCHAR* dst, const unsigned char* src, int count) const
 {
-    const std::uint16_t* table = single_byte_tables;
+    // The table is the identity (every byte is its code point), so decoding
+    // is widening, a loop the compiler turns into vector code.
     for (int i = 0; i < count; ++i)
-        dst[i] = table[src[i]];
+        dst[i] = src[i];
     int end = count > 0 ? count : 0;
     dst[end] = 0;
     dst[end + 1] = 0;
