@@ -17,8 +17,8 @@
 # GCIDE PDIC 4 and 5, EDICT and GCIDE KDIC, one word per process, an early,
 # a middle, a late and an absent word each. With a warm cache, against
 # sdcv (exact search, as ours is) and against `kelmo-dict --version`, the
-# floor of the same binary; cold (the cache emptied before each run, so the
-# lookup builds it), against the same lookup with --no-cache, as every
+# floor of the same binary; cold (the caches emptied before each run, so the
+# lookup builds them), against the same lookup with --no-cache, as every
 # lookup was before the cache. KDIC files keep no cache: their cold cases
 # are left out.
 #
@@ -201,7 +201,9 @@ for title, name, file in files:
                                          env=dict(os.environ, XDG_CACHE_HOME=cold)).stdout)
         if "index_cache_file" not in info:
             continue
-        shell = ["/bin/sh", "-c", f': > "{info["index_cache_file"]}"; XDG_CACHE_HOME="{cold}" exec "$0" "$@"']
+        # The encodings told from a PDIC 4 file's content are kept beside it.
+        kept = info["index_cache_file"], os.path.splitext(info["index_cache_file"])[0] + ".coding"
+        shell = ["/bin/sh", "-c", f': > "{kept[0]}"; : > "{kept[1]}"; XDG_CACHE_HOME="{cold}" exec "$0" "$@"']
         cases.append({"name": f"cold, building the cache, {place} word; {title}", "rounds": 30,
                       "ratio": ["building", "no-cache"],
                       "commands": {"building": {"argv": shell + ours},
