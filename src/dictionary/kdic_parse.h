@@ -40,24 +40,27 @@ inline std::uint64_t kdic_headwords_start(std::uint32_t record0, std::uint32_t r
 }
 
 // Calls visit(i, first, length) for the first string of each of up to
-// `count` headword pairs at the cursor, while that string ends within the
-// bytes; a pair whose second string is cut short ends the walk after it.
-// Returns the pairs visited.
+// `count` headword pairs in the cursor's bytes, while that string ends
+// within them; a pair whose second string is cut short ends the walk after
+// it. Returns the pairs visited. (It steps with pointers: a cursor's own
+// position, kept in memory across the visits, made the reader's open a
+// tenth slower.)
 template <typename Visit>
 int for_each_kdic_headword(ByteCursor cursor, int count, Visit visit)
 {
+    const unsigned char* p = cursor.here();
+    const unsigned char* const end = p + cursor.remaining();
     for (int i = 0; i < count; ++i) {
         // headword pair: the first string must end within the headword area
-        const unsigned char* first = nullptr;
-        std::size_t length = 0;
-        if (!cursor.consume_cstring(first, length))
+        const unsigned char* zero = ByteCursor::find_zero(p, end);
+        if (zero == nullptr)
             return i;
-        visit(i, first, length);
+        visit(i, p, static_cast<std::size_t>(zero - p));
         // The second string is not used; cut short, it ends the area.
-        const unsigned char* second = nullptr;
-        std::size_t second_length = 0;
-        if (!cursor.consume_cstring(second, second_length))
+        const unsigned char* second = ByteCursor::find_zero(zero + 1, end);
+        if (second == nullptr)
             return i + 1;
+        p = second + 1;
     }
     return count;
 }

@@ -10,7 +10,9 @@ TEST(KdicRecordGrowth, RecordsGrowUntilTheRecordCountHoldsThem)
 {
     std::vector<WriterEntry> entries;
     for (int i = 0; i < 70000; ++i) {
-        const std::string word = "w" + std::to_string(100000 + i);
+        // Appended rather than "w" + ...: GCC 12's -Wrestrict misreads that at -O2.
+        std::string word = "w";
+        word += std::to_string(100000 + i);
         entries.push_back({word, "text " + word});
     }
     KdicWriterOptions options;

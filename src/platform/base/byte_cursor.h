@@ -59,23 +59,27 @@ public:
         return true;
     }
 
-private:
-    // The first zero byte of [p, end), or nullptr. Headwords are short, so
-    // 16 bytes are tested inline before a library call would pay.
+    // The first zero byte of [p, end), or nullptr: 16 bytes at a time while
+    // they are there (headwords are short, and a library call would cost
+    // more than most of them take), then byte by byte. Reads nothing
+    // outside the range.
     static const unsigned char* find_zero(const unsigned char* p, const unsigned char* end)
     {
 #if defined(__SSE2__)
-        if (end - p >= 16) {
+        for (; end - p >= 16; p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
             if (zeros != 0)
                 return p + __builtin_ctz(static_cast<unsigned>(zeros));
-            p += 16;
         }
 #endif
-        return static_cast<const unsigned char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+        for (; p < end; ++p)
+            if (*p == 0)
+                return p;
+        return nullptr;
     }
 
+private:
     template <typename T, typename Load>
     bool consume(T& value, std::size_t width, Load load)
     {
