@@ -56,15 +56,43 @@ bool Dictionary::adopt_unread_index(std::uint64_t offset, const IndexLayout& lay
 void Dictionary::attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
                                     const IndexLayout& layout)
 {
-    // Only where the facts it keeps are what the block choice relies on.
-    if (layout.coding != HeadwordCoding::bytes_as_units && layout.coding != HeadwordCoding::bocu1)
+    // An index read as lookups reach it keeps its walk, where the facts it
+    // keeps are what the block choice relies on (Western, BOCU-1); an index
+    // read whole when the file is opened (KDIC's) keeps its settled order.
+    const bool walked = layout.position_width != 0;
+    if (walked && layout.coding != HeadwordCoding::bytes_as_units && layout.coding != HeadwordCoding::bocu1)
         return;
     cache_serves = true;
     const CachedIndexLayout key{offset, layout.size, static_cast<std::uint8_t>(layout.coding),
                                 static_cast<std::uint8_t>(layout.position_width)};
     cache_attached = cache_file.attach(file, header, header_size, key);
-    if (cache_attached)
+    if (cache_attached && walked)
         index.use_kept_facts(cache_file.facts());
+}
+
+IndexOrderFacts Dictionary::kept_order() const
+{
+    const IndexFacts& facts = cache_file.facts();
+    if (!cache_attached || !cache_file.matched() || !facts.settled)
+        return {};
+    return {true, facts.bytes_sorted, facts.all_plain, facts.decoded_in_order};
+}
+
+void Dictionary::keep_settled_order()
+{
+    if (!cache_attached || order_kept || kept_order().settled)
+        return;
+    // Once per reader: the whole order is checked now, after the first
+    // lookup, and kept for the next open.
+    order_kept = true;
+    const IndexOrderFacts order = index.settle_order();
+    IndexFacts& facts = cache_file.facts();
+    facts.settled = order.settled;
+    facts.bytes_sorted = order.bytes_sorted;
+    facts.all_plain = order.all_plain;
+    facts.decoded_in_order = order.decoded_in_order;
+    if (facts.settled)
+        cache_file.save();
 }
 
 bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)
@@ -86,6 +114,7 @@ Dictionary::IndexCacheState Dictionary::index_cache_state() const
     if (!cache_attached)
         return state;
     state.matched = cache_file.matched();
+    state.settled = cache_file.facts().settled;
     state.known = cache_file.facts().known;
     state.complete = cache_file.facts().complete;
     state.path = cache_file.path();

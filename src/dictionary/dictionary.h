@@ -60,6 +60,7 @@ public:
         bool matched = false;  // a valid cache was found at open
         std::uint32_t known = 0;
         bool complete = false;
+        bool settled = false;  // the cache holds the order of the whole index
         std::string path;
     };
     IndexCacheState index_cache_state() const;
@@ -75,10 +76,17 @@ protected:
     // An index of numbered headwords at `offset` in the file, read from it
     // as lookups reach it (see StoredIndex::adopt_unread).
     bool adopt_unread_index(std::uint64_t offset, const IndexLayout& layout);
-    // After adopt_unread_index: looks up the cache of that index, keyed by
-    // the file and its `header`, and hands its facts to the index.
+    // After adopt_unread_index, or before StoredIndex::finish of an index
+    // read whole: looks up the cache of that index, keyed by the file and
+    // its `header`, and hands the facts of a walk to the index.
     void attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
                             const IndexLayout& layout);
+    // The settled order the cache holds of an index read whole, for
+    // StoredIndex::finish; none when it holds none.
+    IndexOrderFacts kept_order() const;
+    // After a lookup of an index read whole: keeps its order in the cache
+    // when the cache has none yet, checking the whole index once.
+    void keep_settled_order();
 
     // Positioned read: bytes that arrived (0 when the seek fails).
     DWORD read_at(std::uint64_t offset, void* buffer, DWORD count) const;
@@ -94,6 +102,7 @@ private:
     IndexCacheFile cache_file;
     bool cache_serves = false;
     bool cache_attached = false;
+    bool order_kept = false;
 };
 
 struct DictionarySlot;

@@ -8,11 +8,16 @@
 namespace {
 
 constexpr unsigned char MAGIC[8] = {'K', 'e', 'l', 'm', 'o', 'I', 'd', 'x'};
-constexpr std::uint32_t FORMAT_VERSION = 1;
+constexpr std::uint32_t FORMAT_VERSION = 2;
 // Everything before the run starts: magic, version, identity (six fields),
 // its time, layout (offset, size, coding, width, run), walk (known,
-// known_end, complete, in_order, run count).
-constexpr std::size_t FIXED_BYTES = 8 + 4 + 6 * 8 + 8 + (8 + 8 + 1 + 1 + 2) + (4 + 8 + 1 + 4 + 4);
+// known_end, complete, order bits, in_order, run count).
+constexpr std::size_t FIXED_BYTES = 8 + 4 + 6 * 8 + 8 + (8 + 8 + 1 + 1 + 2) + (4 + 8 + 1 + 1 + 4 + 4);
+// The order bits.
+constexpr std::uint8_t ORDER_SETTLED = 1;
+constexpr std::uint8_t ORDER_BYTES_SORTED = 2;
+constexpr std::uint8_t ORDER_ALL_PLAIN = 4;
+constexpr std::uint8_t ORDER_DECODED = 8;
 constexpr std::size_t CHECKSUM_BYTES = 8;
 // Headword codings the readers know (HeadwordCoding's values).
 constexpr std::uint8_t LAST_CODING = 3;
@@ -108,6 +113,10 @@ std::string encode_index_facts(const IndexFacts& facts)
     out.put_u32(facts.known);
     out.put_u64(facts.known_end);
     out.put_u8(facts.complete ? 1 : 0);
+    out.put_u8(static_cast<std::uint8_t>((facts.settled ? ORDER_SETTLED : 0) |
+                                         (facts.bytes_sorted ? ORDER_BYTES_SORTED : 0) |
+                                         (facts.all_plain ? ORDER_ALL_PLAIN : 0) |
+                                         (facts.decoded_in_order ? ORDER_DECODED : 0)));
     out.put_u32(facts.in_order);
     out.put_u32(static_cast<std::uint32_t>(facts.run_starts.size()));
     for (std::uint32_t start : facts.run_starts)
@@ -130,6 +139,7 @@ bool parse_index_facts(const unsigned char* bytes, std::size_t size, IndexFacts&
     std::uint32_t version = 0;
     std::uint16_t run = 0;
     std::uint8_t complete = 0;
+    std::uint8_t order = 0;
     std::uint32_t run_count = 0;
     FileIdentity& id = read.identity;
     if (!cursor.skip(sizeof MAGIC) || !cursor.consume_u32le(version) || version != FORMAT_VERSION)
@@ -142,13 +152,23 @@ bool parse_index_facts(const unsigned char* bytes, std::size_t size, IndexFacts&
         !cursor.consume_u8(read.layout.coding) || !cursor.consume_u8(read.layout.position_width) ||
         !cursor.consume_u16le(run))
         return false;
-    // layout: a known coding, PDIC's number widths, offsets that fit 32 bits
-    if (read.layout.coding > LAST_CODING || (read.layout.position_width != 2 && read.layout.position_width != 4) ||
-        run != INDEX_CACHE_RUN || read.layout.size > 0xFFFFFFFFu)
+    // layout: a known coding, PDIC's number widths (or none), offsets that
+    // fit 32 bits
+    const std::uint8_t width = read.layout.position_width;
+    if (read.layout.coding > LAST_CODING || (width != 0 && width != 2 && width != 4) || run != INDEX_CACHE_RUN ||
+        read.layout.size > 0xFFFFFFFFu)
         return false;
     if (!cursor.consume_u32le(read.known) || !cursor.consume_u64le(read.known_end) || !cursor.consume_u8(complete) ||
-        !cursor.consume_u32le(read.in_order) || !cursor.consume_u32le(run_count))
+        !cursor.consume_u8(order) || !cursor.consume_u32le(read.in_order) || !cursor.consume_u32le(run_count))
         return false;
+    // order: known bits; entries without numbers are never walked in runs
+    if (order > (ORDER_SETTLED | ORDER_BYTES_SORTED | ORDER_ALL_PLAIN | ORDER_DECODED) ||
+        (width == 0 && read.known != 0))
+        return false;
+    read.settled = (order & ORDER_SETTLED) != 0;
+    read.bytes_sorted = (order & ORDER_BYTES_SORTED) != 0;
+    read.all_plain = (order & ORDER_ALL_PLAIN) != 0;
+    read.decoded_in_order = (order & ORDER_DECODED) != 0;
     // walk: in order no further than walked, one start per run walked
     const std::uint64_t runs_walked = (static_cast<std::uint64_t>(read.known) + INDEX_CACHE_RUN - 1) / INDEX_CACHE_RUN;
     if (complete > 1 || read.in_order > read.known || run_count != runs_walked ||

@@ -1,6 +1,7 @@
 // What a lookup learnt of a PDIC index, kept between runs so that the next
 // lookup skips the scan: where every 32nd entry starts, how far the index is
-// known and how far it is in order. A cache only ever makes a lookup faster:
+// known and how far it is in order (or, for an index read whole, the order
+// of all of it). A cache only ever makes a lookup faster:
 // it is keyed by the file's identity and the reader's layout, every field is
 // checked against the others and a checksum before it is used, and the
 // reader checks each run it reads against it (index_cache_store.h keeps the
@@ -60,6 +61,13 @@ struct IndexFacts {
     // Offset in the index of the number of entry k * INDEX_CACHE_RUN, for
     // every such entry below `known`.
     std::vector<std::uint32_t> run_starts;
+    // The order of the whole index, once a check of all of it settled it
+    // (an index read whole when the file is opened: KDIC's, whose entries
+    // have no numbers, position_width 0, and no runs).
+    bool settled = false;
+    bool bytes_sorted = false;
+    bool all_plain = false;
+    bool decoded_in_order = false;
 };
 
 // The cache file's bytes for the facts.

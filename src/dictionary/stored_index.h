@@ -119,6 +119,9 @@ public:
     // Called once every entry of an adopted index is set, with the number
     // set.
     void finish(int count);
+    // The same with facts an earlier check of these same entries settled
+    // (a cache's): they stand for the whole index, no order is checked.
+    void finish(int count, const IndexOrderFacts& known);
 
     // An index of numbered headwords (position_width 2 or 4), read from
     // `source` and walked as lookups reach it. Each entry is its number,
@@ -198,6 +201,9 @@ public:
     // What the order checks have settled so far, for a kept index to hand
     // to its next StoredIndex through IndexSource::known_order.
     IndexOrderFacts order_facts() const { return {settled, bytes_sorted, all_plain, decoded_in_order}; }
+    // Checks the order of the whole index now, where lookups have not yet,
+    // and returns the settled facts.
+    IndexOrderFacts settle_order();
 
 private:
     // How choose_entry compares, settled with the order facts.

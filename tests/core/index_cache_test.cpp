@@ -14,6 +14,7 @@
 
 #include "dictionary/index_cache.h"
 #include "dictionary/index_cache_store.h"
+#include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
 #include "platform/base/wide_string.h"
 #include "support/dictionary_fixtures.h"
@@ -272,6 +273,54 @@ TEST_F(IndexCacheFiles, NoCacheWithoutAPrivateFolderOrWhenTurnedOff)
         EXPECT_FALSE(open_reader()->index_cache_state().kept);
     }
     EXPECT_TRUE(open_reader()->index_cache_state().kept);
+}
+
+}  // namespace
+
+namespace {
+
+// A KDIC index is read whole when the file opens; its cache keeps the
+// order of the whole index, here Shift-JIS headwords sorted by their bytes
+// (not by their characters), so a Japanese reading searches by bytes.
+TEST(IndexCacheKdic, TheKeptOrderGivesTheSamePages)
+{
+    ScopedEnvironment environment;
+    TempFolder temp;
+    environment.set("XDG_CACHE_HOME", temp.file("cache"));
+    environment.clear("KELMO_NO_CACHE");
+    const std::vector<std::string> headwords = {"a", "b", "\x82\x60", "\x82\xA0", "\x88\x9F"};
+    std::vector<std::string> records;
+    for (const auto& headword : headwords)
+        records.push_back(kdic_literals(headword + "\ttext\n"));
+    const std::u16string path = utf8_to_utf16(temp.write("words.pdb", kdic_file(headwords, records)));
+    std::this_thread::sleep_for(std::chrono::nanoseconds(INDEX_CACHE_MARGIN_NS + 50'000'000));
+    const std::vector<std::u16string> words = {u"", u"a", u"c", u"\u3042", u"\u3044", u"\u4E9C", u"\uFF21", u"\uFFFF"};
+    for (const std::int32_t encoding : {ENCODING_WESTERN, ENCODING_JAPANESE}) {
+        SCOPED_TRACE(encoding);
+        auto pages = [&](const char* what, bool matched) {
+            KdicDictionary reader(path.c_str(), encoding, encoding);
+            EXPECT_EQ(reader.open(), 1);
+            EXPECT_EQ(reader.index_cache_state().matched, matched) << what;
+            std::vector<std::u16string> all;
+            for (const auto& word : words) {
+                PageBuffer page;
+                reader.lookup(page.data(), word.c_str());
+                all.push_back(page.text());
+            }
+            return all;
+        };
+        std::vector<std::u16string> expected;
+        {
+            ScopedEnvironment off;
+            off.set("KELMO_NO_CACHE", "1");
+            expected = pages("no cache", false);
+        }
+        EXPECT_EQ(pages("cold", false), expected);
+        EXPECT_EQ(pages("warm", true), expected);
+        KdicDictionary reader(path.c_str(), encoding, encoding);
+        reader.open();
+        EXPECT_TRUE(reader.index_cache_state().settled);
+    }
 }
 
 }  // namespace

@@ -161,10 +161,11 @@ bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Repo
 // What lookups would find in the index cache, through a reader opened as
 // lookup opens it (which reads the header, the index's first and last pages
 // and the cache, and keeps nothing).
-void add_index_cache(Report& report, const std::string& path, const ParsedOptions& parsed, const MappedFile& file)
+void add_index_cache(Report& report, const std::string& path, const ParsedOptions& parsed, const MappedFile& file,
+                     FileKind kind)
 {
     DictionaryChoice choice;
-    choice.type = DICTIONARY_PDIC;
+    choice.type = kind == FileKind::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
     apply_detection(parsed, file.data(), file.size(), choice);
     const std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
     const Dictionary::IndexCacheState state =
@@ -174,6 +175,8 @@ void add_index_cache(Report& report, const std::string& path, const ParsedOption
         said = "not kept for this index (a Japanese one is read whole when the file is opened)";
     else if (state.kept && !state.matched)
         said = "none valid yet";
+    else if (state.matched && state.settled)
+        said = "valid, the order of the whole index";
     else if (state.matched && state.complete)
         said = "valid, the whole index (" + std::to_string(state.known) + " entries)";
     else if (state.matched)
@@ -269,11 +272,9 @@ int run_info(int argc, char** argv)
         report_error(path, error);
         return EXIT_USAGE;
     }
-    if (kind == FileKind::pdic) {
-        if (parsed.has("no-cache"))
-            disable_index_cache();
-        add_index_cache(report, path, parsed, file);
-    }
+    if (parsed.has("no-cache"))
+        disable_index_cache();
+    add_index_cache(report, path, parsed, file, kind);
     const std::string out = parsed.has("json") ? as_json(report) : as_text(report);
     return write_standard_output(out) ? EXIT_OK : EXIT_USAGE;
 }
