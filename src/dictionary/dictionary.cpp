@@ -14,15 +14,20 @@ namespace {
 // frees its index before it closes the file.
 class FileIndexSource final : public IndexSource {
 public:
-    FileIndexSource(HANDLE file, std::uint64_t start) : file(file), start(start) {}
+    FileIndexSource(HANDLE file, std::uint64_t start, const IndexOrderFacts& known)
+        : file(file), start(start), known(known)
+    {
+    }
     std::size_t read(std::size_t from, std::size_t count, unsigned char* into) override
     {
         return read_file_at(file, start + from, into, static_cast<DWORD>(count));
     }
+    IndexOrderFacts known_order() const override { return known; }
 
 private:
     HANDLE file;
     std::uint64_t start;
+    IndexOrderFacts known;  // the order a cache kept of these bytes, or none
 };
 
 }  // namespace
@@ -48,9 +53,9 @@ Dictionary::~Dictionary()
         CloseHandle(file);
 }
 
-bool Dictionary::adopt_unread_index(std::uint64_t offset, const IndexLayout& layout)
+bool Dictionary::adopt_unread_index(std::uint64_t offset, const IndexLayout& layout, const IndexOrderFacts& known)
 {
-    return index.adopt_unread(std::make_unique<FileIndexSource>(file, offset), layout);
+    return index.adopt_unread(std::make_unique<FileIndexSource>(file, offset, known), layout);
 }
 
 void Dictionary::attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
@@ -58,10 +63,10 @@ void Dictionary::attach_index_cache(const unsigned char* header, std::size_t hea
 {
     // An index read as lookups reach it keeps its walk, where the facts it
     // keeps are what the block choice relies on (Western, BOCU-1); an index
-    // read whole when the file is opened (KDIC's) keeps its settled order.
-    const bool walked = layout.position_width != 0;
-    if (walked && layout.coding != HeadwordCoding::bytes_as_units && layout.coding != HeadwordCoding::bocu1)
-        return;
+    // checked whole when the file is opened (KDIC's, a Japanese one) keeps
+    // its settled order.
+    const bool walked = layout.position_width != 0 &&
+                        (layout.coding == HeadwordCoding::bytes_as_units || layout.coding == HeadwordCoding::bocu1);
     cache_serves = true;
     const CachedIndexLayout key{offset, layout.size, static_cast<std::uint8_t>(layout.coding),
                                 static_cast<std::uint8_t>(layout.position_width)};

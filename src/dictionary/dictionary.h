@@ -75,17 +75,20 @@ protected:
 
     // An index of numbered headwords at `offset` in the file, read from it
     // as lookups reach it (see StoredIndex::adopt_unread).
-    bool adopt_unread_index(std::uint64_t offset, const IndexLayout& layout);
-    // After adopt_unread_index, or before StoredIndex::finish of an index
-    // read whole: looks up the cache of that index, keyed by the file and
-    // its `header`, and hands the facts of a walk to the index.
+    // `known`: the order a cache kept of it, or none.
+    bool adopt_unread_index(std::uint64_t offset, const IndexLayout& layout, const IndexOrderFacts& known = {});
+    // After adopt_unread_index of an index walked as lookups reach it, or
+    // before the index is adopted when it is checked whole in `open`: looks
+    // up the cache of that index, keyed by the file and its `header`, and
+    // hands the facts of a walk to the index.
     void attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
                             const IndexLayout& layout);
     // The settled order the cache holds of an index read whole, for
     // StoredIndex::finish; none when it holds none.
     IndexOrderFacts kept_order() const;
-    // After a lookup of an index read whole: keeps its order in the cache
-    // when the cache has none yet, checking the whole index once.
+    // Once an index checked whole (in `open`, or after a first lookup)
+    // is to be searched: keeps its order in the cache when the cache has
+    // none yet, checking the whole index now if no lookup has.
     void keep_settled_order();
 
     // Positioned read: bytes that arrived (0 when the seek fails).

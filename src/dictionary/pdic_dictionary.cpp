@@ -96,10 +96,18 @@ void PdicDictionary::adopt_index_area(std::size_t size, const unsigned char* hea
     constexpr auto int_most = static_cast<std::size_t>(std::numeric_limits<int>::max());
     const int capacity = static_cast<int>(most < int_most ? most : int_most);
     const IndexLayout layout{size, capacity, static_cast<int>(width), coding};
-    if (!adopt_unread_index(pdic_index_start(fields), layout))
+    const std::uint64_t start = pdic_index_start(fields);
+    // A Japanese index is checked whole now; a cache of it brings its order.
+    const bool japanese = coding == HeadwordCoding::shift_jis_widened;
+    if (japanese)
+        attach_index_cache(header, PDIC_HEADER_BYTES, start, layout);
+    if (!adopt_unread_index(start, layout, japanese ? kept_order() : IndexOrderFacts{}))
         return;
     index.settle_japanese_order();
-    attach_index_cache(header, PDIC_HEADER_BYTES, pdic_index_start(fields), layout);
+    if (japanese)
+        keep_settled_order();
+    else
+        attach_index_cache(header, PDIC_HEADER_BYTES, start, layout);
 }
 
 bool PdicDictionary::read_entry(FileStream& stream, bool version5, PdicEntryFields& entry)

@@ -107,7 +107,7 @@ std::string word_at(int i)
     return name;
 }
 
-std::string make_dictionary()
+std::string words_dictionary()
 {
     std::string index;
     std::vector<std::string> blocks;
@@ -179,7 +179,7 @@ protected:
     ScopedEnvironment environment;
     TempFolder temp;
     std::string cache = temp.file("cache");
-    std::string dictionary = temp.write("words.dic", make_dictionary());
+    std::string dictionary = temp.write("words.dic", words_dictionary());
 };
 
 TEST_F(IndexCacheFiles, ACacheDamagedStaleOrMissingGivesTheSamePages)
@@ -238,7 +238,7 @@ TEST_F(IndexCacheFiles, ACacheDamagedStaleOrMissingGivesTheSamePages)
     {
         const int fd = ::open(dictionary.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
-        const std::string text = make_dictionary();
+        const std::string text = words_dictionary();
         // The headword "w0100" of the index becomes "w0099", which moves
         // the word w0099's block choice to block 100.
         const std::size_t at = text.find("w0100");
@@ -279,10 +279,11 @@ TEST_F(IndexCacheFiles, NoCacheWithoutAPrivateFolderOrWhenTurnedOff)
 
 namespace {
 
-// A KDIC index is read whole when the file opens; its cache keeps the
-// order of the whole index, here Shift-JIS headwords sorted by their bytes
-// (not by their characters), so a Japanese reading searches by bytes.
-TEST(IndexCacheKdic, TheKeptOrderGivesTheSamePages)
+// An index read or checked whole when the file opens (KDIC's, a Japanese
+// PDIC 4 one) keeps the order of the whole index in its cache: here
+// Shift-JIS headwords sorted by their bytes (not by their characters), so
+// that a Japanese reading searches by bytes.
+TEST(IndexCacheWholeOrder, TheKeptOrderGivesTheSamePages)
 {
     ScopedEnvironment environment;
     TempFolder temp;
@@ -290,21 +291,35 @@ TEST(IndexCacheKdic, TheKeptOrderGivesTheSamePages)
     environment.clear("KELMO_NO_CACHE");
     const std::vector<std::string> headwords = {"a", "b", "\x82\x60", "\x82\xA0", "\x88\x9F"};
     std::vector<std::string> records;
-    for (const auto& headword : headwords)
-        records.push_back(kdic_literals(headword + "\ttext\n"));
-    const std::u16string path = utf8_to_utf16(temp.write("words.pdb", kdic_file(headwords, records)));
+    std::string index;
+    std::vector<std::string> blocks;
+    for (std::size_t i = 0; i < headwords.size(); ++i) {
+        records.push_back(kdic_literals(headwords[i] + "\ttext\n"));
+        index += pdic_index_entry(static_cast<std::uint32_t>(i), headwords[i]);
+        blocks.push_back(pdic_block({pdic_v4_entry(0, headwords[i], "text")}));
+    }
+    const std::u16string kdic = utf8_to_utf16(temp.write("words.pdb", kdic_file(headwords, records)));
+    const std::u16string pdic = utf8_to_utf16(temp.write("words.dic", pdic_file(PdicHeader{}, index, blocks)));
     std::this_thread::sleep_for(std::chrono::nanoseconds(INDEX_CACHE_MARGIN_NS + 50'000'000));
     const std::vector<std::u16string> words = {u"", u"a", u"c", u"\u3042", u"\u3044", u"\u4E9C", u"\uFF21", u"\uFFFF"};
-    for (const std::int32_t encoding : {ENCODING_WESTERN, ENCODING_JAPANESE}) {
-        SCOPED_TRACE(encoding);
-        auto pages = [&](const char* what, bool matched) {
-            KdicDictionary reader(path.c_str(), encoding, encoding);
-            EXPECT_EQ(reader.open(), 1);
-            EXPECT_EQ(reader.index_cache_state().matched, matched) << what;
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        std::int32_t encoding;
+    };
+    for (const Case c : {Case{"KDIC, Western", DICTIONARY_KDIC, ENCODING_WESTERN},
+                         Case{"KDIC, Japanese", DICTIONARY_KDIC, ENCODING_JAPANESE},
+                         Case{"PDIC 4, Japanese", DICTIONARY_PDIC, ENCODING_JAPANESE}}) {
+        SCOPED_TRACE(c.what);
+        const std::u16string& path = c.type == DICTIONARY_KDIC ? kdic : pdic;
+        auto pages = [&](const char* when, bool matched) {
+            auto reader = make_dictionary(c.type, path.c_str(), c.encoding, c.encoding);
+            EXPECT_EQ(reader->open(), 1);
+            EXPECT_EQ(reader->index_cache_state().matched, matched) << when;
             std::vector<std::u16string> all;
             for (const auto& word : words) {
                 PageBuffer page;
-                reader.lookup(page.data(), word.c_str());
+                reader->lookup(page.data(), word.c_str());
                 all.push_back(page.text());
             }
             return all;
@@ -317,9 +332,9 @@ TEST(IndexCacheKdic, TheKeptOrderGivesTheSamePages)
         }
         EXPECT_EQ(pages("cold", false), expected);
         EXPECT_EQ(pages("warm", true), expected);
-        KdicDictionary reader(path.c_str(), encoding, encoding);
-        reader.open();
-        EXPECT_TRUE(reader.index_cache_state().settled);
+        auto reader = make_dictionary(c.type, path.c_str(), c.encoding, c.encoding);
+        reader->open();
+        EXPECT_TRUE(reader->index_cache_state().settled);
     }
 }
 

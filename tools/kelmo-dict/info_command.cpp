@@ -172,7 +172,7 @@ void add_index_cache(Report& report, const std::string& path, const ParsedOption
         dictionary != nullptr ? dictionary->index_cache_state() : Dictionary::IndexCacheState{};
     std::string said = "not kept (turned off, no private cache folder, or a file system that cannot tell changes)";
     if (dictionary != nullptr && !state.serves)
-        said = "not kept for this index (a Japanese one is read whole when the file is opened)";
+        said = "not kept for this index (it is empty)";
     else if (state.kept && !state.matched)
         said = "none valid yet";
     else if (state.matched && state.settled)
