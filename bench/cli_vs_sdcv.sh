@@ -15,6 +15,15 @@
 # linked statically (-DKELMO_STATIC_TOOL=ON, built in build/release-static). Each case names the share of its
 # words found on their page; a file below 0.99 is not timed.
 #
+# Then the index cache, at block size 1024 and on the KDIC files: EDICT PDIC 5,
+# GCIDE PDIC 4 and 5, EDICT and GCIDE KDIC, one word per process, an early,
+# a middle, a late and an absent word each. With a warm cache, against
+# sdcv (exact search, as ours is) and against `kelmo-dict --version`, the
+# floor of the same binary; cold (the caches emptied before each run, so the
+# lookup builds them), against the same lookup with --no-cache, as every
+# lookup was before the cache. KDIC files keep no cache: their cold cases
+# are left out.
+#
 # usage: bench/cli_vs_sdcv.sh [WORK_FOLDER]   (default build/release/bench-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +35,8 @@ cmake -S . -B "$static_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_STATIC
     -DKELMO_BUILD_TESTS=OFF -DKELMO_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$static_build" -j "$(nproc)" --target kelmo-dict >/dev/null
 static_tool=$PWD/$static_build/tools/kelmo-dict/kelmo-dict
+# Index caches of these runs stay with them.
+export XDG_CACHE_HOME=$work/cache
 # PDIC block sizes: 1024 is what build writes by default, so what users
 # have; the tuned sizes trade a smaller index to open for more text to decode
 # in each lookup.
@@ -40,6 +51,16 @@ for name in edict gcide; do
         output=$work/$name-$block.dic
         [ "$output" -nt "$work/$name.tsv" ] || "$tool" build "${options[@]}" "$work/$name.tsv" "$output"
     done
+    # The other formats users have, for the index cache's cases.
+    if [ "$name" = gcide ]; then
+        [ "$work/gcide-pdic4.dic" -nt "$work/gcide.tsv" ] || "$tool" build --format pdic4 --encoding western \
+            --wide-block-numbers --skip-bad "$work/gcide.tsv" "$work/gcide-pdic4.dic" 2>/dev/null
+        [ "$work/gcide.pdb" -nt "$work/gcide.tsv" ] ||
+            "$tool" build --format kdic --encoding western --skip-bad "$work/gcide.tsv" "$work/gcide.pdb" 2>/dev/null
+    else
+        [ "$work/edict.pdb" -nt "$work/edict.tsv" ] ||
+            "$tool" build --format kdic --encoding japanese --skip-bad "$work/edict.tsv" "$work/edict.pdb" 2>/dev/null
+    fi
     [ "$work/stardict/$name/$name.ifo" -nt "$work/$name.tsv" ] ||
         python3 bench/stardict_from_word_list.py "$work/$name.tsv" "$work/stardict/$name" "$name"
 done
@@ -72,6 +93,13 @@ with open(f"{work}/edict-1.txt", "w") as f: f.write("\n".join(rng.sample(edict, 
 with open(f"{work}/gcide-1.txt", "w") as f: f.write("\n".join(rng.sample(gcide, 30) + [last_in_bytes(gcide)]) + "\n")
 with open(f"{work}/edict-100.txt", "w") as f: f.write("\n".join(rng.sample(edict, 100)) + "\n")
 with open(f"{work}/edict-10000.txt", "w") as f: f.write("\n".join(rng.choices(edict, k=10000)) + "\n")
+# Early, middle and late in byte order, and one above every headword.
+def spread(words):
+    ordered = sorted(words, key=lambda w: w.encode("utf-8"))
+    return [ordered[len(ordered) // 100], ordered[len(ordered) // 2], ordered[len(ordered) * 99 // 100],
+            ordered[-1] + "zz"]
+with open(f"{work}/edict-spread.txt", "w") as f: f.write("\n".join(spread(edict)) + "\n")
+with open(f"{work}/gcide-spread.txt", "w") as f: f.write("\n".join(spread(gcide)) + "\n")
 PY
 
 mapfile -t one_edict <"$work/edict-1.txt"
@@ -159,5 +187,44 @@ for at in range(0, len(shares), 3):
                                                "sdcv": peer(name, [], f"{work}/edict-10000.txt")}})
 print(json.dumps(cases, ensure_ascii=False, indent=1))
 PY
+# The index cache's cases: warm and cold.
+python3 - "$work" "$tool" "$sdcv_bin" <<'PY' >"$work/cache-cases.json"
+import json, os, subprocess, sys
+work, tool, sdcv = sys.argv[1:4]
+files = [("EDICT PDIC 5", "edict", f"{work}/edict-1024.dic"), ("GCIDE PDIC 4", "gcide", f"{work}/gcide-pdic4.dic"),
+         ("GCIDE PDIC 5", "gcide", f"{work}/gcide-1024.dic"), ("EDICT KDIC", "edict", f"{work}/edict.pdb"),
+         ("GCIDE KDIC", "gcide", f"{work}/gcide.pdb")]
+cold = f"{work}/cold-cache"
+cases = []
+for title, name, file in files:
+    with open(f"{work}/{name}-spread.txt", encoding="utf-8") as spread:
+        words = spread.read().split("\n")[:4]
+    for place, word in zip(["early", "middle", "late", "absent"], words):
+        ours = [tool, "lookup", file, "--", word]
+        cases.append({"name": f"warm cache, {place} word ({word}); {title}", "rounds": 60, "ratio": ["kelmo", "sdcv"],
+                      "more_ratios": [["kelmo", "version"]],
+                      "commands": {"kelmo": {"argv": ours},
+                                   "sdcv": {"argv": [sdcv, "-n", "-e", "-x", "--data-dir", f"{work}/stardict",
+                                                     "-u", name, word]},
+                                   "version": {"argv": [tool, "--version"]}}})
+        # Both through the same shell, which first empties the cold cache
+        # (without a process of its own, which would be most of the time).
+        info = json.loads(subprocess.run([tool, "info", "--json", file], capture_output=True, text=True,
+                                         env=dict(os.environ, XDG_CACHE_HOME=cold)).stdout)
+        if "index_cache_file" not in info:
+            continue
+        # The encodings told from a PDIC 4 file's content are kept beside it.
+        kept = info["index_cache_file"], os.path.splitext(info["index_cache_file"])[0] + ".coding"
+        shell = ["/bin/sh", "-c", f': > "{kept[0]}"; : > "{kept[1]}"; XDG_CACHE_HOME="{cold}" exec "$0" "$@"']
+        cases.append({"name": f"cold, building the cache, {place} word; {title}", "rounds": 30,
+                      "ratio": ["building", "no-cache"],
+                      "commands": {"building": {"argv": shell + ours},
+                                   "no-cache": {"argv": shell + [tool, "lookup", "--no-cache", file, "--", word]}}})
+print(json.dumps(cases, ensure_ascii=False, indent=1))
+PY
+# A cache is kept only of a file that has not changed for a second; the
+# first run of each case (a warm-up) builds it.
+sleep 1.1
 mkdir -p "$work/empty"
 python3 bench/interleaved_runs.py "$work/cases.json"
+python3 bench/interleaved_runs.py "$work/cache-cases.json"

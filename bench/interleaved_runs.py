@@ -9,7 +9,8 @@ usage: interleaved_runs.py CASES.json
 
 CASES.json holds a list of cases: {"name": ..., "rounds": N, "commands":
 {"label": {"argv": [...], "stdin": "path or null"}}, "ratio": ["ours", "peer"],
-"units": optional number of lookups per run, for throughput, "budget":
+"more_ratios": optional further [ours, other] pairs, "units": optional
+number of lookups per run, for throughput, "budget":
 optional {"of": "ours", "terms": {"label": factor, ...}}, a time allowed to
 "of" as a sum of the other commands' medians times their factors}.
 """
@@ -84,6 +85,8 @@ def main():
             line += (f"   throughput {ours}/{peer}: {1 / ratio:.1f}x"
                      f" ({case['units'] / medians[ours] * 1000:.0f} vs {case['units'] / medians[peer] * 1000:.0f} lookups/s)")
         print(line, flush=True)
+        for ours, other in case.get("more_ratios", []):
+            print(f"  time {ours}/{other}: {medians[ours] / medians[other]:.3f}x", flush=True)
         budget = case.get("budget")
         if budget:
             allowed = sum(medians[label] * factor for label, factor in budget["terms"].items())

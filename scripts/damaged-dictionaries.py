@@ -11,15 +11,23 @@ damages one of them in one of five ways, with a seed of its own, so a failing
 round can be made again alone (--first N --rounds 1). A damaged file that
 fails is kept under WORK/failures.
 
+Every third round damages the index cache of an undamaged PDIC file instead,
+or the encodings kept beside it (the caches live in WORK/cache, made by a
+first lookup of each file), and
+looks one word up with the damaged cache and without any cache: the two runs
+must print the same and end with the same status.
+
 usage: scripts/damaged-dictionaries.py [--rounds N] [--first N] [--tool PATH] [--work DIR]
 """
 import argparse
 import collections
+import json
 import os
 import random
 import shutil
 import subprocess
 import sys
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SANITIZER_EXIT = 86
@@ -128,6 +136,53 @@ def dump_command(tool, path, kind, rng):
     return command + [path], b""
 
 
+def cache_sources(tool, work, sources):
+    """(path, cache files, headwords) for an unchanged copy of each PDIC
+    source with a complete index cache."""
+    copies = []
+    for path, kind, headwords in sources:
+        if kind != "pdic":
+            continue
+        copy = os.path.join(work, "cached-" + os.path.basename(path))
+        shutil.copyfile(path, copy)
+        copies.append((copy, headwords))
+    # A cache is kept only of a file that has not changed for a moment.
+    time.sleep(1.2)
+    cached = []
+    for copy, headwords in copies:
+        # A word above every headword walks the whole index.
+        run([tool, "lookup", "--type", "pdic", copy, "\uffff"])
+        info = json.loads(run([tool, "info", "--json", copy]).stdout)
+        if info.get("index_cache", "").startswith("valid"):
+            # The encodings told from a PDIC 4 file's content are kept beside it.
+            coding = os.path.splitext(info["index_cache_file"])[0] + ".coding"
+            files = [info["index_cache_file"]] + ([coding] if os.path.exists(coding) else [])
+            cached.append((copy, files, headwords))
+    if not cached:
+        sys.exit("no index cache was kept of the PDIC sources")
+    return cached
+
+
+def damaged_cache_round(tool, cached, rng):
+    """Looks a word up with a damaged cache and without one; the failure, or None."""
+    copy, files, headwords = cached[rng.randrange(len(cached))]
+    cache_file = rng.choice(files)
+    with open(cache_file, "rb") as kept:
+        good = kept.read()
+    damage = rng.choice(DAMAGES)
+    with open(cache_file, "wb") as out:
+        out.write(damage(bytearray(good), rng))
+    word = rng.choice(headwords + ["", "zzzz", "\uffff"])
+    form = rng.choice([[], ["--page"], ["--json"]])
+    with_cache = run([tool, "lookup", *form, copy, "--", word], timeout=30)
+    without = run([tool, "lookup", "--no-cache", *form, copy, "--", word], timeout=30)
+    with open(cache_file, "wb") as out:
+        out.write(good)
+    if (with_cache.returncode, with_cache.stdout) != (without.returncode, without.stdout):
+        return f"{damage.__name__} of the cache of {os.path.basename(copy)}: {word!r} differs"
+    return None
+
+
 def lookup_command(tool, path, kind, headwords, rng):
     words = rng.sample(headwords, min(6, len(headwords))) + ["", "zzzz", "x" * 300]
     command = [tool, "lookup", "--type", kind, "--index-encoding", rng.choice(ENCODINGS),
@@ -156,13 +211,26 @@ def main():
     os.makedirs(logs)
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
         ENVIRONMENT[name] += f":log_path={logs}/report"
+    # Caches of the damaged copies, and of the undamaged ones, stay here.
+    ENVIRONMENT["XDG_CACHE_HOME"] = os.path.join(arguments.work, "cache")
     sources = build_sources(arguments.tool, arguments.work)
     originals = [open(path, "rb").read() for path, _, _ in sources]
+    cached = cache_sources(arguments.tool, arguments.work, sources)
 
     statuses = collections.Counter()
     failed = []
     for round_number in range(arguments.first, arguments.first + arguments.rounds):
         rng = random.Random(round_number)
+        if round_number % 3 == 2:
+            try:
+                failure = damaged_cache_round(arguments.tool, cached, rng)
+            except subprocess.TimeoutExpired:
+                failure = "a lookup with a damaged cache hung"
+            statuses["cache"] += 1
+            if failure:
+                failed.append(round_number)
+                print(f"round {round_number}: {failure}")
+            continue
         index = rng.randrange(len(sources))
         path, kind, headwords = sources[index]
         damage = rng.choice(DAMAGES)

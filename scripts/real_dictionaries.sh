@@ -13,6 +13,10 @@
 # order and once more with --order text, in the order of the decoded
 # headwords. Every check must reach every headword.
 #
+# Each check runs three times, which must give the same pages: without the
+# index cache, with a cold one (which the lookups build) and with the warm
+# one they left.
+#
 # Last, the word lists and dictionaries written are compared with the bytes
 # recorded in scripts/dictionary-bytes.sha256 (scripts/check-dictionary-bytes.sh).
 #
@@ -28,6 +32,9 @@ check=$PWD/build/release/tests/tool/kelmo_block_check
 work=${1:-build/release/real}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# The index caches of these runs, afresh each time.
+export XDG_CACHE_HOME=$work/cache
+rm -rf "$XDG_CACHE_HOME"
 
 seconds() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
@@ -77,8 +84,14 @@ run_dictionary() {
         else
             indexes=(--index-encoding western)
         fi
-        local result
-        result=$("$check" "${options[@]}" "${indexes[@]}" "$list" "$output") || true
+        local result cold warm
+        result=$(KELMO_NO_CACHE=1 "$check" "${options[@]}" "${indexes[@]}" "$list" "$output") || true
+        cold=$("$check" "${options[@]}" "${indexes[@]}" "$list" "$output") || true
+        warm=$("$check" "${options[@]}" "${indexes[@]}" "$list" "$output") || true
+        if [ "$cold" != "$result" ] || [ "$warm" != "$result" ]; then
+            echo "$name $variant: pages with the index cache DIFFER: cold $cold; warm $warm" >>"$report"
+            status=1
+        fi
         while IFS= read -r line; do
             echo "$name $variant: $line" >>"$report"
             [[ "$line" != *" missed=0 "* || "$line" != *"identical=yes"* ]] && status=1

@@ -10,29 +10,24 @@
 
 namespace {
 
-DWORD read_file_at(HANDLE file, std::uint64_t offset, void* buffer, DWORD count)
-{
-    LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return 0;
-    DWORD got = 0;
-    ReadFile(file, buffer, count, &got, nullptr);  // a failed read reports what arrived
-    return got;
-}
-
 // An index read from the reader's file, which outlives it: the reader
 // frees its index before it closes the file.
 class FileIndexSource final : public IndexSource {
 public:
-    FileIndexSource(HANDLE file, std::uint64_t start) : file(file), start(start) {}
+    FileIndexSource(HANDLE file, std::uint64_t start, const IndexOrderFacts& known)
+        : file(file), start(start), known(known)
+    {
+    }
     std::size_t read(std::size_t from, std::size_t count, unsigned char* into) override
     {
         return read_file_at(file, start + from, into, static_cast<DWORD>(count));
     }
+    IndexOrderFacts known_order() const override { return known; }
 
 private:
     HANDLE file;
     std::uint64_t start;
+    IndexOrderFacts known;  // the order a cache kept of these bytes, or none
 };
 
 }  // namespace
@@ -46,6 +41,11 @@ Dictionary::Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int3
         MessageBoxW(nullptr, u"There is no dictionary file", u"Error", MB_ICONERROR);
 }
 
+Dictionary::Dictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding)
+    : file(file), index_encoding(index_encoding), term_encoding(term_encoding)
+{
+}
+
 Dictionary::~Dictionary()
 {
     index.release();
@@ -53,9 +53,77 @@ Dictionary::~Dictionary()
         CloseHandle(file);
 }
 
-bool Dictionary::adopt_unread_index(std::uint64_t offset, const IndexLayout& layout)
+bool Dictionary::adopt_unread_index(std::uint64_t offset, const IndexLayout& layout, const IndexOrderFacts& known)
 {
-    return index.adopt_unread(std::make_unique<FileIndexSource>(file, offset), layout);
+    return index.adopt_unread(std::make_unique<FileIndexSource>(file, offset, known), layout);
+}
+
+void Dictionary::attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
+                                    const IndexLayout& layout)
+{
+    // An index read as lookups reach it keeps its walk, where the facts it
+    // keeps are what the block choice relies on (Western, BOCU-1); an index
+    // checked whole when the file is opened (KDIC's, a Japanese one) keeps
+    // its settled order.
+    const bool walked = layout.position_width != 0 &&
+                        (layout.coding == HeadwordCoding::bytes_as_units || layout.coding == HeadwordCoding::bocu1);
+    cache_serves = true;
+    const CachedIndexLayout key{offset, layout.size, static_cast<std::uint8_t>(layout.coding),
+                                static_cast<std::uint8_t>(layout.position_width)};
+    cache_attached = cache_file.attach(file, header, header_size, key);
+    if (cache_attached && walked)
+        index.use_kept_facts(cache_file.facts());
+}
+
+IndexOrderFacts Dictionary::kept_order() const
+{
+    const IndexFacts& facts = cache_file.facts();
+    if (!cache_attached || !cache_file.matched() || !facts.settled)
+        return {};
+    return {true, facts.bytes_sorted, facts.all_plain, facts.decoded_in_order};
+}
+
+void Dictionary::keep_settled_order()
+{
+    if (!cache_attached || order_kept || kept_order().settled)
+        return;
+    // Once per reader: the whole order is checked now, after the first
+    // lookup, and kept for the next open.
+    order_kept = true;
+    const IndexOrderFacts order = index.settle_order();
+    IndexFacts& facts = cache_file.facts();
+    facts.settled = order.settled;
+    facts.bytes_sorted = order.bytes_sorted;
+    facts.all_plain = order.all_plain;
+    facts.decoded_in_order = order.decoded_in_order;
+    if (facts.settled)
+        cache_file.save();
+}
+
+bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)
+{
+    const bool found = index.choose_position(word, position);
+    if (cache_attached && index.kept_facts_grew()) {
+        const IndexFacts& learnt = index.take_kept_facts();
+        cache_file.facts() = learnt;
+        cache_file.save();
+    }
+    return found;
+}
+
+Dictionary::IndexCacheState Dictionary::index_cache_state() const
+{
+    IndexCacheState state;
+    state.serves = cache_serves;
+    state.kept = cache_attached;
+    if (!cache_attached)
+        return state;
+    state.matched = cache_file.matched();
+    state.settled = cache_file.facts().settled;
+    state.known = cache_file.facts().known;
+    state.complete = cache_file.facts().complete;
+    state.path = cache_file.path();
+    return state;
 }
 
 DWORD Dictionary::read_at(std::uint64_t offset, void* buffer, DWORD count) const
@@ -78,6 +146,16 @@ std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, const WCHAR* path
     switch (type) {
     case DICTIONARY_PDIC: return std::make_unique<PdicDictionary>(path, index_encoding, term_encoding, share_mode);
     case DICTIONARY_KDIC: return std::make_unique<KdicDictionary>(path, index_encoding, term_encoding, share_mode);
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, HANDLE file, std::int32_t index_encoding,
+                                            std::int32_t term_encoding)
+{
+    switch (type) {
+    case DICTIONARY_PDIC: return std::make_unique<PdicDictionary>(file, index_encoding, term_encoding);
+    case DICTIONARY_KDIC: return std::make_unique<KdicDictionary>(file, index_encoding, term_encoding);
     default: return nullptr;
     }
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "dictionary/index_cache_store.h"
 #include "dictionary/stored_index.h"
 
 #include "platform/base/windows_types.h"
@@ -48,17 +49,47 @@ public:
     int entry_count() { return index.entry_count(); }
     IndexEntry entry(int i) { return index.entry(i); }
     int choose_entry(const WCHAR* word) { return index.choose_entry(word); }
-    bool choose_position(const WCHAR* word, std::uint32_t& position) { return index.choose_position(word, position); }
+    // As StoredIndex's; what it learns for the index cache is written back.
+    bool choose_position(const WCHAR* word, std::uint32_t& position);
     void expect_several_lookups() { index.expect_several_lookups(); }
+
+    // What the index cache holds for this file, for `kelmo-dict info`.
+    struct IndexCacheState {
+        bool serves = false;   // the index is one a cache serves (PDIC, not Japanese)
+        bool kept = false;     // a cache can be kept for this file
+        bool matched = false;  // a valid cache was found at open
+        std::uint32_t known = 0;
+        bool complete = false;
+        bool settled = false;  // the cache holds the order of the whole index
+        std::string path;
+    };
+    IndexCacheState index_cache_state() const;
 
 protected:
     // The program's readers hold their file with share mode 0; read-only
     // tools pass FILE_SHARE_READ so that any number read it together.
     Dictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
+    // A reader of a file the caller has opened (for reading, with the share
+    // mode it chose); the reader closes it.
+    Dictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding);
 
     // An index of numbered headwords at `offset` in the file, read from it
     // as lookups reach it (see StoredIndex::adopt_unread).
-    bool adopt_unread_index(std::uint64_t offset, const IndexLayout& layout);
+    // `known`: the order a cache kept of it, or none.
+    bool adopt_unread_index(std::uint64_t offset, const IndexLayout& layout, const IndexOrderFacts& known = {});
+    // After adopt_unread_index of an index walked as lookups reach it, or
+    // before the index is adopted when it is checked whole in `open`: looks
+    // up the cache of that index, keyed by the file and its `header`, and
+    // hands the facts of a walk to the index.
+    void attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
+                            const IndexLayout& layout);
+    // The settled order the cache holds of an index read whole, for
+    // StoredIndex::finish; none when it holds none.
+    IndexOrderFacts kept_order() const;
+    // Once an index checked whole (in `open`, or after a first lookup)
+    // is to be searched: keeps its order in the cache when the cache has
+    // none yet, checking the whole index now if no lookup has.
+    void keep_settled_order();
 
     // Positioned read: bytes that arrived (0 when the seek fails).
     DWORD read_at(std::uint64_t offset, void* buffer, DWORD count) const;
@@ -69,6 +100,12 @@ protected:
     std::int32_t index_encoding;
     std::int32_t term_encoding;
     StoredIndex index;
+
+private:
+    IndexCacheFile cache_file;
+    bool cache_serves = false;
+    bool cache_attached = false;
+    bool order_kept = false;
 };
 
 struct DictionarySlot;
@@ -78,5 +115,9 @@ struct DictionarySlot;
 // for an unknown type. `open` is not called.
 std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, const WCHAR* path, std::int32_t index_encoding,
                                             std::int32_t term_encoding, DWORD share_mode = 0);
+// The same for a file the caller has opened, which the reader then holds
+// and closes.
+std::unique_ptr<Dictionary> make_dictionary(std::int32_t type, HANDLE file, std::int32_t index_encoding,
+                                            std::int32_t term_encoding);
 // The same for a slot of the settings, nullptr also for a free slot.
 std::unique_ptr<Dictionary> make_dictionary(const DictionarySlot& slot);

@@ -4,19 +4,17 @@
 #include "platform/base/file_api.h"
 
 FileStream::FileStream(HANDLE file, std::uint64_t offset, unsigned char* buffer, DWORD capacity)
-    : file_(file), buffer_(buffer), capacity_(capacity)
+    : file_(file), offset_(offset), buffer_(buffer), capacity_(capacity)
 {
-    LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(file_, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        failed_ = true;
 }
 
 bool FileStream::refill()
 {
     if (failed_)
         return false;
-    DWORD got = 0;
-    ReadFile(file_, buffer_, capacity_, &got, nullptr);
+    // Positioned reads: one call each, and no file pointer to keep.
+    const DWORD got = read_file_at(file_, offset_, buffer_, capacity_);
+    offset_ += got;
     filled_ = got;
     next_ = 0;
     if (got == 0) {

@@ -32,6 +32,7 @@ private:
     bool refill();
 
     HANDLE file_;
+    std::uint64_t offset_;  // of the next refill
     unsigned char* buffer_;
     DWORD capacity_;
     DWORD filled_ = 0;

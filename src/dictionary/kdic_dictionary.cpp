@@ -31,6 +31,11 @@ KdicDictionary::KdicDictionary(const WCHAR* path, std::int32_t index_encoding, s
 {
 }
 
+KdicDictionary::KdicDictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding)
+    : Dictionary(file, index_encoding, term_encoding)
+{
+}
+
 KdicDictionary::~KdicDictionary() = default;
 
 int KdicDictionary::open()
@@ -83,14 +88,17 @@ void KdicDictionary::build_index(const unsigned char* list, std::size_t list_ent
     // The Western table maps each byte to the unit of the same value.
     const HeadwordCoding coding =
         index_encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
-    if (!index.adopt(std::move(area), IndexLayout{got, count, 0, coding, true}))
+    const IndexLayout layout{got, count, 0, coding, true};
+    if (!index.adopt(std::move(area), layout))
         return;
     const int complete = for_each_kdic_headword(
         ByteCursor(base, got), count, [&](int i, const unsigned char* first, std::size_t length) {
             index.set_entry(i, static_cast<std::size_t>(first - base), length,
                             kdic_record_offset(list, static_cast<std::size_t>(i) + 1));
         });
-    index.finish(complete);
+    // A cache of this file's index brings its order, checked before.
+    attach_index_cache(palm_header, PALM_HEADER_BYTES, start, layout);
+    index.finish(complete, kept_order());
 }
 
 std::size_t KdicDictionary::normalize(unsigned char* output, std::size_t capacity, const unsigned char* input)
@@ -147,6 +155,7 @@ void KdicDictionary::lookup(WCHAR* page, const WCHAR* word)
         return;
     }
     const int k = index.choose_entry(word);
+    keep_settled_order();
     const std::uint32_t start = index.position(k);
     unsigned char* text = work_buffer.get();
     unsigned char* lines = text + TEXT_CAPACITY;

@@ -19,6 +19,7 @@
 class KdicDictionary final : public Dictionary {
 public:
     KdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
+    KdicDictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding);
     ~KdicDictionary() override;
 
     int open() override;

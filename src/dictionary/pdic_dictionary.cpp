@@ -44,6 +44,11 @@ PdicDictionary::PdicDictionary(const WCHAR* path, std::int32_t index_encoding, s
 {
 }
 
+PdicDictionary::PdicDictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding)
+    : Dictionary(file, index_encoding, term_encoding)
+{
+}
+
 PdicDictionary::~PdicDictionary() = default;
 
 int PdicDictionary::open()
@@ -72,11 +77,11 @@ int PdicDictionary::open()
     if (size > present)
         size = present;
     if (size > 0)
-        adopt_index_area(static_cast<std::size_t>(size));
+        adopt_index_area(static_cast<std::size_t>(size), header);
     return 1;
 }
 
-void PdicDictionary::adopt_index_area(std::size_t size)
+void PdicDictionary::adopt_index_area(std::size_t size, const unsigned char* header)
 {
     // The area is kept as read; the walk notes where its headwords start.
     const std::size_t width = pdic_index_number_bytes(fields.wide_block_numbers);
@@ -90,8 +95,19 @@ void PdicDictionary::adopt_index_area(std::size_t size)
     const std::size_t most = size / (width + 1) + 1;
     constexpr auto int_most = static_cast<std::size_t>(std::numeric_limits<int>::max());
     const int capacity = static_cast<int>(most < int_most ? most : int_most);
-    if (adopt_unread_index(pdic_index_start(fields), IndexLayout{size, capacity, static_cast<int>(width), coding}))
-        index.settle_japanese_order();
+    const IndexLayout layout{size, capacity, static_cast<int>(width), coding};
+    const std::uint64_t start = pdic_index_start(fields);
+    // A Japanese index is checked whole now; a cache of it brings its order.
+    const bool japanese = coding == HeadwordCoding::shift_jis_widened;
+    if (japanese)
+        attach_index_cache(header, PDIC_HEADER_BYTES, start, layout);
+    if (!adopt_unread_index(start, layout, japanese ? kept_order() : IndexOrderFacts{}))
+        return;
+    index.settle_japanese_order();
+    if (japanese)
+        keep_settled_order();
+    else
+        attach_index_cache(header, PDIC_HEADER_BYTES, start, layout);
 }
 
 bool PdicDictionary::read_entry(FileStream& stream, bool version5, PdicEntryFields& entry)
@@ -166,7 +182,7 @@ void PdicDictionary::lookup(WCHAR* page, const WCHAR* word)
     const std::size_t terminator = version5 ? 1 : 3;
     PageWriter out(page, RESULT_PAGE_UNITS, terminator);
     std::uint32_t block = 0;
-    if (index.choose_position(word, block)) {
+    if (choose_position(word, block)) {
         const std::uint64_t offset =
             pdic_data_start(fields) + std::uint64_t{block} * static_cast<std::uint64_t>(fields.block_size);
         FileStream stream(file, offset, block_buffer.get(), block_buffer_size);

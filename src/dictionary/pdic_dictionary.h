@@ -23,14 +23,16 @@ class PageWriter;
 class PdicDictionary final : public Dictionary {
 public:
     PdicDictionary(const WCHAR* path, std::int32_t index_encoding, std::int32_t term_encoding, DWORD share_mode = 0);
+    PdicDictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding);
     ~PdicDictionary() override;
 
     int open() override;
     void lookup(WCHAR* page, const WCHAR* word) override;
 
 private:
-    // Sets up the index area of `size` bytes, read as lookups reach it.
-    void adopt_index_area(std::size_t size);
+    // Sets up the index area of `size` bytes, read as lookups reach it, and
+    // its cache, keyed by the file and its `header`.
+    void adopt_index_area(std::size_t size, const unsigned char* header);
     // Reads the next entry of a block through the PDIC parser, its headword
     // into headword_buffer; false when the block ends here.
     bool read_entry(FileStream& stream, bool version5, PdicEntryFields& entry);

@@ -90,6 +90,24 @@ void StoredIndex::finish(int count)
     settle_japanese_order();
 }
 
+void StoredIndex::finish(int count, const IndexOrderFacts& known)
+{
+    if (!known.settled) {
+        finish(count);
+        return;
+    }
+    index_count = stored != nullptr ? count : 0;
+    complete = true;
+    apply_facts(known);
+}
+
+IndexOrderFacts StoredIndex::settle_order()
+{
+    if (!settled && has_entry(0))
+        settle(checked);
+    return order_facts();
+}
+
 bool StoredIndex::adopt_unread(std::unique_ptr<IndexSource> from, const IndexLayout& layout)
 {
     if (from == nullptr || !adopt(make_buffer(layout.size), layout))
@@ -144,7 +162,9 @@ void StoredIndex::release()
 {
     // Every field back to what a fresh index holds, but for what the caller
     // said of its lookups.
-    const bool several = looked_up;
+    const bool looked = looked_up;
+    const bool several = several_lookups;
     *this = StoredIndex();
-    looked_up = several;
+    looked_up = looked;
+    several_lookups = several;
 }

@@ -30,6 +30,7 @@
 
 #include "dictionary/entry_offsets.h"
 #include "dictionary/headword_order.h"
+#include "dictionary/index_cache.h"
 #include "dictionary/numbered_index_walk.h"
 
 #include "platform/base/windows_types.h"
@@ -86,6 +87,13 @@ public:
     virtual IndexOrderFacts known_order() const { return {}; }
 };
 
+// Where a scan of an unread index starts: the offset of an entry's number
+// and the entry's place.
+struct IndexScanStart {
+    std::size_t offset = 0;
+    int entry = 0;
+};
+
 class StoredIndex {
 public:
     StoredIndex() = default;
@@ -111,6 +119,9 @@ public:
     // Called once every entry of an adopted index is set, with the number
     // set.
     void finish(int count);
+    // The same with facts an earlier check of these same entries settled
+    // (a cache's): they stand for the whole index, no order is checked.
+    void finish(int count, const IndexOrderFacts& known);
 
     // An index of numbered headwords (position_width 2 or 4), read from
     // `source` and walked as lookups reach it. Each entry is its number,
@@ -161,12 +172,38 @@ public:
     // lookups read the index into the kept buffer as choose_entry does.
     bool choose_position(const WCHAR* word, std::uint32_t& position);
     // For a caller that will look up more than one word: the first lookup
-    // then reads the index into the kept buffer at once, as later ones do.
-    void expect_several_lookups() { looked_up = true; }
+    // then reads the index into the kept buffer at once, as later ones do,
+    // and kept facts are not used.
+    void expect_several_lookups()
+    {
+        looked_up = true;
+        several_lookups = true;
+    }
+
+    // Facts of this index that an earlier walk learnt, kept in a cache
+    // (index_cache.h), for a Western or BOCU-1 index adopted unread: until
+    // expect_several_lookups, each choose_position then bisects over their
+    // run starts, reading only the entries it compares, and scans on from
+    // the last entry they know in order where the word lies beyond; what
+    // such a scan walks past the facts' end is added to them. A run of
+    // entries that disagrees with the facts drops them, and the lookup
+    // scans from the start. The choice is the linear scan's either way.
+    void use_kept_facts(IndexFacts facts);
+    // True when lookups have added to the kept facts since they were last
+    // taken.
+    bool kept_facts_grew() const { return kept_grew; }
+    const IndexFacts& take_kept_facts()
+    {
+        kept_grew = false;
+        return kept;
+    }
 
     // What the order checks have settled so far, for a kept index to hand
     // to its next StoredIndex through IndexSource::known_order.
     IndexOrderFacts order_facts() const { return {settled, bytes_sorted, all_plain, decoded_in_order}; }
+    // Checks the order of the whole index now, where lookups have not yet,
+    // and returns the settled facts.
+    IndexOrderFacts settle_order();
 
 private:
     // How choose_entry compares, settled with the order facts.
@@ -234,8 +271,19 @@ private:
     // The first lookup's scan, `greater` taking a stored headword: 1 with
     // the chosen entry's position, 0 for an empty index, -1 when memory ran
     // out.
+    // `from`: the scan starts at an entry known to be in order and not
+    // greater than the word (the kept facts' run starts).
     template <typename Greater>
-    int scan_window(Greater greater, std::uint32_t& position);
+    int scan_window(Greater greater, std::uint32_t& position, IndexScanStart from = {});
+    // choose_position through the kept facts: as scan_window.
+    template <typename Greater>
+    int kept_choice(Greater greater, std::uint32_t& position);
+    // The headword of the entry whose number starts at `start`, read into
+    // probe_buffer; nullptr when no zero byte ends it within the index.
+    const unsigned char* read_kept_headword(std::size_t start);
+    // The kept facts failed a check against the bytes: lookups learn them
+    // afresh from the start.
+    void drop_kept_facts();
     int choose_decoded(const WCHAR* word, bool sorted);
     bool decoded_sorted();
     // Every headword decoded once, for linear scans of an index that is in no
@@ -257,6 +305,13 @@ private:
     bool complete = true;
     std::size_t walk_at = 0;  // where the next entry's number starts
     bool looked_up = false;   // choose_position has been called
+    bool several_lookups = false;
+    // Facts of a kept index, and whether lookups added to them.
+    IndexFacts kept;
+    bool has_kept = false;
+    bool kept_grew = false;
+    std::unique_ptr<unsigned char[]> probe_buffer;
+    std::size_t probe_capacity = 0;
     // Entries set so far; all of them once `complete`.
     int index_count = 0;
     EntryOffsets offsets;

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/index_cache.h"
+#include "dictionary/memory_index_source.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/pdic_dictionary.h"
 #include "dictionary/stored_index.h"
@@ -131,6 +133,71 @@ int scan(const Bytes& stored, HeadwordCoding coding, const std::u16string& word)
     }
     return i > 0 ? static_cast<int>(i) - 1 : 0;
 }
+
+// Random indexes of short headwords sorted by their bytes, with at most one
+// fault, and words around them.
+class FaultyIndexes {
+public:
+    enum class Fault { swapped, not_plain, none, unsorted };
+
+    FaultyIndexes(unsigned seed, std::size_t longest) : random(seed), longest(longest) {}
+
+    std::size_t pick(std::size_t n) { return static_cast<std::size_t>(random() % n); }
+    // Up to longest - 1 units; with `long_ones`, now and then a headword
+    // longer than one read of a bisection.
+    std::u16string text(bool long_ones = false)
+    {
+        std::u16string t;
+        for (std::size_t n = pick(longest); n > 0; --n)
+            t.push_back(units[pick(units.size())]);
+        if (long_ones && pick(40) == 0)
+            t.append(300 + pick(300), u'a');
+        return t;
+    }
+    Bytes index(HeadwordCoding coding, std::size_t most, Fault fault, bool long_ones = false)
+    {
+        Bytes stored(1 + pick(most));
+        for (auto& bytes : stored) {
+            const std::u16string t = text(long_ones);
+            if (coding == HeadwordCoding::bocu1) {
+                encode_bocu1(t, bytes);
+            } else {
+                for (char16_t unit : t)
+                    bytes.push_back(static_cast<char>(unit < 0x100 ? unit : u'z'));
+            }
+        }
+        if (fault != Fault::unsorted)
+            std::sort(stored.begin(), stored.end(),
+                      [](const std::string& a, const std::string& b) { return unsigned_compare(a, b) < 0; });
+        const std::size_t at = pick(stored.size());
+        if (fault == Fault::swapped)
+            std::swap(stored[at], stored[pick(stored.size())]);
+        if (fault == Fault::not_plain && coding == HeadwordCoding::bocu1)
+            stored[at] = (at > 0 ? stored[at - 1] : std::string()) + odd_bocu1[pick(odd_bocu1.size())];
+        return stored;
+    }
+    // Random words, every third a prefix of a headword.
+    std::vector<std::u16string> words(const Bytes& stored, HeadwordCoding coding, int count)
+    {
+        std::vector<std::u16string> all;
+        for (int n = 0; n < count; ++n) {
+            std::u16string word = text();
+            if (n % 3 == 0) {
+                word = decoded(stored[pick(stored.size())], coding);
+                word.resize(pick(word.size() + 1));
+            }
+            all.emplace_back(word.c_str());
+        }
+        return all;
+    }
+
+    std::mt19937 random;
+
+private:
+    std::size_t longest;
+    const std::u16string units = u"abAB \u00E9\u3042\u4E00\uFFFF";
+    const std::vector<std::string> odd_bocu1 = {"\xFF\x91", "\xFC\xFF\x5D", "\xD0\x07", "\x70"};
+};
 
 class BlockChoice : public ::testing::Test {
 protected:
@@ -339,49 +406,14 @@ TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
         EXPECT_EQ(odd.choose_entry(u"AB"), 0);
     }
 
-    std::mt19937 random(13);
-    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    const std::u16string units = u"abAB \u00E9\u3042\u4E00\uFFFF";
-    const std::vector<std::string> odd_bocu1 = {"\xFF\x91", "\xFC\xFF\x5D", "\xD0\x07", "\x70"};
-    auto text = [&] {
-        std::u16string t;
-        for (std::size_t n = pick(5); n > 0; --n)
-            t.push_back(units[pick(units.size())]);
-        return t;
-    };
+    FaultyIndexes random(13, 5);
     for (int round = 0; round < 300; ++round) {
         const HeadwordCoding coding = round % 2 == 0 ? HeadwordCoding::bytes_as_units : HeadwordCoding::bocu1;
-        Bytes stored(1 + pick(120));
-        for (auto& bytes : stored) {
-            const std::u16string t = text();
-            if (coding == HeadwordCoding::bocu1) {
-                encode_bocu1(t, bytes);
-            } else {
-                for (char16_t unit : t)
-                    bytes.push_back(static_cast<char>(unit < 0x100 ? unit : u'z'));
-            }
-        }
-        std::sort(stored.begin(), stored.end(),
-                  [](const std::string& a, const std::string& b) { return unsigned_compare(a, b) < 0; });
         // One fault at a random place, or none.
-        const std::size_t fault = pick(stored.size());
-        switch (round / 2 % 3) {
-        case 0: std::swap(stored[fault], stored[pick(stored.size())]); break;
-        case 1:
-            if (coding == HeadwordCoding::bocu1)
-                stored[fault] = (fault > 0 ? stored[fault - 1] : std::string()) + odd_bocu1[pick(odd_bocu1.size())];
-            break;
-        default: break;
-        }
-        std::vector<std::u16string> words;
-        for (int n = 0; n < 25; ++n) {
-            std::u16string word = text();
-            if (n % 3 == 0) {
-                word = decoded(stored[pick(stored.size())], coding);
-                word.resize(pick(word.size() + 1));
-            }
-            words.emplace_back(word.c_str());
-        }
+        const FaultyIndexes::Fault faults[] = {FaultyIndexes::Fault::swapped, FaultyIndexes::Fault::not_plain,
+                                               FaultyIndexes::Fault::none};
+        const Bytes stored = random.index(coding, 120, faults[round / 2 % 3]);
+        std::vector<std::u16string> words = random.words(stored, coding, 25);
         // Ascending words reach further with each lookup; a shuffled copy
         // meets the fault at any point.
         std::vector<std::u16string> ascending = words;
@@ -393,6 +425,61 @@ TEST_F(BlockChoice, OrderCheckedAsLookupsReachIt)
             for (const auto& word : *sequence)
                 ASSERT_EQ(index.choose_entry(word.c_str()), scan(stored, coding, word))
                     << "round " << round << " word " << utf16_to_utf8(word);
+        }
+    }
+}
+
+// Facts kept from earlier lookups (a cache) must give the scan's choice
+// from the first lookup that learns them to the last that uses them: on
+// sorted indexes, on indexes with one fault anywhere, on unsorted ones, for
+// facts that know part of the index or all of it, through the cache file's
+// bytes.
+TEST_F(BlockChoice, KeptFactsGiveTheScansChoice)
+{
+    FaultyIndexes random(29, 6);
+    for (int round = 0; round < 160; ++round) {
+        const HeadwordCoding coding = round % 2 == 0 ? HeadwordCoding::bytes_as_units : HeadwordCoding::bocu1;
+        const bool wide = round % 4 >= 2;
+        const FaultyIndexes::Fault faults[] = {FaultyIndexes::Fault::none, FaultyIndexes::Fault::swapped,
+                                               FaultyIndexes::Fault::not_plain, FaultyIndexes::Fault::unsorted};
+        const Bytes stored = random.index(coding, 400, faults[round / 4 % 4], true);
+        std::string area;
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            area += pdic_index_entry(static_cast<std::uint32_t>(i), stored[i], wide);
+        std::vector<std::u16string> words = random.words(stored, coding, 30);
+        words.push_back(u"");
+        words.push_back(u"\uFFFF\uFFFF");
+        std::shuffle(words.begin(), words.end(), random.random);
+
+        IndexFacts facts;
+        facts.layout = CachedIndexLayout{0, area.size(), static_cast<std::uint8_t>(coding),
+                                         static_cast<std::uint8_t>(wide ? 4 : 2)};
+        // Cold with a few words (facts of part of the index), warm with
+        // those facts, warm with what all the words learnt.
+        for (int pass = 0; pass < 3; ++pass) {
+            StoredIndex index;
+            const IndexLayout layout{area.size(), static_cast<int>(area.size() / 3 + 1), wide ? 4 : 2, coding};
+            ASSERT_TRUE(index.adopt_unread(std::make_unique<MemoryIndexSource>(area), layout));
+            index.use_kept_facts(facts);
+            const std::size_t count = pass == 0 ? 3 : words.size();
+            for (std::size_t n = 0; n < count; ++n) {
+                std::uint32_t at = 0;
+                ASSERT_TRUE(index.choose_position(words[n].c_str(), at));
+                ASSERT_EQ(static_cast<int>(at), scan(stored, coding, words[n]))
+                    << "round " << round << " pass " << pass << " word " << utf16_to_utf8(words[n]);
+            }
+            if (index.kept_facts_grew()) {
+                const std::string bytes = encode_index_facts(index.take_kept_facts());
+                ASSERT_TRUE(
+                    parse_index_facts(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), facts));
+            }
+            EXPECT_LE(facts.in_order, facts.known);
+            if (pass == 0)
+                continue;
+            // What the facts say holds of the index.
+            EXPECT_EQ(facts.run_starts.size(), (facts.known + INDEX_CACHE_RUN - 1) / INDEX_CACHE_RUN);
+            for (std::uint32_t i = 1; i < facts.in_order; ++i)
+                ASSERT_LE(unsigned_compare(stored[i - 1], stored[i]), 0) << "round " << round;
         }
     }
 }

@@ -13,8 +13,10 @@ TEST(SingleByteConverter, WidensEveryByteAndAddsTwoNuls)
         src[b] = static_cast<unsigned char>(b);
     std::vector<WCHAR> dst(src.size() + 2, 0x5555);
     SingleByteConverter().decode(dst.data(), src.data(), 256);
-    for (int b = 0; b < 256; ++b)
+    for (int b = 0; b < 256; ++b) {
         ASSERT_EQ(dst[b], b);  // 0x80 stays U+0080, 0xE9 is U+00E9
+        ASSERT_EQ(dst[b], single_byte_tables[b]);
+    }
     EXPECT_EQ(dst[256], 0);
     EXPECT_EQ(dst[257], 0);
 }

@@ -10,7 +10,9 @@
 // The build options must be those the dictionary was built with.
 //
 // Each --index-encoding (default: the file's own encoding) is one check and
-// one line "index=ENCODING checked=... reached=... missed=...".
+// one line "index=ENCODING checked=... reached=... missed=... pages=HASH",
+// the hash of every page in turn, so that two runs (with the index cache
+// and without it) can be compared.
 //
 // The build is repeated in memory, to learn which lines it leaves out and to
 // confirm that the file on disk is the same bytes. With a Shift-JIS file and
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/index_cache.h"
 #include "dictionary/word_list.h"
 #include "encoding/text_encoders.h"
 #include "kelmo-dict/dictionary_build.h"
@@ -54,6 +57,7 @@ struct CheckCounts {
     long checked = -1;  // -1: the file did not open
     long reached = 0;
     int blocks = 0;
+    std::uint64_t pages = 0;            // a hash of every page, in turn
     std::vector<std::string> examples;  // a few headwords that were missed
 };
 
@@ -82,6 +86,9 @@ CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice
                 unit &= 0xFF;
         }
         dictionary->lookup(page.get(), search.c_str());
+        const std::size_t units = wide_length(page.get());
+        counts.pages = hash_bytes(reinterpret_cast<const unsigned char*>(page.get()), units * sizeof(WCHAR),
+                                  counts.pages);
         ++counts.checked;
         if (headword_line_on_page(std::u16string_view(page.get(), wide_length(page.get())), entry.headword))
             ++counts.reached;
@@ -167,9 +174,10 @@ int main(int argc, char** argv)
         const CheckCounts counts = check_blocks(dictionary_path, choice, build, entries, left_out);
         if (counts.checked < 0)
             return 2;
-        std::printf("index=%s checked=%ld reached=%ld missed=%ld left_out=%zu blocks=%d identical=%s",
+        std::printf("index=%s checked=%ld reached=%ld missed=%ld left_out=%zu blocks=%d identical=%s pages=%016llx",
                     encoding_name(index_encoding).c_str(), counts.checked, counts.reached,
-                    counts.checked - counts.reached, left_out.size(), counts.blocks, identical ? "yes" : "no");
+                    counts.checked - counts.reached, left_out.size(), counts.blocks, identical ? "yes" : "no",
+                    static_cast<unsigned long long>(counts.pages));
         for (const std::string& example : counts.examples)
             std::printf(" e.g. \"%s\"", example.c_str());
         std::printf("\n");

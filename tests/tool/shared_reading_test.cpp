@@ -114,23 +114,25 @@ TEST_F(SharedReadingTest, TheProgramCannotOpenWhatTheToolReads)
         ::close(words[1]);
     });
     ::close(words[0]);
-    // Wait until the tool has read from the dictionary: a descriptor that
-    // is merely open may not hold its lock yet, one that has read does.
+    // Wait until the tool waits for its words with the dictionary open: a
+    // descriptor that is merely open may not hold its lock yet, but the
+    // tool reads its words only once the reader has opened the file.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool reading = false;
     while (!reading && std::chrono::steady_clock::now() < deadline) {
         std::error_code ignored;
         const std::string process = "/proc/" + std::to_string(child);
+        bool open = false;
         for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", ignored)) {
             std::error_code unreadable;
-            if (std::filesystem::read_symlink(entry.path(), unreadable) != dictionary)
-                continue;
-            std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
-            std::string field;
-            long long position = 0;
-            if (info >> field >> position && field == "pos:" && position > 0)
-                reading = true;
+            open = open || std::filesystem::read_symlink(entry.path(), unreadable) == dictionary;
         }
+        // The state after the name in parentheses: S while it waits on the pipe.
+        std::ifstream stat(process + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t name_end = line.rfind(')');
+        reading = open && name_end != std::string::npos && line.compare(name_end, 4, ") S ") == 0;
         if (!reading)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -40,9 +40,17 @@ const Command COMMANDS[] = {
      "                                text with LF line breaks)\n"
      "  --stdin                       read the words from standard input, one a line\n"
      "                                (LF or CR LF); an empty line is the empty word\n"
+     "  --no-cache                    neither use nor keep the index cache (as does\n"
+     "                                KELMO_NO_CACHE set to anything but empty)\n"
      "  --                            end of options: later arguments are words\n"
      "\n" REGISTERED_OPTIONS "With --dict or --all, --json gives dictionary, word, found, match and entry\n"
-     "for each; --raw, --page and --stdin take one FILE.\n"},
+     "for each; --raw, --page and --stdin take one FILE.\n"
+     "\n"
+     "A PDIC lookup keeps what it learns of the index (where every 32nd entry\n"
+     "starts, how far it is in order) in $XDG_CACHE_HOME/kelmo, keyed by the\n"
+     "file's identity, so that the next lookup reads only a few entries, and\n"
+     "the encodings told from a file's content beside it; a cache never\n"
+     "changes a result.\n"},
     SEARCH_COMMANDS
     {"build", run_build, "[options] INPUT OUTPUT", "write a dictionary from a word list",
      "INPUT is UTF-8 text, one entry a line: headword TAB text, with \\n for a line\n"
@@ -88,7 +96,7 @@ const Command COMMANDS[] = {
      "and the exit status is 1.\n"
      "\n" READING_OPTIONS "  --output FILE                 write the word list to FILE, whole or not at all\n"
      "  --quiet                       no progress line on a terminal\n"},
-    {"info", run_info, "[--json] [--count] FILE", "show what a dictionary file is and holds",
+    {"info", run_info, "[--json] [--count] [--no-cache] FILE", "show what a dictionary file is and holds",
      "Format and version, the header fields, block size or record count, index\n"
      "entries, the encodings (declared by PDIC 5, guessed from the bytes\n"
      "otherwise: Shift-JIS pairs against bytes no Shift-JIS reading explains),\n"
@@ -96,11 +104,14 @@ const Command COMMANDS[] = {
      "(every block reached), byte order (a Japanese index in byte order is\n"
      "searched by its bytes, so every block is reached) or neither, with the\n"
      "blocks the lookup reaches by their first headword. It reads the header, the index and a\n"
-     "sample of the first blocks or records, so it is quick on any file.\n"
+     "sample of the first blocks or records, so it is quick on any file. For a\n"
+     "PDIC file it also says whether lookups have a valid index cache of it, and\n"
+     "how much of the index that cache knows.\n"
      "\n"
      "  --json                        one JSON object\n"
      "  --count                       also count the entries and the damaged blocks\n"
-     "                                or records; this reads the whole file\n"},
+     "                                or records; this reads the whole file\n"
+     "  --no-cache                    leave the index cache out\n"},
     {"export", run_export, "stardict [options] FILE DIR", "write a dictionary in another program's format",
      "stardict: a StarDict 2.4.2 dictionary in DIR, named after FILE: NAME.ifo,\n"
      "NAME.idx and NAME.dict (or NAME.dict.dz), which sdcv and other StarDict\n"
@@ -176,7 +187,8 @@ void print_overview()
     std::printf("usage: kelmo-dict COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const Command& command : COMMANDS)
         std::printf("  %-11s %s\n", command.name, command.summary);
-    std::printf("\n\"kelmo-dict COMMAND --help\" shows the options of a command.\n");
+    std::printf("\n\"kelmo-dict COMMAND --help\" shows the options of a command, \"kelmo-dict --version\"\n"
+                "the version.\n");
 }
 
 namespace {

@@ -84,7 +84,11 @@ DetectedCodings detect_codings(const unsigned char* data, std::size_t size)
 
 void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std::size_t size, DictionaryChoice& choice)
 {
-    const DetectedCodings found = detect_codings(data, size);
+    apply_codings(parsed, detect_codings(data, size), choice);
+}
+
+void apply_codings(const ParsedOptions& parsed, const DetectedCodings& found, DictionaryChoice& choice)
+{
     if (!parsed.has("type") && found.kind != FileKind::unknown)
         choice.type = found.kind == FileKind::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
     // A guess made for the other type says nothing about this reading.

@@ -42,3 +42,5 @@ bool choose_from_content(const ParsedOptions& parsed, const std::string& path, D
 // The same for bytes already at hand.
 void apply_detection(const ParsedOptions& parsed, const unsigned char* data, std::size_t size,
                      DictionaryChoice& choice);
+// The same for a detection at hand.
+void apply_codings(const ParsedOptions& parsed, const DetectedCodings& found, DictionaryChoice& choice);

@@ -7,7 +7,9 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/entry_walk.h"
+#include "dictionary/pdic_format.h"
 #include "kelmo-dict/content_detection.h"
+#include "kelmo-dict/detection_cache.h"
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/tool_messages.h"
 #include "platform/base/file_api.h"
@@ -108,59 +110,111 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
 
 namespace {
 
-// For anything but a regular file (a folder, a FIFO, a device: none is read,
-// so none can block), or a regular file that is not of the type.
-const char* not_the_chosen_kind(const std::string& path, std::int32_t type)
+// The one open of a dictionary file: shared with other readers, so any
+// number read it together, and held from here on by the reader, so the
+// answer of this open cannot go stale. INVALID_HANDLE_VALUE after saying
+// why, unless only the reader can say it (then `reader_says`).
+HANDLE open_for_reading(const std::string& path, const std::u16string& wide_path, bool& reader_says)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    reader_says = false;
+    HANDLE file = CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        return file;
+    // A file held by the window program is said as such, not as the
+    // readers' "no dictionary file" and format messages.
+    if (GetLastError() == ERROR_SHARING_VIOLATION) {
+        report_error(path, "in use by another program");
+        return file;
+    }
+    // Only a failed open needs the host's reason; what the host opens (a
+    // folder) is left to the reader's messages.
+    reader_says = check_readable(path);
+    return file;
+}
+
+// A folder, FIFO or device, or a file of another kind, is said as every
+// command says it, rather than in the readers' words; none is read further.
+bool refused_before_reading(const std::string& path, HANDLE file, std::int32_t type)
+{
+    if (file == INVALID_HANDLE_VALUE) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+            return false;
+        report_error(path, "not a regular file");
+        return true;
+    }
+    // The header holds both kinds' marks (a Palm database's is shorter).
+    unsigned char header[PDIC_HEADER_BYTES];
+    const DWORD got = read_file_at(file, 0, header, PDIC_HEADER_BYTES);
+    const char* problem = kind_mismatch(detect_file_kind(header, got), type);
+    if (problem == nullptr)
+        return false;
+    report_error(path, problem);
+    return true;
+}
+
+std::unique_ptr<Dictionary> open_reader(const std::string& path, const std::u16string& wide_path, HANDLE file,
+                                        const DictionaryChoice& choice)
+{
+    if (refused_before_reading(path, file, choice.type)) {
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
         return nullptr;
-    if (!S_ISREG(info.st_mode))
-        return "not a regular file";
-    MappedFile file;
-    std::string unreadable;
-    if (!file.open(path, unreadable))
+    }
+    MessageBoxesToStderr messages(path);
+    // The readers take the whole path; the 255-unit limit is the settings
+    // file's, not theirs.
+    std::unique_ptr<Dictionary> dictionary =
+        file != INVALID_HANDLE_VALUE
+            ? make_dictionary(choice.type, file, choice.index_encoding, choice.term_encoding)
+            : make_dictionary(choice.type, wide_path.c_str(), choice.index_encoding, choice.term_encoding,
+                              FILE_SHARE_READ);
+    if (dictionary == nullptr && file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (dictionary == nullptr || dictionary->open() != 1)
         return nullptr;
-    return kind_mismatch(detect_file_kind(file.data(), file.size()), type);
+    return dictionary;
 }
 
 }  // namespace
 
 std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice)
 {
-    // The readers take the whole path; the 255-unit limit is the settings
-    // file's, not theirs.
     const std::u16string wide_path = utf8_to_utf16(path);
-    // The tool only reads, so it shares the file with other readers. A file
-    // held by the window program is said as such, not as the readers'
-    // "no dictionary file" and format messages; the probe stays open until
-    // the reader has its own handle, so the answer cannot go stale between.
-    HANDLE probe = CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_SHARING_VIOLATION) {
-            report_error(path, "in use by another program");
-            return nullptr;
+    bool reader_says = false;
+    HANDLE file = open_for_reading(path, wide_path, reader_says);
+    if (file == INVALID_HANDLE_VALUE && !reader_says)
+        return nullptr;
+    return open_reader(path, wide_path, file, choice);
+}
+
+std::unique_ptr<Dictionary> open_dictionary_by_content(const ParsedOptions& parsed, const std::string& path,
+                                                       DictionaryChoice& choice)
+{
+    const std::u16string wide_path = utf8_to_utf16(path);
+    bool reader_says = false;
+    HANDLE file = open_for_reading(path, wide_path, reader_says);
+    if (file == INVALID_HANDLE_VALUE && !reader_says)
+        return nullptr;
+    if (file != INVALID_HANDLE_VALUE &&
+        !(parsed.has("type") && parsed.has("index-encoding") && parsed.has("term-encoding"))) {
+        // Told from the bytes through the same handle. A PDIC 5 header says
+        // it all; other files are mapped for a sample, whose outcome is
+        // kept for the next lookup of the same file; a file that cannot be
+        // mapped keeps the defaults.
+        unsigned char header[PDIC_HEADER_BYTES];
+        const DWORD got = read_file_at(file, 0, header, PDIC_HEADER_BYTES);
+        DetectedCodings found = detect_codings(header, got);
+        MappedFile content;
+        std::string unmappable;
+        if ((found.known && found.generation == PDIC_GENERATION_5) || load_detection(file, header, got, found)) {
+            apply_codings(parsed, found, choice);
+        } else if (content.open(file, unmappable)) {
+            found = detect_codings(content.data(), content.size());
+            apply_codings(parsed, found, choice);
+            save_detection(file, header, got, found);
         }
-        // Only a failed probe needs the host's reason; what the host opens
-        // (a folder) is left to the reader's messages.
-        if (!check_readable(path))
-            return nullptr;
     }
-    // A folder, or a file of another kind, is said as every command says
-    // it, rather than in the readers' words.
-    if (const char* problem = not_the_chosen_kind(path, choice.type)) {
-        report_error(path, problem);
-        if (probe != INVALID_HANDLE_VALUE)
-            CloseHandle(probe);
-        return nullptr;
-    }
-    MessageBoxesToStderr messages(path);
-    std::unique_ptr<Dictionary> dictionary =
-        make_dictionary(choice.type, wide_path.c_str(), choice.index_encoding, choice.term_encoding, FILE_SHARE_READ);
-    if (probe != INVALID_HANDLE_VALUE)
-        CloseHandle(probe);
-    if (dictionary == nullptr || dictionary->open() != 1)
-        return nullptr;
-    return dictionary;
+    return open_reader(path, wide_path, file, choice);
 }

@@ -42,3 +42,8 @@ bool read_dictionary_choice(const ParsedOptions& parsed, std::string_view path, 
 // check_readable says it), or when another program holds the file (one line
 // saying so, without the readers' messages).
 std::unique_ptr<Dictionary> open_dictionary(const std::string& path, const DictionaryChoice& choice);
+// The same with what the options leave out of `choice` (read by
+// read_dictionary_choice) told from the file's content, as
+// choose_from_content does, read through the same one open of the file.
+std::unique_ptr<Dictionary> open_dictionary_by_content(const ParsedOptions& parsed, const std::string& path,
+                                                       DictionaryChoice& choice);

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/index_cache_store.h"
 #include "dictionary/entry_walk.h"
 #include "dictionary/pdic_format.h"
 #include "dictionary/stored_text.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/content_detection.h"
+#include "kelmo-dict/dictionary_options.h"
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/index_order.h"
 #include "kelmo-dict/json_text.h"
@@ -156,6 +158,34 @@ bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Repo
     return true;
 }
 
+// What lookups would find in the index cache, through a reader opened as
+// lookup opens it (which reads the header, the index's first and last pages
+// and the cache, and keeps nothing).
+void add_index_cache(Report& report, const std::string& path, const ParsedOptions& parsed, const MappedFile& file,
+                     FileKind kind)
+{
+    DictionaryChoice choice;
+    choice.type = kind == FileKind::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
+    apply_detection(parsed, file.data(), file.size(), choice);
+    const std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
+    const Dictionary::IndexCacheState state =
+        dictionary != nullptr ? dictionary->index_cache_state() : Dictionary::IndexCacheState{};
+    std::string said = "not kept (turned off, no private cache folder, or a file system that cannot tell changes)";
+    if (dictionary != nullptr && !state.serves)
+        said = "not kept for this index (it is empty)";
+    else if (state.kept && !state.matched)
+        said = "none valid yet";
+    else if (state.matched && state.settled)
+        said = "valid, the order of the whole index";
+    else if (state.matched && state.complete)
+        said = "valid, the whole index (" + std::to_string(state.known) + " entries)";
+    else if (state.matched)
+        said = "valid, the first " + std::to_string(state.known) + " entries";
+    report.text("index cache", said);
+    if (state.kept)
+        report.text("index cache file", state.path);
+}
+
 std::string as_text(const Report& report)
 {
     std::string out;
@@ -213,7 +243,7 @@ int run_info(int argc, char** argv)
 {
     ParsedOptions parsed;
     std::string error;
-    if (!parse_options(argc, argv, 1, {{"json", false}, {"count", false}}, parsed, error))
+    if (!parse_options(argc, argv, 1, {{"json", false}, {"count", false}, {"no-cache", false}}, parsed, error))
         return usage_error("info", error);
     if (parsed.positionals.size() != 1)
         return usage_error("info", "info needs one dictionary FILE");
@@ -242,6 +272,9 @@ int run_info(int argc, char** argv)
         report_error(path, error);
         return EXIT_USAGE;
     }
+    if (parsed.has("no-cache"))
+        disable_index_cache();
+    add_index_cache(report, path, parsed, file, kind);
     const std::string out = parsed.has("json") ? as_json(report) : as_text(report);
     return write_standard_output(out) ? EXIT_OK : EXIT_USAGE;
 }

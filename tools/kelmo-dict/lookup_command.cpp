@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/index_cache_store.h"
 #include "dictionary/word_list.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
@@ -94,7 +95,7 @@ bool look_up_lines(int fd, Lookups& lookups, const LookupPrinter& printer)
 int run_lookup(int argc, char** argv)
 {
     std::vector<OptionSpec> specs = {
-        {"page", false}, {"raw", false}, {"json", false}, {"stdin", false}, {"exact", false}};
+        {"page", false}, {"raw", false}, {"json", false}, {"stdin", false}, {"exact", false}, {"no-cache", false}};
     add_dictionary_option_specs(specs);
     add_registered_option_specs(specs);
     ParsedOptions parsed;
@@ -110,13 +111,16 @@ int run_lookup(int argc, char** argv)
         report_error("--raw and --json cannot be combined");
         return EXIT_USAGE;
     }
+    if (parsed.has("no-cache"))
+        disable_index_cache();
     const std::string& path = parsed.positionals[0];
     DictionaryChoice choice;
-    if (!choose_from_content(parsed, path, choice, error)) {
+    if (!read_dictionary_choice(parsed, path, choice, error)) {
         report_error(error);
         return EXIT_USAGE;
     }
-    std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
+    // One open, one share lock: the content is told through the reader's handle.
+    std::unique_ptr<Dictionary> dictionary = open_dictionary_by_content(parsed, path, choice);
     if (!dictionary)
         return EXIT_USAGE;
 

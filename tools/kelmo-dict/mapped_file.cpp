@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/file_api.h"
 #include "platform/base/open_without_waiting.h"
 
 MappedFile::~MappedFile()
@@ -24,10 +25,26 @@ bool MappedFile::open(const std::string& path, std::string& error)
         error = std::strerror(errno);
         return false;
     }
+    const bool mapped = map(fd, error);
+    ::close(fd);
+    return mapped;
+}
+
+bool MappedFile::open(HANDLE file, std::string& error)
+{
+    const int fd = host_file_descriptor(file);
+    if (fd < 0) {
+        error = std::strerror(EBADF);
+        return false;
+    }
+    return map(fd, error);
+}
+
+bool MappedFile::map(int fd, std::string& error)
+{
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "not a regular file";
-        ::close(fd);
         return false;
     }
     size_ = static_cast<std::size_t>(info.st_size);
@@ -35,7 +52,6 @@ bool MappedFile::open(const std::string& path, std::string& error)
         void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapping == MAP_FAILED) {
             error = std::strerror(errno);
-            ::close(fd);
             size_ = 0;
             return false;
         }
@@ -46,7 +62,6 @@ bool MappedFile::open(const std::string& path, std::string& error)
         static unsigned char empty = 0;
         data_ = &empty;
     }
-    ::close(fd);
     return true;
 }
 

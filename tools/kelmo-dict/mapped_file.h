@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/base/windows_types.h"
+
 class MappedFile {
 public:
     MappedFile() = default;
@@ -15,6 +17,8 @@ public:
     // False with a reason (not naming the file) when it cannot be mapped;
     // only regular files are taken.
     bool open(const std::string& path, std::string& error);
+    // The same for a file open through `file`, which stays open.
+    bool open(HANDLE file, std::string& error);
 
     const unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }
@@ -24,6 +28,8 @@ public:
     void release_before(std::size_t offset) const;
 
 private:
+    bool map(int fd, std::string& error);
+
     unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;

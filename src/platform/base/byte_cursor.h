@@ -33,6 +33,7 @@ public:
     }
     bool consume_u16le(std::uint16_t& value) { return consume(value, 2, load_u16le); }
     bool consume_u32le(std::uint32_t& value) { return consume(value, 4, load_u32le); }
+    bool consume_u64le(std::uint64_t& value) { return consume(value, 8, load_u64le); }
 
     bool skip(std::size_t count)
     {

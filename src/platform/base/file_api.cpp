@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -237,6 +238,42 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD bytes_read, LPO
     if (bytes_read != nullptr)
         *bytes_read = done;
     return TRUE;
+}
+
+DWORD read_file_at(HANDLE handle, std::uint64_t offset, LPVOID buffer, DWORD count)
+{
+    FileObject* object = file_object(handle);
+    if (object == nullptr || offset > static_cast<std::uint64_t>(INT64_MAX))
+        return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(object->fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // the end of the file, or an error: what arrived counts
+        done += static_cast<DWORD>(n);
+    }
+    return done;
+}
+
+bool host_file_status(HANDLE handle, struct stat& status)
+{
+    FileObject* object = file_object(handle);
+    return object != nullptr && ::fstat(object->fd, &status) == 0;
+}
+
+int host_file_descriptor(HANDLE handle)
+{
+    FileObject* object = file_object(handle);
+    return object != nullptr ? object->fd : -1;
+}
+
+bool host_file_system_status(HANDLE handle, struct statfs& status)
+{
+    FileObject* object = file_object(handle);
+    return object != nullptr && ::fstatfs(object->fd, &status) == 0;
 }
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD bytes_written, LPOVERLAPPED)
