@@ -1,5 +1,7 @@
 #include "search/stored_bytes_filter.h"
 
+#include "encoding/bocu1_decoder.h"
+
 #include <algorithm>
 
 #ifdef __SSE2__
@@ -40,18 +42,53 @@ bool holds_wrapping_byte(std::string_view stored)
     return false;
 }
 
-// The same where it counts, at the start of a character: which bytes start
-// one follows from the bytes alone (each lead tells its length), so a text
-// read from its first byte holds one only where it holds such a lead.
+// The same where it counts: a reset byte where a character starts, or a
+// three-byte form that from the initial state (the state inside the window,
+// after an ASCII character) decodes to an ASCII unit. Which bytes start a
+// character follows from the bytes alone (each lead tells its length), so a
+// text read from its first byte is walked by its leads; the difference is
+// worked out as the decoder does, trails that are none counting -1.
+// Canonical BMP text has no such form: it is written only for characters
+// beyond U+FFFF, whose low 16 bits the decoder keeps.
 bool holds_wrapping_lead(std::string_view stored)
 {
     if (!holds_wrapping_byte(stored))
         return false;
     const auto* p = reinterpret_cast<const unsigned char*>(stored.data());
-    for (std::size_t i = 0; i < stored.size();) {
+    const std::size_t n = stored.size();
+    for (std::size_t i = 0; i < n;) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while none is a lead or a reset: each of
+        // them is one character.
+        while (n - i >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(0x21));
+            const __m128i high = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(0xD0)));
+            const __m128i leads =
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(0x4F - 0x21)), low),
+                             _mm_cmpeq_epi8(_mm_min_epu8(high, _mm_set1_epi8(static_cast<char>(0xFF - 0xD0))), high));
+            if (_mm_movemask_epi8(leads) != 0)
+                break;
+            i += 16;
+        }
+        if (i >= n)
+            break;
+#endif
         const unsigned char b = p[i];
-        if (is_wrapping_byte(b))
+        if (b == 0xFF)
             return true;
+        if (is_wrapping_byte(b)) {
+            if (i + 2 >= n)
+                return false;  // cut short: the decoder writes nothing for it
+            const long base = b <= 0x24 ? (b - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
+                                        : (b - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
+            const long difference =
+                base + bocu1_trail_value(p[i + 1]) * static_cast<long>(BOCU1_TRAIL_COUNT) + bocu1_trail_value(p[i + 2]);
+            if (((BOCU1_INITIAL_PREV + static_cast<unsigned long>(difference)) & 0xFFFF) < 0x80)
+                return true;
+            i += 3;
+            continue;
+        }
         i += (b >= 0x25 && b <= 0x4F) || (b >= 0xD0 && b <= 0xFA) ? 2 : 1;  // two-byte leads
     }
     return false;
@@ -130,16 +167,12 @@ std::unique_ptr<StoredBytesFilter> StoredBytesFilter::make(std::u16string_view f
 
 bool StoredBytesFilter::may_match(std::string_view stored) const
 {
-    if (bocu1_ && holds_wrapping_lead(stored))
-        return true;
-    return may_hold_window(stored);
+    return may_hold_window(stored) || (bocu1_ && holds_wrapping_lead(stored));
 }
 
 bool StoredBytesFilter::may_match_within(std::string_view bytes) const
 {
-    if (bocu1_ && holds_wrapping_byte(bytes))
-        return true;
-    return may_hold_window(bytes);
+    return may_hold_window(bytes) || (bocu1_ && holds_wrapping_byte(bytes));
 }
 
 bool StoredBytesFilter::window_at(const unsigned char* bytes) const

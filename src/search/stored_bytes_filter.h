@@ -8,9 +8,10 @@
 // character) are filtered for any string. BOCU-1 texts are filtered for
 // strings of ASCII characters (DEL aside) that no other character folds to; BOCU-1
 // writes such a string's characters after its first non-space one as one
-// byte each, in every encoding the decoder reads, except through reset bytes
-// and three-byte forms (which wrap to any unit), and a text holding any such
-// lead is always "maybe" (bytes among others: any such byte). Other codings
+// byte each, in every encoding the decoder reads, except through a reset
+// byte or a three-byte form that wraps around to an ASCII unit (written only
+// for characters beyond U+FFFF); a text holding either is always "maybe"
+// (bytes among others: any byte such a form may start with). Other codings
 // are never filtered.
 #pragma once
 

@@ -68,6 +68,10 @@ TEST(StoredBytesFilter, PassesOverTextsThatCannotMatchAndDeclinesWhereItCannotBe
     EXPECT_FALSE(filter->may_match(bocu1(u"the dog lay on a rug, \u00E9t\u00E9")));
     EXPECT_FALSE(filter->may_match(bocu1(u"CAT")));
     EXPECT_FALSE(filter->may_match(""));
+    // Three-byte forms of characters of the BMP decode to no ASCII unit from
+    // the initial state: such a text is still looked at in its bytes.
+    EXPECT_FALSE(filter->may_match(bocu1(u"[\u30AB\u30C3\u30D1] (n) kappa; \u732B")));
+    EXPECT_TRUE(filter->may_match(bocu1(u"[\u30AB\u30C3\u30D1] (n) cat; \u732B")));
     const auto western = StoredBytesFilter::make(u"\u00E9t\u00E9", CASE, StoredCoding::western);
     ASSERT_NE(western, nullptr);
     EXPECT_TRUE(western->may_match("en \xC9T\xC9"));
@@ -119,9 +123,16 @@ TEST(StoredBytesFilter, RandomBytesNeverHideAMatch)
     for (int round = 0; round < 200000; ++round) {
         std::string stored;
         const int length = 1 + static_cast<int>(random() % 16);
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < length; ++i) {
+            if (random() % 10 == 0) {
+                // A three-byte form that wraps around to one of the letters.
+                stored += "\xFB\xEF";
+                stored.push_back(static_cast<char>("act"[random() % 3] + 54));
+                continue;
+            }
             stored.push_back(random() % 8 == 0 ? static_cast<char>(1 + random() % 255)
                                                : palette[random() % palette.size()]);
+        }
         const Made& m = made[random() % made.size()];
         if (!truly_matches(stored, m.coding, m.folded, m.fold))
             continue;
