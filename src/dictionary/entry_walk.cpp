@@ -198,18 +198,36 @@ bool read_pdic_block(const unsigned char* data, std::size_t size, const PdicLayo
     return step_pdic_block(data, size, layout, number, texts, entries, next, reason);
 }
 
+std::vector<std::uint32_t> pdic_index_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout)
+{
+    std::vector<std::uint32_t> named;
+    for_each_pdic_index_entry(data, size, layout, [&](const PdicIndexEntry& entry) { named.push_back(entry.block); });
+    return named;
+}
+
 void report_unreached_pdic_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout,
                                   const std::vector<std::uint64_t>& reached,
                                   const std::function<void(std::uint32_t, const std::string&)>& problem)
 {
+    report_unreached_pdic_blocks(size, layout, reached, pdic_index_blocks(data, size, layout), problem);
+}
+
+void report_unreached_pdic_blocks(std::size_t size, const PdicLayout& layout, const std::vector<std::uint64_t>& reached,
+                                  const std::vector<std::uint32_t>& named,
+                                  const std::function<void(std::uint32_t, const std::string&)>& problem)
+{
+    // One flag per block up to the last reached: a look-up per index entry.
+    std::vector<bool> was_reached(reached.empty() ? 0 : static_cast<std::size_t>(reached.back()) + 1);
+    for (const std::uint64_t number : reached)
+        was_reached[static_cast<std::size_t>(number)] = true;
     const std::uint64_t block_size = static_cast<std::uint64_t>(layout.block_size);
-    for_each_pdic_index_entry(data, size, layout, [&](const PdicIndexEntry& entry) {
-        if (std::binary_search(reached.begin(), reached.end(), std::uint64_t{entry.block}))
-            return;
-        const bool beyond = layout.data_start + std::uint64_t{entry.block} * block_size >= size;
-        problem(entry.block, beyond ? "is named by the index but lies past the end of the file"
-                                    : "is named by the index but does not start a block");
-    });
+    for (const std::uint32_t block : named) {
+        if (block < was_reached.size() && was_reached[block])
+            continue;
+        const bool beyond = layout.data_start + std::uint64_t{block} * block_size >= size;
+        problem(block, beyond ? "is named by the index but lies past the end of the file"
+                              : "is named by the index but does not start a block");
+    }
 }
 
 std::uint64_t walk_pdic_entries(const unsigned char* data, std::size_t size, const PdicLayout& layout,

@@ -100,6 +100,12 @@ bool step_pdic_block(const unsigned char* data, std::size_t size, const PdicLayo
 void report_unreached_pdic_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout,
                                   const std::vector<std::uint64_t>& reached,
                                   const std::function<void(std::uint32_t, const std::string&)>& problem);
+// The same in two steps, so that the index can be read while the blocks are
+// walked: the blocks the index names, in index order, then the check.
+std::vector<std::uint32_t> pdic_index_blocks(const unsigned char* data, std::size_t size, const PdicLayout& layout);
+void report_unreached_pdic_blocks(std::size_t size, const PdicLayout& layout, const std::vector<std::uint64_t>& reached,
+                                  const std::vector<std::uint32_t>& named,
+                                  const std::function<void(std::uint32_t, const std::string&)>& problem);
 
 // One block or record on its own, for readers that visit them out of order or
 // on several threads. The same checks as the walks; false with the reason

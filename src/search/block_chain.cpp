@@ -69,6 +69,10 @@ std::vector<ChainedBlock> chain_pdic_blocks(const unsigned char* data, std::size
 
     // Join the shares along the one true chain, which starts at block 0.
     std::vector<ChainedBlock> chain;
+    std::size_t all = 0;
+    for (const Share& share : found)
+        all += share.blocks.size();
+    chain.reserve(all);  // the blocks move once
     Walker walker{data, size, layout, {}};
     std::uint64_t at = 0;
     for (Share& share : found) {

@@ -1,5 +1,8 @@
 #include "search/searched_file.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "dictionary/pdic_format.h"
 #include "search/block_chain.h"
 #include "search/ordered_work.h"
@@ -41,25 +44,48 @@ std::vector<std::uint32_t> SearchedFile::parts(const ProblemSink& problems) cons
     }
     if (pdic_.data_start > size_)
         file_problem("the file ends inside the index area");
+    // The index is read on a thread of its own while the chain is walked.
+    std::vector<std::uint32_t> named;
+    std::jthread index_reader;
+    if (problems)
+        index_reader = std::jthread([&] { named = pdic_index_blocks(data_, size_, pdic_); });
+    const std::vector<ChainedBlock> chain = chain_pdic_blocks(data_, size_, pdic_, search_threads());
     std::vector<std::uint64_t> reached;
-    for (const ChainedBlock& block : chain_pdic_blocks(data_, size_, pdic_, search_threads())) {
+    reached.reserve(chain.size());
+    found.reserve(chain.size());
+    for (const ChainedBlock& block : chain) {
         reached.push_back(block.number);
         if (block.parsed && block.has_entries)
             found.push_back(static_cast<std::uint32_t>(block.number));
         else if (!block.parsed && problems)
             problems({static_cast<std::uint32_t>(block.number), false, block.reason});
     }
-    if (problems)
-        report_unreached_pdic_blocks(data_, size_, pdic_, reached, [&](std::uint32_t number, const std::string& reason) {
-            problems({number, false, reason});
-        });
+    if (problems) {
+        index_reader.join();
+        report_unreached_pdic_blocks(size_, pdic_, reached, named,
+                                     [&](std::uint32_t number, const std::string& reason) {
+                                         problems({number, false, reason});
+                                     });
+    }
     return found;
 }
 
 bool SearchedFile::read_part(std::uint32_t part, bool texts, std::vector<unsigned char>& work,
-                             std::vector<RawEntry>& entries, std::string& reason) const
+                             std::vector<RawEntry>& entries, std::string& reason, std::string_view* stored) const
 {
+    if (stored)
+        *stored = {};
     if (kind_ == FileKind::kdic)
         return read_kdic_record(data_, size_, kdic_, part, work, entries, reason);
-    return read_pdic_block(data_, size_, pdic_, part, texts, entries, reason);
+    std::uint64_t next = 0;
+    if (!step_pdic_block(data_, size_, pdic_, part, texts, entries, next, reason))
+        return false;
+    if (stored) {
+        // The block runs up to where the next starts, or the file ends.
+        const std::uint64_t block_size = static_cast<std::uint64_t>(pdic_.block_size);
+        const std::uint64_t start = pdic_.data_start + part * block_size;
+        const std::uint64_t end = std::min<std::uint64_t>(size_, pdic_.data_start + next * block_size);
+        *stored = {reinterpret_cast<const char*>(data_ + start), static_cast<std::size_t>(end - start)};
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/entry_walk.h"
@@ -43,9 +44,11 @@ public:
 
     // One part's entries; false with the reason when it does not parse.
     // `work` is scratch the caller keeps per thread. With texts false, PDIC
-    // texts are left empty.
+    // texts are left empty. `stored`, when given, becomes the bytes a PDIC
+    // block spans in the file, which hold every one of its texts as stored
+    // (empty for a KDIC record, whose texts are compressed).
     bool read_part(std::uint32_t part, bool texts, std::vector<unsigned char>& work, std::vector<RawEntry>& entries,
-                   std::string& reason) const;
+                   std::string& reason, std::string_view* stored = nullptr) const;
 
 private:
     const unsigned char* data_ = nullptr;

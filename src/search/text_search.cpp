@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/ordered_work.h"
+#include "search/stored_bytes_filter.h"
 
 namespace {
 
@@ -53,9 +54,18 @@ struct ItemResult {
     std::vector<PartProblem> problems;
 };
 
+// The filters of a fixed string, for the texts and the headwords in their
+// codings; null where everything is decoded.
+struct StoredFilters {
+    std::unique_ptr<StoredBytesFilter> texts, headwords;
+};
+
 // A thread's own reading and matching state.
 struct Worker {
-    explicit Worker(const TextQuery& query) : folder(query.fold), matcher(query.matcher()) {}
+    Worker(const TextQuery& query, const SearchedFile& file, const StoredFilters& filters)
+        : file(file), filters(filters), folder(query.fold), matcher(query.matcher())
+    {
+    }
 
     bool test(std::u16string_view text)
     {
@@ -65,6 +75,32 @@ struct Worker {
         return matcher->matches(folded);
     }
 
+    // Each test looks at the stored bytes first, where a filter can; what it
+    // decodes is left in `text` or `headword`.
+    bool text_matches(const RawEntry& entry)
+    {
+        if (filters.texts && !filters.texts->may_match(entry.text))
+            return false;
+        decode_stored_text(entry.text, file.text_coding(), text);
+        return test(text);
+    }
+    bool headword_matches(const RawEntry& entry)
+    {
+        if (filters.headwords && !filters.headwords->may_match(entry.headword))
+            return false;
+        decode_stored_text(entry.headword, file.headword_coding(), headword);
+        return test(headword);
+    }
+    bool any_headword_matches()
+    {
+        for (const RawEntry& entry : entries)
+            if (headword_matches(entry))
+                return true;
+        return false;
+    }
+
+    const SearchedFile& file;
+    const StoredFilters& filters;
     TextFolder folder;
     std::unique_ptr<TextMatcher> matcher;
     std::vector<unsigned char> work;
@@ -87,35 +123,50 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
     const unsigned threads = search_threads();
     std::vector<ItemResult> results(items);
     std::vector<std::unique_ptr<Worker>> workers(threads);
+    StoredFilters filters;
+    if (query.fixed_string) {
+        filters.texts = StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding());
+        filters.headwords = StoredBytesFilter::make(*query.fixed_string, query.fold, file.headword_coding());
+    }
 
     OrderedWork job;
     job.cancel = query.cancel;
     job.ahead = 4 * static_cast<std::size_t>(threads);
     job.work = [&](std::size_t item, unsigned id) {
         if (!workers[id])
-            workers[id] = std::make_unique<Worker>(query);
+            workers[id] = std::make_unique<Worker>(query, file, filters);
         Worker& own = *workers[id];
         ItemResult& out = results[item];
         const std::size_t end = std::min(parts.size(), (item + 1) * PARTS_PER_ITEM);
         for (std::size_t p = item * PARTS_PER_ITEM; p < end; ++p) {
             std::string reason;
+            if (filters.texts && file.kind() == FileKind::pdic) {
+                // A block whose bytes cannot hold the string is matched by
+                // its headwords alone, its texts never copied.
+                std::string_view stored;
+                if (!file.read_part(parts[p], false, own.work, own.entries, reason, &stored)) {
+                    out.problems.push_back({parts[p], false, reason});
+                    continue;
+                }
+                if (!filters.texts->may_match_within(stored) && !own.any_headword_matches())
+                    continue;
+            }
             if (!file.read_part(parts[p], true, own.work, own.entries, reason)) {
                 out.problems.push_back({parts[p], false, reason});
                 continue;
             }
             for (const RawEntry& entry : own.entries) {
-                decode_stored_text(entry.text, file.text_coding(), own.text);
-                bool hit = own.test(own.text);
-                decode_stored_text(entry.headword, file.headword_coding(), own.headword);
-                const bool in_headword = !hit && own.test(own.headword);
+                const bool hit = own.text_matches(entry);
+                const bool in_headword = !hit && own.headword_matches(entry);
                 if (!hit && !in_headword)
                     continue;
                 TextHit found;
                 found.part = parts[p];
                 found.in_headword = in_headword;
                 if (query.keep_entries) {
-                    found.headword = own.headword;
-                    found.text = own.text;
+                    // Either may have been passed over undecoded.
+                    decode_stored_text(entry.headword, file.headword_coding(), found.headword);
+                    decode_stored_text(entry.text, file.text_coding(), found.text);
                 }
                 out.hits.push_back(std::move(found));
             }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ std::unique_ptr<TextMatcher> make_fixed_string_matcher(std::u16string pattern);
 
 struct TextQuery {
     MatcherMaker matcher;
+    // The folded string a fixed-string matcher looks for: texts are then
+    // first looked at in their stored bytes, and only those that may hold
+    // it are decoded.
+    std::optional<std::u16string> fixed_string;
     FoldOptions fold;           // applied to each text and headword before matching
     bool keep_entries = true;   // false: hits carry no text, for counting
     const std::atomic<bool>* cancel = nullptr;

@@ -176,6 +176,8 @@ std::vector<std::pair<std::u16string, std::u16string>> small_entries()
     }
     entries.push_back({u"cat", u"a small animal"});
     entries.push_back({u"Cart", u"a wagon"});
+    // "Cat" right after a character beyond ASCII, which moves the BOCU-1 state.
+    entries.push_back({u"\u00E9t\u00E9", u"\u00E9Cat, \u00C9T\u00C9"});
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -265,15 +267,25 @@ TEST_P(SearchOverFiles, TextSearchFindsTextsAndHeadwordsInFileOrder)
         query.fold = fold;
         const std::u16string folded = TextFolder(fold).fold(pattern);
         query.matcher = [folded] { return make_fixed_string_matcher(folded); };
-        std::vector<std::u16string> found;
-        search_entry_texts(
-            small.file, query,
-            [&](TextHit& hit) {
-                found.push_back(hit.headword);
-                return true;
-            },
-            {});
-        return found;
+        const auto search = [&] {
+            std::vector<std::u16string> found;
+            search_entry_texts(
+                small.file, query,
+                [&](TextHit& hit) {
+                    found.push_back(hit.headword + u"\t" + hit.text);
+                    return true;
+                },
+                {});
+            return found;
+        };
+        // Looked for in the stored bytes first, the hits are the same.
+        const std::vector<std::u16string> decoding_all = search();
+        query.fixed_string = folded;
+        EXPECT_EQ(search(), decoding_all) << "with the stored-bytes filter";
+        std::vector<std::u16string> headwords;
+        for (const std::u16string& hit : decoding_all)
+            headwords.push_back(hit.substr(0, hit.find(u'\t')));
+        return headwords;
     };
     std::vector<std::u16string> expected;
     for (const auto& [headword, text] : entries)

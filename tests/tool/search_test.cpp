@@ -3,6 +3,7 @@
 // registered dictionaries and the rule that tells a file from a word.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,39 @@ TEST_F(SearchCommand, RegisteredDictionariesAnswerUnderTheirNamesCurrentFirst)
     run = run_tool({"lookup", "--dict", "NONE", "--data-dir", data_, "dog"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("no registered dictionary is named 'NONE'"), std::string::npos);
+}
+
+TEST_F(SearchCommand, DictionariesOpenedSideBySideTellTheirProblemsInTheOrderAsked)
+{
+    // Registered whole, then broken: cut short, missing, not a dictionary.
+    std::vector<std::string> broken;
+    for (const char* name : {"CUT", "GONE", "JUNK"}) {
+        const std::string path = folder_.file(std::string(name) + ".dic");
+        ASSERT_EQ(run_tool({"build", "--quiet", folder_.write("w.tsv", WORDS), path}).status, 0);
+        ASSERT_EQ(run_tool({"register", name, path, "--data-dir", data_}).status, 0);
+        broken.push_back(path);
+    }
+    folder_.write("CUT.dic", "PDIC");
+    std::remove(broken[1].c_str());
+    folder_.write("JUNK.dic", std::string(4096, 'x'));
+    ASSERT_EQ(run_tool({"register", "FIVE", pdic_, "--data-dir", data_}).status, 0);
+
+    // One at a time, each says what it says; together, the same in the
+    // order of the slots, whichever reader finishes first.
+    std::string one_by_one;
+    for (const char* name : {"CUT", "GONE", "JUNK"}) {
+        const ToolRun run = run_tool({"lookup", "--dict", name, "--data-dir", data_, "dog"});
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_FALSE(run.err.empty()) << name;
+        one_by_one += run.err;
+    }
+    for (int round = 0; round < 5; ++round) {
+        const ToolRun run = run_tool({"lookup", "--dict", "JUNK", "--dict", "CUT", "--dict", "FIVE", "--dict", "GONE",
+                                      "--data-dir", data_, "dog"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, one_by_one);
+        EXPECT_EQ(run.out, "== FIVE\ndog\nAn animal kept as a pet.\nカタカナ and ｶﾀｶﾅ\n");
+    }
 }
 
 TEST_F(SearchCommand, AFileIsToldFromAWordByThePlaceAloneNeverByTheFileSystem)

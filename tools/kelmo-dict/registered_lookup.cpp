@@ -13,6 +13,7 @@
 #include "kelmo-dict/host_files.h"
 #include "kelmo-dict/json_text.h"
 #include "kelmo-dict/line_breaks.h"
+#include "kelmo-dict/tool_messages.h"
 #include "page_text/entry_locator.h"
 #include "platform/base/wide_string.h"
 
@@ -51,15 +52,37 @@ LabelledLookups::~LabelledLookups() = default;
 
 bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets)
 {
+    // The readers open side by side, each thread holding its messages; they
+    // are printed afterwards in the targets' order, as one after another
+    // would have printed them.
+    struct Opening {
+        std::unique_ptr<Dictionary> dictionary;
+        std::vector<std::string> messages;
+    };
+    std::vector<Opening> openings(targets.size());
+    const auto open_one = [&](std::size_t i) {
+        HeldMessages held;
+        openings[i].dictionary = open_dictionary(targets[i].path, targets[i].choice);
+        if (openings[i].dictionary)
+            openings[i].dictionary->expect_several_lookups();
+        openings[i].messages = held.take();
+    };
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t i = 1; i < targets.size(); ++i)
+            others.emplace_back(open_one, i);
+        if (!targets.empty())
+            open_one(0);
+    }
     bool all = true;
-    for (const DictionaryTarget& target : targets) {
-        std::unique_ptr<Dictionary> dictionary = open_dictionary(target.path, target.choice);
-        if (!dictionary) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        HeldMessages::print(std::move(openings[i].messages));
+        if (!openings[i].dictionary) {
             all = false;
             continue;
         }
-        dictionary->expect_several_lookups();
-        opened_.push_back({target, std::move(dictionary), std::unique_ptr<WCHAR[]>(new WCHAR[RESULT_PAGE_UNITS])});
+        opened_.push_back({targets[i], std::move(openings[i].dictionary),
+                           std::unique_ptr<WCHAR[]>(new WCHAR[RESULT_PAGE_UNITS])});
     }
     return all;
 }

@@ -110,6 +110,7 @@ int run_search_request(const std::vector<DictionaryTarget>& targets, const Searc
         text_query.fold = request.fold;
         const std::u16string folded = TextFolder(request.fold).fold(request.pattern);
         text_query.matcher = [folded] { return make_fixed_string_matcher(folded); };
+        text_query.fixed_string = folded;
     }
 
     bool matched = false, errors = false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/base/message_box.h"
 #include "platform/base/open_without_waiting.h"
@@ -15,8 +16,23 @@
 
 namespace {
 
-std::string message_subject;
+// Each thread says which file its message boxes are about; the presenter is
+// installed by the first scope that lives and put back by the last.
+thread_local std::string message_subject;
+std::mutex presenter_mutex;
+int presenter_users = 0;
 MessageBoxPresenter previous_presenter = nullptr;
+
+// The lines of this thread, while a HeldMessages lives on it.
+thread_local std::vector<std::string>* held_lines = nullptr;
+
+void say(std::string line)
+{
+    if (held_lines)
+        held_lines->push_back(std::move(line));
+    else
+        std::fputs(line.c_str(), stderr);
+}
 
 bool is_control(char16_t unit)
 {
@@ -74,15 +90,13 @@ int present_with_subject(HWND, LPCWSTR text, LPCWSTR, UINT)
 
 void report_error(std::string_view text)
 {
-    const std::string shown = escaped_around_middle(utf8_to_utf16(text), SHOWN_MESSAGE_CHARACTERS);
-    std::fprintf(stderr, "kelmo-dict: %s\n", shown.c_str());
+    say("kelmo-dict: " + escaped_around_middle(utf8_to_utf16(text), SHOWN_MESSAGE_CHARACTERS) + "\n");
 }
 
 void report_error(std::string_view subject, std::string_view text)
 {
-    const std::string shown = escaped_around_middle(utf8_to_utf16(subject), SHOWN_PATH_CHARACTERS);
-    const std::string said = escaped_around_middle(utf8_to_utf16(text), SHOWN_MESSAGE_CHARACTERS);
-    std::fprintf(stderr, "kelmo-dict: %s: %s\n", shown.c_str(), said.c_str());
+    say("kelmo-dict: " + escaped_around_middle(utf8_to_utf16(subject), SHOWN_PATH_CHARACTERS) + ": " +
+        escaped_around_middle(utf8_to_utf16(text), SHOWN_MESSAGE_CHARACTERS) + "\n");
 }
 
 std::string shown_input(std::u16string_view text)
@@ -104,15 +118,37 @@ void report_left_out(std::string_view subject, const std::vector<std::string>& n
         report_error(subject, "and " + std::to_string(total - shown) + " more left out");
 }
 
-MessageBoxesToStderr::MessageBoxesToStderr(std::string subject)
+MessageBoxesToStderr::MessageBoxesToStderr(std::string subject) : outer_subject_(std::move(message_subject))
 {
     message_subject = std::move(subject);
-    previous_presenter = set_message_box_presenter(present_with_subject);
+    const std::lock_guard lock(presenter_mutex);
+    if (presenter_users++ == 0)
+        previous_presenter = set_message_box_presenter(present_with_subject);
 }
 
 MessageBoxesToStderr::~MessageBoxesToStderr()
 {
-    set_message_box_presenter(previous_presenter);
+    message_subject = std::move(outer_subject_);
+    const std::lock_guard lock(presenter_mutex);
+    if (--presenter_users == 0)
+        set_message_box_presenter(previous_presenter);
+}
+
+HeldMessages::HeldMessages() : outer_(held_lines)
+{
+    held_lines = &lines_;
+}
+
+HeldMessages::~HeldMessages()
+{
+    held_lines = outer_;
+}
+
+void HeldMessages::print(std::vector<std::string>&& lines)
+{
+    for (std::string& line : lines)
+        say(std::move(line));
+    lines.clear();
 }
 
 bool check_readable(const std::string& path)

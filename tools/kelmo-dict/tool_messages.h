@@ -30,14 +30,37 @@ std::string shown_input(std::string_view utf8);
 inline constexpr std::size_t NAMED_LEFT_OUT = 20;
 void report_left_out(std::string_view subject, const std::vector<std::string>& named, std::size_t total);
 
-// While it lives, every message box of the core prints as
-// "kelmo-dict: subject: text" and is answered with OK.
+// While it lives, every message box of the core on this thread prints as
+// "kelmo-dict: subject: text" and is answered with OK. Scopes may live on
+// several threads at once, each with its own subject.
 class MessageBoxesToStderr {
 public:
     explicit MessageBoxesToStderr(std::string subject);
     ~MessageBoxesToStderr();
     MessageBoxesToStderr(const MessageBoxesToStderr&) = delete;
     MessageBoxesToStderr& operator=(const MessageBoxesToStderr&) = delete;
+
+private:
+    std::string outer_subject_;
+};
+
+// While it lives, the messages of this thread (report_error and the message
+// boxes above) are kept, not printed, so that work done side by side can
+// print its messages in the order the work was asked for.
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    std::vector<std::string> take() { return std::move(lines_); }
+    // Prints lines taken from a HeldMessages, as they would have been.
+    static void print(std::vector<std::string>&& lines);
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<std::string>* outer_;
 };
 
 // True when the host file can be opened for reading; otherwise reports why,

@@ -1,0 +1,222 @@
+#include "search/stored_bytes_filter.h"
+
+#include "encoding/bocu1_decoder.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Bytes after which a BOCU-1 text may decode to an ASCII unit that is not
+// its own byte: the three-byte leads (0x21 to 0x24, 0xFB to 0xFE; their
+// differences wrap around to any unit) and the reset byte 0xFF, which may
+// stand between two characters. Looked for anywhere, trail bytes included.
+bool is_wrapping_byte(unsigned char b)
+{
+    return (b >= 0x21 && b <= 0x24) || b >= 0xFB;
+}
+
+bool holds_wrapping_byte(std::string_view stored)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(stored.data());
+    const unsigned char* end = p + stored.size();
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi8(0x21), low_span = _mm_set1_epi8(0x24 - 0x21);
+    const __m128i high = _mm_set1_epi8(static_cast<char>(0xFB)), high_span = _mm_set1_epi8(0xFF - 0xFB);
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // x - low <= span, unsigned, is x within [low, low + span].
+        const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
+        const __m128i in_low = _mm_cmpeq_epi8(_mm_min_epu8(a, low_span), a);
+        const __m128i in_high = _mm_cmpeq_epi8(_mm_min_epu8(b, high_span), b);
+        if (_mm_movemask_epi8(_mm_or_si128(in_low, in_high)) != 0)
+            return true;
+    }
+#endif
+    for (; p < end; ++p)
+        if (is_wrapping_byte(*p))
+            return true;
+    return false;
+}
+
+// The same where it counts: a reset byte where a character starts, or a
+// three-byte form that from the initial state (the state inside the window,
+// after an ASCII character) decodes to an ASCII unit. Which bytes start a
+// character follows from the bytes alone (each lead tells its length), so a
+// text read from its first byte is walked by its leads; the difference is
+// worked out as the decoder does, trails that are none counting -1.
+// Canonical BMP text has no such form: it is written only for characters
+// beyond U+FFFF, whose low 16 bits the decoder keeps.
+bool holds_wrapping_lead(std::string_view stored)
+{
+    if (!holds_wrapping_byte(stored))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(stored.data());
+    const std::size_t n = stored.size();
+    for (std::size_t i = 0; i < n;) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while none is a lead or a reset: each of
+        // them is one character.
+        while (n - i >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(0x21));
+            const __m128i high = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(0xD0)));
+            const __m128i leads =
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(0x4F - 0x21)), low),
+                             _mm_cmpeq_epi8(_mm_min_epu8(high, _mm_set1_epi8(static_cast<char>(0xFF - 0xD0))), high));
+            if (_mm_movemask_epi8(leads) != 0)
+                break;
+            i += 16;
+        }
+        if (i >= n)
+            break;
+#endif
+        const unsigned char b = p[i];
+        if (b == 0xFF)
+            return true;
+        if (is_wrapping_byte(b)) {
+            if (i + 2 >= n)
+                return false;  // cut short: the decoder writes nothing for it
+            const long base = b <= 0x24 ? (b - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
+                                        : (b - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
+            const long difference =
+                base + bocu1_trail_value(p[i + 1]) * static_cast<long>(BOCU1_TRAIL_COUNT) + bocu1_trail_value(p[i + 2]);
+            if (((BOCU1_INITIAL_PREV + static_cast<unsigned long>(difference)) & 0xFFFF) < 0x80)
+                return true;
+            i += 3;
+            continue;
+        }
+        i += (b >= 0x25 && b <= 0x4F) || (b >= 0xD0 && b <= 0xFA) ? 2 : 1;  // two-byte leads
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<StoredBytesFilter> StoredBytesFilter::make(std::u16string_view folded, FoldOptions fold,
+                                                           StoredCoding coding)
+{
+    if (coding != StoredCoding::western && coding != StoredCoding::bocu1)
+        return nullptr;
+    const TextFolder folder(fold);
+    const auto fold_unit = [&](char16_t unit) { return folder.fold(std::u16string_view(&unit, 1)).at(0); };
+    std::unique_ptr<StoredBytesFilter> filter(new StoredBytesFilter);
+    if (coding == StoredCoding::western) {
+        // Each byte is the character of the same number.
+        filter->window_ = folded;
+        for (unsigned b = 1; b < 256; ++b)
+            filter->unit_of_[b] = fold_unit(static_cast<char16_t>(b));
+    } else {
+        const std::size_t first = folded.find_first_not_of(u' ');
+        if (first == std::u16string_view::npos)
+            return nullptr;
+        const std::u16string_view rest = folded.substr(first);
+        // DEL is left out: a two-byte lead before a byte that is no trail
+        // decodes to it.
+        if (std::any_of(rest.begin(), rest.end(), [](char16_t c) { return c == 0 || c >= 0x7F; }))
+            return nullptr;
+        // A character beyond ASCII that folds into the string would be
+        // written in more than one byte, and move the decoder's state.
+        std::u16string beyond_ascii;
+        for (unsigned c = 0x80; c <= 0xFFFF; ++c)
+            beyond_ascii.push_back(static_cast<char16_t>(c));
+        const std::u16string folded_beyond = folder.fold(beyond_ascii);
+        if (folded_beyond.find_first_of(rest) != std::u16string::npos)
+            return nullptr;
+        // The first character may follow any other, so its bytes depend on
+        // what comes before; each one after it follows an ASCII character,
+        // and the decoder reads it from the initial state.
+        filter->bocu1_ = true;
+        filter->window_ = rest.substr(1);
+        for (unsigned b = 1; b <= 0x20; ++b)
+            filter->unit_of_[b] = fold_unit(static_cast<char16_t>(b));
+        for (unsigned b = 0x51; b <= 0xCF; ++b)  // single-byte differences from 0x40
+            filter->unit_of_[b] = fold_unit(static_cast<char16_t>(b - 0x50));
+    }
+    const std::u16string& window = filter->window_;
+    if (window.empty() || window.find(u'\0') != std::u16string::npos)
+        return nullptr;
+    const std::size_t m = window.size();
+    for (unsigned b = 0; b < 256; ++b) {
+        std::size_t shift = m;
+        for (std::size_t j = 0; j + 1 < m; ++j)
+            if (filter->unit_of_[b] != 0 && filter->unit_of_[b] == window[j])
+                shift = m - 1 - j;
+        filter->shifts_[b] = shift;
+    }
+    // The bytes of the first and last characters, the list padded with its
+    // first byte (a byte compared twice finds nothing new).
+    const auto edge_bytes = [&](char16_t c, std::array<unsigned char, EDGE_BYTES>& out) {
+        std::size_t count = 0;
+        for (unsigned b = 1; b < 256; ++b) {
+            if (filter->unit_of_[b] != c)
+                continue;
+            if (count == EDGE_BYTES)
+                return false;
+            out[count++] = static_cast<unsigned char>(b);
+        }
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), out[0]);
+        return count > 0;
+    };
+    filter->edges_ = edge_bytes(window.front(), filter->first_bytes_) && edge_bytes(window.back(), filter->last_bytes_);
+    return filter;
+}
+
+bool StoredBytesFilter::may_match(std::string_view stored) const
+{
+    return may_hold_window(stored) || (bocu1_ && holds_wrapping_lead(stored));
+}
+
+bool StoredBytesFilter::may_match_within(std::string_view bytes) const
+{
+    return may_hold_window(bytes) || (bocu1_ && holds_wrapping_byte(bytes));
+}
+
+bool StoredBytesFilter::window_at(const unsigned char* bytes) const
+{
+    for (std::size_t j = 0; j < window_.size(); ++j)
+        if (unit_of_[bytes[j]] != window_[j])
+            return false;
+    return true;
+}
+
+// Sixteen places at a time where both the first and the last character's
+// bytes stand, each one then compared whole; the rest by Horspool's search,
+// each byte compared as the folded character it stands for, so that every
+// byte of a class shifts alike.
+bool StoredBytesFilter::may_hold_window(std::string_view stored) const
+{
+    const std::size_t m = window_.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
+    std::size_t at = 0;
+#ifdef __SSE2__
+    if (edges_) {
+        const auto any_of = [](__m128i x, const std::array<unsigned char, EDGE_BYTES>& of) {
+            __m128i found = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(of[0])));
+            for (std::size_t i = 1; i < EDGE_BYTES; ++i)
+                found = _mm_or_si128(found, _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(of[i]))));
+            return found;
+        };
+        for (; at + m - 1 + 16 <= stored.size(); at += 16) {
+            const __m128i first = any_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), first_bytes_);
+            const __m128i last =
+                any_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + m - 1)), last_bytes_);
+            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last))); mask != 0;
+                 mask &= mask - 1)
+                if (window_at(bytes + at + static_cast<unsigned>(__builtin_ctz(mask))))
+                    return true;
+        }
+    }
+#endif
+    const char16_t last = window_[m - 1];
+    while (at + m <= stored.size()) {
+        const unsigned char b = bytes[at + m - 1];
+        if (unit_of_[b] == last && window_at(bytes + at))
+            return true;
+        at += shifts_[b];
+    }
+    return false;
+}
