@@ -40,8 +40,11 @@ KdicDictionary::~KdicDictionary() = default;
 
 int KdicDictionary::open()
 {
-    record_buffer = std::make_unique<unsigned char[]>(RECORD_BYTES + 1);
-    work_buffer = std::make_unique<unsigned char[]>(WORK_BYTES);
+    // Not zeroed: a lookup reads only what it wrote there (the read's bytes,
+    // the expansion up to its NUL), and zeroing 192 KiB would cost a
+    // one-word lookup a tenth of its time.
+    record_buffer = std::make_unique_for_overwrite<unsigned char[]>(RECORD_BYTES + 1);
+    work_buffer = std::make_unique_for_overwrite<unsigned char[]>(WORK_BYTES);
     // Bytes the read does not fill stay zero, so an empty file fails the creator test.
     read_at(0, palm_header, PALM_HEADER_BYTES);
     std::uint32_t record_count = 0;
@@ -52,7 +55,7 @@ int KdicDictionary::open()
     // Without a data record the index stays empty.
     if (record_count >= 2) {
         const std::size_t list_bytes = static_cast<std::size_t>(record_count) * PALM_RECORD_ENTRY_BYTES;
-        auto list = std::make_unique<unsigned char[]>(list_bytes);
+        auto list = std::make_unique_for_overwrite<unsigned char[]>(list_bytes);
         DWORD got = read_at(PALM_HEADER_BYTES, list.get(), static_cast<DWORD>(list_bytes));
         build_index(list.get(), got / PALM_RECORD_ENTRY_BYTES, record_count);
     }

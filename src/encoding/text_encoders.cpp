@@ -1,6 +1,7 @@
 #include "encoding/text_encoders.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "encoding/bocu1_decoder.h"
@@ -68,6 +69,16 @@ void pack_difference(int diff, std::string& out)
     }
 }
 
+// The Shift-JIS code of the jis_table cell `row`, `cell` (both from 1): the
+// lead byte, then the trail byte.
+std::uint16_t shift_jis_code(int row, int cell)
+{
+    const unsigned char code[2] = {
+        static_cast<unsigned char>((row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0)),
+        static_cast<unsigned char>(row % 2 == 1 ? cell + (cell <= 63 ? 0x3F : 0x40) : cell + 0x9E)};
+    return load_u16be(code);
+}
+
 // Shift-JIS code of the lowest jis_table cell holding each BMP unit; 0 where
 // none. Unmapped cells hold 0xFFFF, so U+FFFF has the first of them.
 const std::array<std::uint16_t, 0x10000>& jis_codes()
@@ -77,18 +88,30 @@ const std::array<std::uint16_t, 0x10000>& jis_codes()
         for (int row = 1; row <= JIS_ROWS; ++row) {
             for (int cell = 1; cell <= JIS_CELLS; ++cell) {
                 std::uint16_t unit = jis_table[(row - 1) * JIS_CELLS + (cell - 1)];
-                if (table[unit] != 0)
-                    continue;
-                // The code is the lead byte, then the trail byte.
-                const unsigned char code[2] = {
-                    static_cast<unsigned char>((row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0)),
-                    static_cast<unsigned char>(row % 2 == 1 ? cell + (cell <= 63 ? 0x3F : 0x40) : cell + 0x9E)};
-                table[unit] = load_u16be(code);
+                if (table[unit] == 0)
+                    table[unit] = shift_jis_code(row, cell);
             }
         }
         return table;
     }();
     return codes;
+}
+
+// The same code found by a pass over jis_table, for the first characters
+// of a process: a one-word lookup encodes a few, and making the whole table
+// would cost it more than the rest of its own work. Past them (a list of
+// words, a writer) the table pays.
+constexpr int CHARACTERS_BEFORE_TABLE = 64;
+std::atomic<int> characters_searched{0};
+
+std::uint16_t jis_code_by_search(char16_t unit)
+{
+    if (characters_searched.fetch_add(1, std::memory_order_relaxed) >= CHARACTERS_BEFORE_TABLE)
+        return jis_codes()[unit];
+    for (int at = 0; at < JIS_ROWS * JIS_CELLS; ++at)
+        if (jis_table[at] == unit)
+            return shift_jis_code(at / JIS_CELLS + 1, at % JIS_CELLS + 1);
+    return 0;
 }
 
 }  // namespace
@@ -121,13 +144,14 @@ bool encode_shift_jis_units(std::u16string_view text, std::string& out, bool wri
 {
     out.clear();
     out.reserve(text.size() * 2);
-    const auto& codes = jis_codes();
+    const std::array<std::uint16_t, 0x10000>* codes = writing ? &jis_codes() : nullptr;  // else searched
     for (char16_t unit : text) {
         if (unit <= 0x7F) {
             out += static_cast<char>(unit);
         } else if (unit - 0xFF61u <= 0xFF9Fu - 0xFF61u) {
             out += static_cast<char>(unit - 0xFEC0);
-        } else if (std::uint16_t code = codes[unit]; code != 0 && !(writing && unit == 0xFFFF)) {
+        } else if (std::uint16_t code = codes != nullptr ? (*codes)[unit] : jis_code_by_search(unit);
+                   code != 0 && !(writing && unit == 0xFFFF)) {
             unsigned char bytes[2];
             store_u16be(bytes, code);
             out.append(reinterpret_cast<const char*>(bytes), 2);

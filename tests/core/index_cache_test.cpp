@@ -263,7 +263,7 @@ TEST_F(IndexCacheFiles, NoCacheWithoutAPrivateFolderOrWhenTurnedOff)
     ::chmod(cache.c_str(), 0700);
     const std::string elsewhere = temp.file("elsewhere");
     ::mkdir(elsewhere.c_str(), 0700);
-    ::symlink(elsewhere.c_str(), (cache + "/kelmo").c_str());
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (cache + "/kelmo").c_str()), 0);
     EXPECT_FALSE(open_reader()->index_cache_state().kept) << "kelmo a link";
     expect_pages(expected, "no folder");
     ::unlink((cache + "/kelmo").c_str());

@@ -120,6 +120,32 @@ TEST(EncodeShiftJis, InvertsTheDecoderAndAgreesWithGlibcCp932)
     EXPECT_EQ(decode_shift_jis(text), all);
 }
 
+// A search word's first characters are coded by a pass over the cells, the
+// rest by the table: both give every cell's character the same bytes, the
+// first cell's code where a character has several, and the unmapped mark too.
+TEST(EncodeShiftJis, SearchWordsGetTheWritersCodes)
+{
+    std::u16string spread;
+    for (int at = 0; at < JIS_ROWS * JIS_CELLS; at += 37)
+        spread += static_cast<char16_t>(jis_table[at]);
+    spread += u"\uFFFF\u3042\u3000";
+    std::u16string writable;
+    for (char16_t c : spread)
+        if (c != 0xFFFF)
+            writable += c;
+    std::string written;
+    ASSERT_TRUE(encode_shift_jis(writable, written));
+    for (int pass = 0; pass < 2; ++pass) {  // the first pass searches, the second finds the table
+        std::string searched;
+        ASSERT_TRUE(encode_search_shift_jis(writable, searched));
+        EXPECT_EQ(searched, written) << "pass " << pass;
+    }
+    std::string mark;
+    ASSERT_TRUE(encode_search_shift_jis(u"\uFFFF", mark));
+    EXPECT_EQ(mark.size(), 2u);
+    EXPECT_EQ(decode_shift_jis(mark), u"\uFFFF");
+}
+
 TEST(EncodeShiftJis, RefusesWhatHasNoCode)
 {
     // U+2460 lives in row 13, which the table leaves blank; U+0080, U+00A0 and

@@ -84,17 +84,24 @@ TEST_F(ShareLockTest, ReadersShareAndAnExclusiveHolderKeepsEveryoneOut)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-// The locks live in the user's runtime folder, not on the file: the last
-// holder takes its lock file away, and a holder that died leaves nothing held.
-TEST_F(ShareLockTest, LockFilesGoWithTheirLastHolder)
+// The locks live in the user's runtime folder, not on the file: readers
+// leave their lock file for the next reader, the last exclusive holder takes
+// it away, and a holder that died leaves nothing held.
+TEST_F(ShareLockTest, LockFilesStayForReadersAndGoWithAnExclusiveHolder)
 {
     const std::string locks = runtime.file("kelmo-locks");
     HANDLE first = open_shared(dictionary, FILE_SHARE_READ);
     HANDLE second = open_shared(dictionary, FILE_SHARE_READ);
     EXPECT_EQ(entries_in(locks), 1);
     CloseHandle(first);
-    EXPECT_EQ(entries_in(locks), 1) << "still held by the second reader";
     CloseHandle(second);
+    EXPECT_EQ(entries_in(locks), 1) << "kept for the next reader";
+    HANDLE reader = open_shared(dictionary, FILE_SHARE_READ);
+    EXPECT_EQ(open_shared(dictionary, 0), INVALID_HANDLE_VALUE) << "the kept lock file still keeps a writer out";
+    CloseHandle(reader);
+    HANDLE holder = open_shared(dictionary, 0);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    CloseHandle(holder);
     EXPECT_EQ(entries_in(locks), 0);
 
     EXPECT_EQ(in_child([&] {

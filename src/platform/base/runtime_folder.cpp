@@ -7,11 +7,11 @@
 
 namespace {
 
-// Asked once: a lookup checks several folders.
+// Asked each time, not kept: a process that changes its effective user
+// (a forked child dropping root) must judge folders as the new user.
 uid_t our_user()
 {
-    static const uid_t user = ::geteuid();
-    return user;
+    return ::geteuid();
 }
 
 // A directory of ours that others cannot add to, rename in or remove from.

@@ -108,6 +108,7 @@ ShareLockResult take_share_lock(int file_fd, bool exclusive, LockPlace place, Sh
         if (names_file(path, fd)) {
             lock.fd = fd;
             lock.path = std::move(path);
+            lock.exclusive = exclusive;
             return ShareLockResult::held;
         }
         ::close(fd);  // unlinked by its last holder after we opened it
@@ -119,8 +120,9 @@ void release_share_lock(ShareLock& lock)
 {
     if (lock.fd < 0)
         return;
-    // Only a lock nobody else holds may take its name away.
-    if (robust_flock(lock.fd, LOCK_EX) == 0 && names_file(lock.path, lock.fd))
+    // A shared lock file is kept for the next reader. Only a lock nobody
+    // else holds may take its name away.
+    if (lock.exclusive && robust_flock(lock.fd, LOCK_EX) == 0 && names_file(lock.path, lock.fd))
         ::unlink(lock.path.c_str());
     ::close(lock.fd);
     lock = ShareLock{};

@@ -17,7 +17,11 @@
 // device and inode. The promise holds where it matters, among one user's own
 // programs and processes, and another user can neither block nor be blocked.
 //
-// A lock file is removed by the last holder on release: it takes the lock
+// A lock file taken shared (a dictionary read together) is kept when its
+// holder goes, so the next reader opens it instead of making it: creating
+// and unlinking a file on every open is most of what a one-word lookup
+// costs beyond starting the process. There is one per file a user reads.
+// An exclusive holder removes its lock file on release: it takes the lock
 // exclusively once more, and only if that succeeds (nobody else holds it)
 // unlinks the name. A taker that locked a lock file which was unlinked
 // meanwhile sees that the name no longer leads to it and starts over; one
@@ -44,6 +48,7 @@
 struct ShareLock {
     int fd = -1;       // the lock file; -1 when the file itself carries the lock, or nothing does
     std::string path;  // the lock file's name
+    bool exclusive = false;
 };
 
 enum class ShareLockResult { held, refused, failed };
