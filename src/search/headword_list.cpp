@@ -15,17 +15,24 @@ std::size_t HeadwordList::first_of_part(std::size_t i) const
 void HeadwordList::add(std::u16string_view headword, std::uint32_t part)
 {
     units_.append(headword);
-    ends_.push_back(units_.size());
+    ends_.push_back(static_cast<std::uint32_t>(units_.size()));
     parts_.push_back(part);
 }
 
 void HeadwordList::append(const HeadwordList& piece)
 {
-    const std::size_t offset = units_.size();
+    const auto offset = static_cast<std::uint32_t>(units_.size());
     units_ += piece.units_;
-    for (std::size_t end : piece.ends_)
+    for (std::uint32_t end : piece.ends_)
         ends_.push_back(offset + end);
     parts_.insert(parts_.end(), piece.parts_.begin(), piece.parts_.end());
+}
+
+void HeadwordList::adopt(std::u16string units, std::vector<std::uint32_t> ends, std::vector<std::uint32_t> parts)
+{
+    units_ = std::move(units);
+    ends_ = std::move(ends);
+    parts_ = std::move(parts);
 }
 
 void HeadwordList::clear()

@@ -1,7 +1,7 @@
 // Every headword of a dictionary with the block or record that holds it, in
 // file order: what the headword searches (prefix, wildcard, fuzzy) run over.
-// It is built from one walk of the file; a kept copy (a cache) can fill the
-// same list with add() and hand it to the searches instead.
+// It is built from one walk of the file, or taken whole from the kept copy
+// of an earlier walk (kept_headwords.h).
 //
 // Guarantees: headword(i) stays valid while the list is not changed; the
 // entries of one part are together and in their order in the part, so the
@@ -35,9 +35,17 @@ public:
     void append(const HeadwordList& piece);
     void clear();
 
+    // The list's own arrays, as a kept copy stores them.
+    const std::u16string& units() const { return units_; }
+    const std::vector<std::uint32_t>& ends() const { return ends_; }
+    const std::vector<std::uint32_t>& parts() const { return parts_; }
+    // Takes arrays over whole: `ends` must rise to units.size() and be as
+    // many as `parts` (the kept copy's parser checks this).
+    void adopt(std::u16string units, std::vector<std::uint32_t> ends, std::vector<std::uint32_t> parts);
+
 private:
-    std::u16string units_;             // every headword, one after another
-    std::vector<std::size_t> ends_;    // where each ends in units_
+    std::u16string units_;              // every headword, one after another
+    std::vector<std::uint32_t> ends_;   // where each ends in units_
     std::vector<std::uint32_t> parts_;  // the block or record of each
 };
 
