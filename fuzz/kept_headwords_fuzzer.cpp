@@ -5,6 +5,7 @@
 // Input: the kept file, whose checksum is set right so that the field
 // checks are reached.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/base/byte_order.h"
@@ -13,14 +14,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (bytes.size() >= 8) {
-        auto* raw = reinterpret_cast<unsigned char*>(bytes.data());
-        store_u64le(raw + bytes.size() - 8, hash_wide(raw, bytes.size() - 8));
-    }
+    auto bytes = std::make_shared<std::string>(reinterpret_cast<const char*>(data), size);
+    auto* raw = reinterpret_cast<unsigned char*>(bytes->data());
+    if (size >= 8)
+        store_u64le(raw + size - 8, hash_wide(raw, size - 8));
     KeptHeadwordsKey key;
     HeadwordList list;
-    if (!parse_kept_headwords(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), key, list))
+    if (!parse_kept_headwords(bytes, raw, size, key, list))
         return 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         (void)list.headword(i);

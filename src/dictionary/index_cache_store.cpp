@@ -96,21 +96,33 @@ std::string cache_file_path_of(const std::string& host_path, const char* suffix)
     return folder + "/" + file_name + suffix;
 }
 
-bool read_cache_file(const std::string& path, std::string& bytes)
+int open_cache_file(const std::string& path, std::size_t& size)
 {
     int fd = -1;
     do
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return false;
+        return -1;
     static const uid_t user = ::geteuid();
     struct stat info {};
-    const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
-                      static_cast<std::uint64_t>(info.st_size) <= INDEX_CACHE_MAX_BYTES;
-    if (ours)
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-    const bool whole = ours && read_whole_at(fd, 0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user ||
+        static_cast<std::uint64_t>(info.st_size) > INDEX_CACHE_MAX_BYTES) {
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
+bool read_cache_file(const std::string& path, std::string& bytes)
+{
+    std::size_t size = 0;
+    const int fd = open_cache_file(path, size);
+    if (fd < 0)
+        return false;
+    bytes.resize(size);
+    const bool whole = read_whole_at(fd, 0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     ::close(fd);
     return whole;
 }

@@ -66,6 +66,8 @@ std::string cache_file_path_of(const std::string& host_path, const char* suffix)
 // A cache file's bytes, if it is a regular file of ours of at most
 // INDEX_CACHE_MAX_BYTES.
 bool read_cache_file(const std::string& path, std::string& bytes);
+// The same file open for reading, with its size; -1 when it is not one.
+int open_cache_file(const std::string& path, std::size_t& size);
 // Writes a cache file whole, through a sibling and a rename.
 bool write_cache_file(const std::string& path, std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "search/kept_headword_store.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
@@ -25,6 +26,22 @@ bool take_key(int fd, const SearchedFile& file, KeptHeadwordsKey& key)
     return take_file_identity(fd, file.data(), header, whole, key.identity, key.identity_taken_ns);
 }
 
+// The kept file mapped whole, for the list to read in place: the searches
+// then read the page cache's own pages, not a copy of them.
+bool read_kept_list(const std::string& path, KeptHeadwordsKey& key, HeadwordList& list)
+{
+    std::size_t size = 0;
+    const int fd = open_cache_file(path, size);
+    if (fd < 0)
+        return false;
+    void* mapping = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapping == MAP_FAILED)
+        return false;
+    std::shared_ptr<const void> keeper(mapping, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    return parse_kept_headwords(std::move(keeper), static_cast<const unsigned char*>(mapping), size, key, list);
+}
+
 }  // namespace
 
 std::string kept_headwords_path(int fd)
@@ -44,12 +61,10 @@ bool fill_headword_list(int fd, const SearchedFile& file, HeadwordList& list, co
     KeptHeadwordsKey key;
     const bool keepable = take_key(fd, file, key);
     const std::string path = keepable ? kept_headwords_path(fd) : std::string();
-    std::string bytes;
-    if (!path.empty() && read_cache_file(path, bytes)) {
+    if (!path.empty()) {
         KeptHeadwordsKey kept;
         HeadwordList read;
-        if (parse_kept_headwords(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kept, read) &&
-            kept.kind == key.kind && kept.coding == key.coding && kept.identity == key.identity &&
+        if (read_kept_list(path, kept, read) && kept.kind == key.kind && kept.coding == key.coding && kept.identity == key.identity &&
             is_past_margin(kept.identity, kept.identity_taken_ns)) {
             list = std::move(read);
             return true;

@@ -43,17 +43,6 @@ void put_u32s(unsigned char* out, const std::uint32_t* values, std::size_t count
     }
 }
 
-void get_u32s(const unsigned char* in, std::vector<std::uint32_t>& values)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!values.empty())
-            std::memcpy(values.data(), in, values.size() * 4);
-    } else {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = load_u32le(in + 4 * i);
-    }
-}
-
 }  // namespace
 
 std::uint64_t hash_wide(const unsigned char* bytes, std::size_t size)
@@ -90,8 +79,8 @@ std::string encode_kept_headwords(const KeptHeadwordsKey& key, const HeadwordLis
     store_u32le(out + 72, static_cast<std::uint32_t>(count));
     store_u32le(out + 76, static_cast<std::uint32_t>(units));
     unsigned char* at = out + FIXED_BYTES;
-    put_u32s(at, list.ends().data(), count);
-    put_u32s(at + 4 * count, list.parts().data(), count);
+    put_u32s(at, list.ends(), count);
+    put_u32s(at + 4 * count, list.parts(), count);
     unsigned char* unit_bytes = at + 8 * count;
     if constexpr (std::endian::native == std::endian::little) {
         if (units != 0)
@@ -105,7 +94,8 @@ std::string encode_kept_headwords(const KeptHeadwordsKey& key, const HeadwordLis
     return bytes;
 }
 
-bool parse_kept_headwords(const unsigned char* bytes, std::size_t size, KeptHeadwordsKey& key, HeadwordList& list)
+bool parse_kept_headwords(std::shared_ptr<const void> keeper, const unsigned char* bytes, std::size_t size,
+                          KeptHeadwordsKey& key, HeadwordList& list)
 {
     // a whole file of ours, as it was written
     if (size < FIXED_BYTES + CHECKSUM_BYTES || std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0 ||
@@ -132,32 +122,42 @@ bool parse_kept_headwords(const unsigned char* bytes, std::size_t size, KeptHead
     id.content = load_u64le(bytes + 56);
     read.identity_taken_ns = static_cast<std::int64_t>(load_u64le(bytes + 64));
 
-    const unsigned char* at = bytes + FIXED_BYTES;
-    std::vector<std::uint32_t> ends(count), parts(count);
-    get_u32s(at, ends);
-    get_u32s(at + 4 * static_cast<std::size_t>(count), parts);
     // the ends rise to the last unit; the padding is zero
+    const unsigned char* ends = bytes + FIXED_BYTES;
+    const unsigned char* parts = ends + 4 * static_cast<std::size_t>(count);
+    const unsigned char* unit_bytes = parts + 4 * static_cast<std::size_t>(count);
     std::uint32_t last = 0;
-    for (std::uint32_t end : ends) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t end = load_u32le(ends + 4 * i);
         if (end < last)
             return false;
         last = end;
     }
     if (last != units)
         return false;
-    const unsigned char* unit_bytes = at + 8 * static_cast<std::size_t>(count);
     for (const unsigned char* pad = unit_bytes + 2 * static_cast<std::size_t>(units); pad < bytes + body; ++pad)
         if (*pad != 0)
             return false;
-    std::u16string text(units, u'\0');
-    if constexpr (std::endian::native == std::endian::little) {
-        if (units != 0)
-            std::memcpy(text.data(), unit_bytes, 2 * static_cast<std::size_t>(units));
-    } else {
-        for (std::size_t u = 0; u < units; ++u)
-            text[u] = static_cast<char16_t>(load_u16le(unit_bytes + 2 * u));
-    }
     key = read;
-    list.adopt(std::move(text), std::move(ends), std::move(parts));
+    const bool in_place = std::endian::native == std::endian::little &&
+                          reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::uint32_t) == 0;
+    if (in_place) {
+        list.view(std::move(keeper),
+                  std::u16string_view(reinterpret_cast<const char16_t*>(unit_bytes), units),
+                  reinterpret_cast<const std::uint32_t*>(ends), reinterpret_cast<const std::uint32_t*>(parts), count);
+        return true;
+    }
+    HeadwordList copy;
+    std::u16string headword;
+    std::uint32_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t end = load_u32le(ends + 4 * i);
+        headword.clear();
+        for (std::uint32_t u = start; u < end; ++u)
+            headword.push_back(static_cast<char16_t>(load_u16le(unit_bytes + 2 * u)));
+        copy.add(headword, load_u32le(parts + 4 * i));
+        start = end;
+    }
+    list = std::move(copy);
     return true;
 }

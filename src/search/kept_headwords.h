@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "dictionary/index_cache.h"
@@ -30,7 +31,10 @@ struct KeptHeadwordsKey {
 };
 
 std::string encode_kept_headwords(const KeptHeadwordsKey& key, const HeadwordList& list);
-bool parse_kept_headwords(const unsigned char* bytes, std::size_t size, KeptHeadwordsKey& key, HeadwordList& list);
+// On success `list` reads the arrays in place where it can (aligned bytes on
+// a little-endian host), kept alive by `keeper`, which holds `bytes`.
+bool parse_kept_headwords(std::shared_ptr<const void> keeper, const unsigned char* bytes, std::size_t size,
+                          KeptHeadwordsKey& key, HeadwordList& list);
 
 // A 64-bit checksum for bytes by the megabyte: four independent lanes, so
 // it runs at memory speed where hash_bytes runs one multiply chain.

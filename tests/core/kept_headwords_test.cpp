@@ -2,6 +2,7 @@
 // refuses anything else, cut, changed or self-contradicting.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/base/byte_order.h"
@@ -31,7 +32,8 @@ KeptHeadwordsKey sample_key()
 
 bool parses(const std::string& bytes, KeptHeadwordsKey& key, HeadwordList& list)
 {
-    return parse_kept_headwords(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), key, list);
+    auto kept = std::make_shared<const std::string>(bytes);
+    return parse_kept_headwords(kept, reinterpret_cast<const unsigned char*>(kept->data()), kept->size(), key, list);
 }
 
 // The bytes with their checksum made to match, so the field checks decide.
