@@ -20,15 +20,7 @@ HeadwordList& HeadwordList::operator=(const HeadwordList& other)
     own_ends_ = other.own_ends_;
     own_parts_ = other.own_parts_;
     keeper_ = other.keeper_;
-    if (keeper_) {
-        units_ = other.units_;
-        ends_ = other.ends_;
-        parts_ = other.parts_;
-        count_ = other.count_;
-        unit_count_ = other.unit_count_;
-    } else {
-        point_at_own();
-    }
+    point_like(other);
     return *this;
 }
 
@@ -40,17 +32,23 @@ HeadwordList& HeadwordList::operator=(HeadwordList&& other) noexcept
     own_ends_ = std::move(other.own_ends_);
     own_parts_ = std::move(other.own_parts_);
     keeper_ = std::move(other.keeper_);
-    if (keeper_) {
-        units_ = other.units_;
-        ends_ = other.ends_;
-        parts_ = other.parts_;
-        count_ = other.count_;
-        unit_count_ = other.unit_count_;
-    } else {
-        point_at_own();
-    }
+    point_like(other);
     other.clear();
     return *this;
+}
+
+void HeadwordList::point_like(const HeadwordList& other)
+{
+    // Viewed arrays stay where they are; owned ones moved or were copied.
+    if (!keeper_) {
+        point_at_own();
+        return;
+    }
+    units_ = other.units_;
+    ends_ = other.ends_;
+    parts_ = other.parts_;
+    count_ = other.count_;
+    unit_count_ = other.unit_count_;
 }
 
 void HeadwordList::point_at_own()

@@ -56,6 +56,8 @@ private:
     // Makes the arrays its own (before a change) and points at them.
     void own();
     void point_at_own();
+    // Points where `other` points, after taking its keeper.
+    void point_like(const HeadwordList& other);
 
     std::u16string own_units_;              // every headword, one after another
     std::vector<std::uint32_t> own_ends_;   // where each ends in the units

@@ -47,13 +47,18 @@ void put_u32s(unsigned char* out, const std::uint32_t* values, std::size_t count
 
 std::uint64_t hash_wide(const unsigned char* bytes, std::size_t size)
 {
-    std::uint64_t lanes[4] = {PRIME_1 + PRIME_2, PRIME_2, 0, 0 - PRIME_1};
+    constexpr int LANES = 8;
+    std::uint64_t lanes[LANES];
+    for (int k = 0; k < LANES; ++k)
+        lanes[k] = PRIME_1 * static_cast<std::uint64_t>(k + 1);
     std::size_t i = 0;
-    for (; i + 32 <= size; i += 32)
-        for (int k = 0; k < 4; ++k)
+    for (; i + 8 * LANES <= size; i += 8 * LANES)
+        for (int k = 0; k < LANES; ++k)
             lanes[k] = lane_round(lanes[k], load_u64le(bytes + i + 8 * k));
-    std::uint64_t h = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) + std::rotl(lanes[3], 18);
-    return hash_bytes(bytes + i, size - i, h ^ size);
+    std::uint64_t h = size;
+    for (int k = 0; k < LANES; ++k)
+        h = lane_round(h, lanes[k]);
+    return hash_bytes(bytes + i, size - i, h);
 }
 
 std::string encode_kept_headwords(const KeptHeadwordsKey& key, const HeadwordList& list)

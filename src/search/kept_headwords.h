@@ -36,6 +36,6 @@ std::string encode_kept_headwords(const KeptHeadwordsKey& key, const HeadwordLis
 bool parse_kept_headwords(std::shared_ptr<const void> keeper, const unsigned char* bytes, std::size_t size,
                           KeptHeadwordsKey& key, HeadwordList& list);
 
-// A 64-bit checksum for bytes by the megabyte: four independent lanes, so
+// A 64-bit checksum for bytes by the megabyte: eight independent lanes, so
 // it runs at memory speed where hash_bytes runs one multiply chain.
 std::uint64_t hash_wide(const unsigned char* bytes, std::size_t size);
