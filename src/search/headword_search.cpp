@@ -21,7 +21,7 @@ constexpr std::size_t HEADWORDS_PER_ITEM = 65536;
 class HeadwordTest {
 public:
     HeadwordTest(const HeadwordQuery& query, const std::u16string& pattern)
-        : query_(query), folder_(query.fold), pattern_(pattern)
+        : query_(query), folder_(query.fold)
     {
         if (query.mode == HeadwordMode::glob)
             head_ = glob_.emplace(pattern).literal_head();
@@ -52,7 +52,6 @@ public:
 private:
     const HeadwordQuery& query_;
     TextFolder folder_;
-    const std::u16string& pattern_;
     std::optional<GlobPattern> glob_;
     std::optional<BoundedDistance> distance_;
     std::u16string head_;  // what every hit starts with (empty for fuzzy)
