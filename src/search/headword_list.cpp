@@ -1,6 +1,8 @@
 #include "search/headword_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 #include "search/ordered_work.h"
 
@@ -70,8 +72,16 @@ void HeadwordList::own()
     keeper_.reset();
 }
 
+void HeadwordList::check_room(std::size_t more) const
+{
+    // The ends are 32 bits: 8 GB of headwords, far beyond any dictionary.
+    if (more > UINT32_MAX - unit_count_)
+        throw std::length_error("too many headword units for one list");
+}
+
 void HeadwordList::add(std::u16string_view headword, std::uint32_t part)
 {
+    check_room(headword.size());
     own();
     own_units_.append(headword);
     own_ends_.push_back(static_cast<std::uint32_t>(own_units_.size()));
@@ -81,6 +91,7 @@ void HeadwordList::add(std::u16string_view headword, std::uint32_t part)
 
 void HeadwordList::append(const HeadwordList& piece)
 {
+    check_room(piece.unit_count_);
     own();
     const auto offset = static_cast<std::uint32_t>(own_units_.size());
     own_units_ += piece.units();

@@ -56,6 +56,8 @@ private:
     // Makes the arrays its own (before a change) and points at them.
     void own();
     void point_at_own();
+    // Throws std::length_error unless `more` units fit the 32-bit ends.
+    void check_room(std::size_t more) const;
     // Points where `other` points, after taking its keeper.
     void point_like(const HeadwordList& other);
 
