@@ -52,21 +52,43 @@ std::int64_t now_ns()
     return nanoseconds(now);
 }
 
+// Reads `count` bytes at `offset`; false when fewer arrive.
+bool read_whole_at(int fd, std::uint64_t offset, unsigned char* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string cache_file_path(HANDLE file, const char* suffix)
 {
-    // A hash of the file's path names its cache, so a dictionary rebuilt
-    // under the same name finds, and replaces, its old cache.
     WCHAR path[PATH_MAX + 1];
     const DWORD length = GetFinalPathNameByHandleW(file, path, PATH_MAX + 1, 0);
     if (length == 0)
         return {};
+    return cache_file_path_of(utf16_to_utf8(std::u16string_view(path, length)), suffix);
+}
+
+std::string cache_file_path_of(const std::string& host_path, const char* suffix)
+{
+    // A hash of the file's path names its cache, so a dictionary rebuilt
+    // under the same name finds, and replaces, its old cache.
+    if (host_path.empty())
+        return {};
     const std::string folder = private_cache_folder();
     if (folder.empty())
         return {};
-    const std::string host = utf16_to_utf8(std::u16string_view(path, length));
-    const std::uint64_t name = hash_bytes(reinterpret_cast<const unsigned char*>(host.data()), host.size());
+    const std::uint64_t name =
+        hash_bytes(reinterpret_cast<const unsigned char*>(host_path.data()), host_path.size());
     static const char digits[] = "0123456789abcdef";
     std::string file_name(16, '0');
     for (int i = 0; i < 16; ++i)
@@ -74,31 +96,35 @@ std::string cache_file_path(HANDLE file, const char* suffix)
     return folder + "/" + file_name + suffix;
 }
 
-bool read_cache_file(const std::string& path, std::string& bytes)
+int open_cache_file(const std::string& path, std::size_t& size)
 {
     int fd = -1;
     do
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return false;
+        return -1;
     static const uid_t user = ::geteuid();
     struct stat info {};
-    const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
-                      static_cast<std::uint64_t>(info.st_size) <= INDEX_CACHE_MAX_BYTES;
-    std::size_t done = 0;
-    if (ours)
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-    while (ours && done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user ||
+        static_cast<std::uint64_t>(info.st_size) > INDEX_CACHE_MAX_BYTES) {
+        ::close(fd);
+        return -1;
     }
+    size = static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
+bool read_cache_file(const std::string& path, std::string& bytes)
+{
+    std::size_t size = 0;
+    const int fd = open_cache_file(path, size);
+    if (fd < 0)
+        return false;
+    bytes.resize(size);
+    const bool whole = read_whole_at(fd, 0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     ::close(fd);
-    return ours && done == bytes.size();
+    return whole;
 }
 
 bool write_cache_file(const std::string& path, std::string_view bytes)
@@ -127,10 +153,17 @@ void disable_index_cache()
 bool take_file_identity(HANDLE file, const unsigned char* header, std::size_t header_size, const CachedIndexLayout& layout,
                         FileIdentity& identity, std::int64_t& taken_ns)
 {
+    const int fd = host_file_descriptor(file);
+    return fd >= 0 && take_file_identity(fd, header, header_size, layout, identity, taken_ns);
+}
+
+bool take_file_identity(int fd, const unsigned char* header, std::size_t header_size, const CachedIndexLayout& layout,
+                        FileIdentity& identity, std::int64_t& taken_ns)
+{
     // The time first: whatever changes the file after it shows in what follows.
     taken_ns = now_ns();
     struct stat info {};
-    if (!host_file_status(file, info) || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     identity.device = info.st_dev;
     identity.inode = info.st_ino;
@@ -142,15 +175,15 @@ bool take_file_identity(HANDLE file, const unsigned char* header, std::size_t he
     if (info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0)
         return false;
     struct statfs fs {};
-    if (!host_file_system_status(file, fs) || !has_stable_inodes(fs))
+    if (::fstatfs(fd, &fs) != 0 || !has_stable_inodes(fs))
         return false;
     std::uint64_t hash = hash_bytes(header, header_size);
     unsigned char page[HASHED_PAGE];
-    const DWORD first = layout.size < HASHED_PAGE ? static_cast<DWORD>(layout.size) : HASHED_PAGE;
-    if (read_file_at(file, layout.offset, page, first) != first)
+    const std::size_t first = layout.size < HASHED_PAGE ? static_cast<std::size_t>(layout.size) : HASHED_PAGE;
+    if (!read_whole_at(fd, layout.offset, page, first))
         return false;
     hash = hash_bytes(page, first, hash);
-    if (read_file_at(file, layout.offset + layout.size - first, page, first) != first)
+    if (!read_whole_at(fd, layout.offset + layout.size - first, page, first))
         return false;
     identity.content = hash_bytes(page, first, hash);
     return true;

@@ -61,15 +61,22 @@ private:
 // The cache file named `suffix` of the file the handle holds, in the
 // private cache folder; empty without one.
 std::string cache_file_path(HANDLE file, const char* suffix);
+// The same for the file at the resolved host path `host_path`.
+std::string cache_file_path_of(const std::string& host_path, const char* suffix);
 // A cache file's bytes, if it is a regular file of ours of at most
 // INDEX_CACHE_MAX_BYTES.
 bool read_cache_file(const std::string& path, std::string& bytes);
+// The same file open for reading, with its size; -1 when it is not one.
+int open_cache_file(const std::string& path, std::size_t& size);
 // Writes a cache file whole, through a sibling and a rename.
 bool write_cache_file(const std::string& path, std::string_view bytes);
 
 // The identity of the file the handle holds; false on a file system that
 // cannot tell changes by it, or when the file cannot be read.
 bool take_file_identity(HANDLE file, const unsigned char* header, std::size_t header_size, const CachedIndexLayout& layout,
+                        FileIdentity& identity, std::int64_t& taken_ns);
+// The same for the file open through the host descriptor `fd`.
+bool take_file_identity(int fd, const unsigned char* header, std::size_t header_size, const CachedIndexLayout& layout,
                         FileIdentity& identity, std::int64_t& taken_ns);
 // True when facts taken at `taken_ns` are past the margin of the file's
 // last change.

@@ -6,6 +6,23 @@ BoundedDistance::BoundedDistance(std::u16string_view pattern, int bound)
     : pattern_(pattern), bound_(bound < 0 ? 0 : bound), before_last_(pattern.size() + 1), last_(pattern.size() + 1),
       row_(pattern.size() + 1)
 {
+    for (char16_t unit : pattern_)
+        ++pattern_counts_[unit % BUCKETS];
+}
+
+int BoundedDistance::count_bound(std::u16string_view text) const
+{
+    int counts[BUCKETS];
+    std::copy(pattern_counts_.begin(), pattern_counts_.end(), counts);
+    for (char16_t unit : text)
+        --counts[unit % BUCKETS];
+    // Units of the pattern the text lacks, bucket by bucket (sharing a
+    // bucket only hides some), and those the text has over.
+    int lacking = 0;
+    for (int count : counts)
+        lacking += count > 0 ? count : 0;
+    const int over = lacking - static_cast<int>(pattern_.size()) + static_cast<int>(text.size());
+    return std::max(lacking, over);
 }
 
 int BoundedDistance::distance(std::u16string_view text)
@@ -13,7 +30,7 @@ int BoundedDistance::distance(std::u16string_view text)
     const std::size_t m = pattern_.size();
     const std::size_t n = text.size();
     // Every unit of difference in length costs one edit.
-    if ((n > m ? n - m : m - n) > static_cast<std::size_t>(bound_))
+    if ((n > m ? n - m : m - n) > static_cast<std::size_t>(bound_) || count_bound(text) > bound_)
         return BEYOND;
     for (std::size_t j = 0; j <= m; ++j)
         last_[j] = static_cast<int>(j);

@@ -23,7 +23,14 @@ public:
     int distance(std::u16string_view text);
 
 private:
+    // Units are counted in this many buckets for the quick bound below.
+    static constexpr int BUCKETS = 64;
+    // A lower bound of the distance from the units each side lacks of the
+    // other's (each edit removes at most one of them).
+    int count_bound(std::u16string_view text) const;
+
     std::u16string pattern_;
     int bound_;
+    std::vector<int> pattern_counts_ = std::vector<int>(BUCKETS);
     std::vector<int> before_last_, last_, row_;
 };

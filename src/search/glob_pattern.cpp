@@ -38,6 +38,11 @@ GlobPattern::GlobPattern(std::u16string_view pattern)
             tokens_.push_back({Kind::unit, c});
         }
     }
+    for (const Token& token : tokens_) {
+        if (token.kind != Kind::unit)
+            break;
+        head_.push_back(token.unit);
+    }
 }
 
 bool GlobPattern::holds_wildcards(std::u16string_view text)

@@ -19,6 +19,9 @@ public:
     bool matches(std::u16string_view text) const;
     // True when the pattern holds a "*" or "?" that is not escaped.
     bool has_wildcards() const { return wildcards_; }
+    // The characters every match starts with: the pattern up to its first
+    // wildcard, escapes taken (a quick test before matching).
+    const std::u16string& literal_head() const { return head_; }
     // True when the text holds a "*" or "?" that is not escaped.
     static bool holds_wildcards(std::u16string_view text);
 
@@ -30,4 +33,5 @@ private:
     };
     std::vector<Token> tokens_;
     bool wildcards_ = false;
+    std::u16string head_;
 };

@@ -1,6 +1,8 @@
 #include "search/headword_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 #include "search/ordered_work.h"
 
@@ -12,27 +14,112 @@ std::size_t HeadwordList::first_of_part(std::size_t i) const
     return first;
 }
 
+HeadwordList& HeadwordList::operator=(const HeadwordList& other)
+{
+    if (this == &other)
+        return *this;
+    own_units_ = other.own_units_;
+    own_ends_ = other.own_ends_;
+    own_parts_ = other.own_parts_;
+    keeper_ = other.keeper_;
+    point_like(other);
+    return *this;
+}
+
+HeadwordList& HeadwordList::operator=(HeadwordList&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    own_units_ = std::move(other.own_units_);
+    own_ends_ = std::move(other.own_ends_);
+    own_parts_ = std::move(other.own_parts_);
+    keeper_ = std::move(other.keeper_);
+    point_like(other);
+    other.clear();
+    return *this;
+}
+
+void HeadwordList::point_like(const HeadwordList& other)
+{
+    // Viewed arrays stay where they are; owned ones moved or were copied.
+    if (!keeper_) {
+        point_at_own();
+        return;
+    }
+    units_ = other.units_;
+    ends_ = other.ends_;
+    parts_ = other.parts_;
+    count_ = other.count_;
+    unit_count_ = other.unit_count_;
+}
+
+void HeadwordList::point_at_own()
+{
+    units_ = own_units_.data();
+    ends_ = own_ends_.data();
+    parts_ = own_parts_.data();
+    count_ = own_parts_.size();
+    unit_count_ = own_units_.size();
+}
+
+void HeadwordList::own()
+{
+    if (!keeper_)
+        return;
+    own_units_.assign(units_, unit_count_);
+    own_ends_.assign(ends_, ends_ + count_);
+    own_parts_.assign(parts_, parts_ + count_);
+    keeper_.reset();
+}
+
+void HeadwordList::check_room(std::size_t more) const
+{
+    // The ends are 32 bits: 8 GB of headwords, far beyond any dictionary.
+    if (more > UINT32_MAX - unit_count_)
+        throw std::length_error("too many headword units for one list");
+}
+
 void HeadwordList::add(std::u16string_view headword, std::uint32_t part)
 {
-    units_.append(headword);
-    ends_.push_back(units_.size());
-    parts_.push_back(part);
+    check_room(headword.size());
+    own();
+    own_units_.append(headword);
+    own_ends_.push_back(static_cast<std::uint32_t>(own_units_.size()));
+    own_parts_.push_back(part);
+    point_at_own();
 }
 
 void HeadwordList::append(const HeadwordList& piece)
 {
-    const std::size_t offset = units_.size();
-    units_ += piece.units_;
-    for (std::size_t end : piece.ends_)
-        ends_.push_back(offset + end);
-    parts_.insert(parts_.end(), piece.parts_.begin(), piece.parts_.end());
+    check_room(piece.unit_count_);
+    own();
+    const auto offset = static_cast<std::uint32_t>(own_units_.size());
+    own_units_ += piece.units();
+    for (std::size_t i = 0; i < piece.size(); ++i)
+        own_ends_.push_back(offset + piece.ends_[i]);
+    own_parts_.insert(own_parts_.end(), piece.parts_, piece.parts_ + piece.size());
+    point_at_own();
+}
+
+void HeadwordList::view(std::shared_ptr<const void> keeper, std::u16string_view units, const std::uint32_t* ends,
+                        const std::uint32_t* parts, std::size_t count)
+{
+    clear();
+    keeper_ = std::move(keeper);
+    units_ = units.data();
+    unit_count_ = units.size();
+    ends_ = ends;
+    parts_ = parts;
+    count_ = count;
 }
 
 void HeadwordList::clear()
 {
-    units_.clear();
-    ends_.clear();
-    parts_.clear();
+    keeper_.reset();
+    own_units_.clear();
+    own_ends_.clear();
+    own_parts_.clear();
+    point_at_own();
 }
 
 namespace {

@@ -11,18 +11,22 @@
 
 namespace {
 
-// Headwords looked at by one worker at a time.
-constexpr std::size_t HEADWORDS_PER_ITEM = 8192;
+// Headwords looked at by one worker at a time: enough that a list of a few
+// hundred thousand (most of which fail at their first unit) starts only a
+// few threads.
+constexpr std::size_t HEADWORDS_PER_ITEM = 65536;
 
 // What one thread needs to test headwords: its own folding buffer and
 // distance rows.
 class HeadwordTest {
 public:
     HeadwordTest(const HeadwordQuery& query, const std::u16string& pattern)
-        : query_(query), folder_(query.fold), pattern_(pattern)
+        : query_(query), folder_(query.fold)
     {
         if (query.mode == HeadwordMode::glob)
-            glob_.emplace(pattern);
+            head_ = glob_.emplace(pattern).literal_head();
+        if (query.mode == HeadwordMode::prefix)
+            head_ = pattern;
         if (query.mode == HeadwordMode::fuzzy)
             distance_.emplace(pattern, query.distance);
     }
@@ -34,8 +38,11 @@ public:
             folder_.fold(headword, folded_);
             headword = folded_;
         }
+        // Most headwords differ from the pattern's literal start at once.
+        if (!headword.starts_with(head_))
+            return -1;
         switch (query_.mode) {
-        case HeadwordMode::prefix: return headword.substr(0, pattern_.size()) == pattern_ ? 0 : -1;
+        case HeadwordMode::prefix: return 0;
         case HeadwordMode::glob: return glob_->matches(headword) ? 0 : -1;
         case HeadwordMode::fuzzy: return distance_->distance(headword);
         }
@@ -45,9 +52,9 @@ public:
 private:
     const HeadwordQuery& query_;
     TextFolder folder_;
-    const std::u16string& pattern_;
     std::optional<GlobPattern> glob_;
     std::optional<BoundedDistance> distance_;
+    std::u16string head_;  // what every hit starts with (empty for fuzzy)
     std::u16string folded_;
 };
 

@@ -31,6 +31,8 @@ public:
     bool open(const unsigned char* data, std::size_t size, FileKind kind, StoredCoding headwords, StoredCoding texts,
               std::string& error);
 
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
     FileKind kind() const { return kind_; }
     StoredCoding headword_coding() const { return headword_coding_; }
     StoredCoding text_coding() const { return text_coding_; }

@@ -114,11 +114,13 @@ TEST(BoundedDistance, EqualsTheWholeMatrixWithinTheBound)
     std::mt19937 random(22);
     for (int bound = 0; bound <= 3; ++bound) {
         for (int round = 0; round < 3000; ++round) {
+            // Three letters and one that shares a counting bucket with 'a'.
+            const char16_t units[] = {u'a', u'b', u'c', static_cast<char16_t>(u'a' + 64)};
             std::u16string a, b;
             for (int i = static_cast<int>(random() % 8); i > 0; --i)
-                a += static_cast<char16_t>(u'a' + random() % 3);
+                a += units[random() % 4];
             for (int i = static_cast<int>(random() % 8); i > 0; --i)
-                b += static_cast<char16_t>(u'a' + random() % 3);
+                b += units[random() % 4];
             BoundedDistance distance(a, bound);
             const int expected = reference_distance(a, b);
             ASSERT_EQ(distance.distance(b), expected <= bound ? expected : BoundedDistance::BEYOND)

@@ -19,6 +19,8 @@ public:
     bool open(const std::string& path, std::string& error);
     // The same for a file open through `file`, which stays open.
     bool open(HANDLE file, std::string& error);
+    // The same for the host descriptor `fd`, which stays the caller's.
+    bool open_descriptor(int fd, std::string& error) { return map(fd, error); }
 
     const unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }

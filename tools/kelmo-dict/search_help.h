@@ -21,7 +21,11 @@
     "  --fold-kana                   hiragana as katakana\n"                                                           \
     "  --distance N                  fuzzy: the greatest edit distance (default 2,\n"                                  \
     "                                at most 8)\n"                                                                     \
-    "  --limit N                     at most N entries from each dictionary\n"
+    "  --limit N                     at most N entries from each dictionary\n"                                       \
+    "  --no-cache                    neither use nor keep the headword cache: the\n"                                  \
+    "                                list of every headword that --prefix, --glob\n"                                  \
+    "                                and --fuzzy read (as does KELMO_NO_CACHE set\n"                                 \
+    "                                to anything but empty)\n"
 
 #define SEARCH_COMMANDS                                                                                                \
     {"search", run_search, "MODE [options] PATTERN [FILE... | --dict NAME... | --all]",                                \

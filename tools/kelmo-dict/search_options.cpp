@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "dictionary/index_cache_store.h"
+
 namespace {
 
 // The fuzzy distance is bounded: beyond this nearly every headword is a hit.
@@ -22,6 +24,7 @@ void add_search_option_specs(std::vector<OptionSpec>& specs)
         specs.push_back({name, false});
     specs.push_back({"distance", true});
     specs.push_back({"limit", true});
+    specs.push_back({"no-cache", false});
 }
 
 bool read_search_options(const ParsedOptions& parsed, SearchRequest& request, std::string& error)
@@ -29,6 +32,8 @@ bool read_search_options(const ParsedOptions& parsed, SearchRequest& request, st
     request.fold.case_fold = parsed.has("ignore-case");
     request.fold.width = parsed.has("fold-width");
     request.fold.kana = parsed.has("fold-kana");
+    if (parsed.has("no-cache"))
+        disable_index_cache();
     unsigned long long value = 0;
     if (const auto distance = parsed.value("distance")) {
         if (!parse_count(*distance, value) || value > MAX_DISTANCE) {

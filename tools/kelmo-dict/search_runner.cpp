@@ -1,5 +1,10 @@
 #include "kelmo-dict/search_runner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "dictionary/dictionary.h"
@@ -8,10 +13,29 @@
 #include "kelmo-dict/mapped_file.h"
 #include "kelmo-dict/regex_matcher.h"
 #include "kelmo-dict/tool_messages.h"
+#include "platform/base/open_without_waiting.h"
 #include "search/headword_search.h"
+#include "search/kept_headword_store.h"
 #include "search/text_search.h"
 
 namespace {
+
+// A host descriptor closed when it goes out of scope.
+class HostDescriptor {
+public:
+    explicit HostDescriptor(int fd) : fd_(fd) {}
+    ~HostDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HostDescriptor(const HostDescriptor&) = delete;
+    HostDescriptor& operator=(const HostDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 StoredCoding coding_for(std::int32_t encoding)
 {
@@ -55,11 +79,11 @@ void print_headword_hits(const SearchedFile& file, const HeadwordList& list, con
     }
 }
 
-bool search_headwords_of(const SearchedFile& file, const std::string& path, const SearchRequest& request,
+bool search_headwords_of(int fd, const SearchedFile& file, const std::string& path, const SearchRequest& request,
                          SearchPrinter& printer, const std::atomic<bool>* cancel)
 {
     HeadwordList list;
-    if (!build_headword_list(file, list, problem_reporter(path, file), cancel))
+    if (!fill_headword_list(fd, file, list, problem_reporter(path, file), cancel))
         return false;
     HeadwordQuery query;
     query.mode = request.mode == SearchMode::fuzzy ? HeadwordMode::fuzzy
@@ -117,10 +141,12 @@ int run_search_request(const std::vector<DictionaryTarget>& targets, const Searc
     for (const DictionaryTarget& target : targets) {
         if (cancel && cancel->load())
             break;
+        // The descriptor names the file whose headwords may be kept.
+        const HostDescriptor fd(open_without_waiting(target.path.c_str(), O_RDONLY | O_CLOEXEC));
         MappedFile mapped;
         std::string error;
-        if (!mapped.open(target.path, error)) {
-            report_error(target.path, error);
+        if (fd.get() < 0 || !mapped.open_descriptor(fd.get(), error)) {
+            report_error(target.path, fd.get() < 0 ? std::strerror(errno) : error);
             errors = true;
             continue;
         }
@@ -149,7 +175,7 @@ int run_search_request(const std::vector<DictionaryTarget>& targets, const Searc
                 problem_reporter(target.path, file));
             matched = matched || found > 0;
         } else {
-            matched = search_headwords_of(file, target.path, request, printer, cancel) || matched;
+            matched = search_headwords_of(fd.get(), file, target.path, request, printer, cancel) || matched;
         }
         printer.end_dictionary();
         if (!printer.flush())
