@@ -168,28 +168,24 @@ class XDisplay:
             _x11.XFree(children)
         return found
 
-    def _cardinal(self, window, name):
-        kind, form = Atom(), ctypes.c_int()
-        items, after = ctypes.c_ulong(), ctypes.c_ulong()
-        data = ctypes.c_void_p()
-        if _x11.XGetWindowProperty(self.display, window, self.atom(name), 0, 1, 0, 0, ctypes.byref(kind),
-                                   ctypes.byref(form), ctypes.byref(items), ctypes.byref(after),
-                                   ctypes.byref(data)) != 0 or not data.value:
-            return None
-        value = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if items.value and form.value == 32 else None
-        _x11.XFree(data)
-        return value
-
-    def has_property(self, window, atom):
+    def _first_value(self, window, atom):
+        """The first 32-bit value of a window's property, None when it has
+        none, and -1 for a property of another format."""
         kind, form = Atom(), ctypes.c_int()
         items, after = ctypes.c_ulong(), ctypes.c_ulong()
         data = ctypes.c_void_p()
         if _x11.XGetWindowProperty(self.display, window, atom, 0, 1, 0, 0, ctypes.byref(kind), ctypes.byref(form),
                                    ctypes.byref(items), ctypes.byref(after), ctypes.byref(data)) != 0:
-            return False
+            return None
+        value = None if kind.value == 0 else -1
         if data.value:
+            if items.value and form.value == 32:
+                value = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
             _x11.XFree(data)
-        return kind.value != 0
+        return value
+
+    def has_property(self, window, atom):
+        return self._first_value(window, atom) is not None
 
     def area(self, window):
         """(x, y, width, height) on the screen of a viewable window, else None."""
@@ -211,7 +207,7 @@ class XDisplay:
 
         def visit(window, depth):
             for child in self._children(window):
-                if self._cardinal(child, "_NET_WM_PID") == pid:
+                if self._first_value(child, self.atom("_NET_WM_PID")) == pid:
                     area = self.area(child)
                     if area and area[2] > 8 and area[3] > 8:
                         found.append((child, area))
