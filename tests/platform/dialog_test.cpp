@@ -1,5 +1,6 @@
 // Dialogs from templates with their controls, dialog items as numbers,
 // message boxes and the open-file dialog.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -346,6 +349,48 @@ TEST_F(Dialogs, DesktopFileDialogHandsBackTheChosenFile)
     request.lpstrInitialDir = nullptr;
     ASSERT_TRUE(GetOpenFileNameW(&request));
     EXPECT_EQ(utf16_to_utf8(path), chosen);
+}
+
+// The program writes no file but Setting.dat: the file dialog that picks a
+// dictionary must not delete, rename or make anything, whatever the hand
+// does in it (Delete on a file and Yes to the question, the new-folder
+// button).
+TEST_F(Dialogs, DesktopFileDialogChangesNoFile)
+{
+    TempFolder folder;
+    const std::string kept = folder.write("words.dic", "x");
+    when_modal([&kept](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(kept));
+        // Yes to "Are you sure you want to delete", should it be asked.
+        when_modal([](QWidget* question) {
+            for (QPushButton* button : question->findChildren<QPushButton*>())
+                if (button->text().remove(u'&') == QStringLiteral("Yes"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Delete);
+        }
+        if (auto* button = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton")))
+            QTest::mouseClick(button, Qt::LeftButton);
+        QTimer::singleShot(50, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
+    });
+    WCHAR path[256] = {};
+    OPENFILENAMEW request{};
+    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
+    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0\0";
+    request.lpstrFile = path;
+    request.nMaxFile = 256;
+    request.Flags = OFN_FILEMUSTEXIST;
+    const std::u16string initial = utf8_to_utf16(folder.path());
+    request.lpstrInitialDir = initial.c_str();
+    EXPECT_FALSE(GetOpenFileNameW(&request));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"words.dic"});
 }
 
 }  // namespace

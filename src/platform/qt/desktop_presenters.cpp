@@ -35,6 +35,8 @@ bool present_open_file(const OpenFileRequest& request, std::u16string& chosen)
     QFileDialog dialog(device_screen());
     dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // It only picks a file: no deleting, renaming or new folders from it.
+    dialog.setOption(QFileDialog::ReadOnly);
     if (!request.title.empty())
         dialog.setWindowTitle(QString::fromStdU16String(request.title));
     if (!request.initial_folder.empty())
