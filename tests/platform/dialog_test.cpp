@@ -97,6 +97,18 @@ void when_modal(std::function<void(QWidget*)> act)
     });
 }
 
+// The request the Add command makes, into a buffer of 256 units.
+OPENFILENAMEW dictionary_request(WCHAR* path)
+{
+    OPENFILENAMEW request{};
+    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
+    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
+    request.lpstrFile = path;
+    request.nMaxFile = 256;
+    request.Flags = OFN_FILEMUSTEXIST;
+    return request;
+}
+
 QWidget* item_widget(HWND dialog, int id)
 {
     return widget_of(GetDlgItem(dialog, id));
@@ -304,12 +316,7 @@ TEST_F(Dialogs, OpenFileDialogFiltersCapacityAndResult)
     files.choose(u"/home/user/dict.pdb");
     files.choose(std::u16string(300, u'a'));
     WCHAR path[256] = {u'x'};
-    OPENFILENAMEW request{};
-    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
-    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
-    request.lpstrFile = path;
-    request.nMaxFile = 256;
-    request.Flags = OFN_FILEMUSTEXIST;
+    OPENFILENAMEW request = dictionary_request(path);
     ASSERT_TRUE(GetOpenFileNameW(&request));
     EXPECT_EQ(std::u16string(path), u"/home/user/dict.pdb");
     ASSERT_EQ(files.shown().size(), 1u);
@@ -340,13 +347,7 @@ TEST_F(Dialogs, DesktopFileDialogHandsBackTheChosenFile)
         QMetaObject::invokeMethod(dialog, "accept");
     });
     WCHAR path[256] = {};
-    OPENFILENAMEW request{};
-    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
-    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
-    request.lpstrFile = path;
-    request.nMaxFile = 256;
-    request.Flags = OFN_FILEMUSTEXIST;
-    request.lpstrInitialDir = nullptr;
+    OPENFILENAMEW request = dictionary_request(path);
     ASSERT_TRUE(GetOpenFileNameW(&request));
     EXPECT_EQ(utf16_to_utf8(path), chosen);
 }
@@ -378,12 +379,7 @@ TEST_F(Dialogs, DesktopFileDialogChangesNoFile)
         QTimer::singleShot(50, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
     });
     WCHAR path[256] = {};
-    OPENFILENAMEW request{};
-    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
-    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0\0";
-    request.lpstrFile = path;
-    request.nMaxFile = 256;
-    request.Flags = OFN_FILEMUSTEXIST;
+    OPENFILENAMEW request = dictionary_request(path);
     const std::u16string initial = utf8_to_utf16(folder.path());
     request.lpstrInitialDir = initial.c_str();
     EXPECT_FALSE(GetOpenFileNameW(&request));
