@@ -13,11 +13,7 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != "--inside-display" ]; then
   out=$(mkdir -p "${1:-build/grabs}" && cd "${1:-build/grabs}" && pwd)
-  if [ ! -x build/dev/src/app/kelmo ] || [ ! -x build/dev/tools/grab/kelmo_screen_shot ]; then
-    cmake --preset dev >/dev/null
-    cmake --build --preset dev -j 8 --target kelmo kelmo_screen_shot kelmo-dict demo_dictionaries
-  fi
-  data=$(scripts/demo-data.sh build/dev)
+  data=$(scripts/grab-prepare.sh)
   exec xvfb-run -a -s "-screen 0 800x700x24" "$0" --inside-display "$out" "$data"
 fi
 

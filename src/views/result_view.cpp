@@ -35,6 +35,12 @@ LRESULT on_key_down(HWND window, WPARAM wparam, LPARAM lparam)
         if (GetKeyState(VK_SHIFT) < 0)
             return 0;
         return pass_on(window, WM_KEYDOWN, wparam, lparam);
+    case 'C':
+        // Ctrl+C copies too; its character, like every other, types nothing.
+        if (GetKeyState(VK_CONTROL) >= 0)
+            return pass_on(window, WM_KEYDOWN, wparam, lparam);
+        SendMessageW(window, WM_COPY, 0, 0);
+        return 0;
     default: return pass_on(window, WM_KEYDOWN, wparam, lparam);
     }
 }

@@ -35,7 +35,8 @@ extern char** environ;
 
 namespace {
 
-pid_t start_kelmo(const std::string& data_dir, const std::string& leak_suppressions)
+pid_t start_kelmo(const std::string& data_dir, const std::string& leak_suppressions,
+                  std::vector<std::string> arguments = {}, const std::vector<std::string>& settings = {})
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -46,14 +47,18 @@ pid_t start_kelmo(const std::string& data_dir, const std::string& leak_suppressi
     environment.push_back(std::string("QT_QPA_PLATFORM=") + std::getenv("KELMO_TEST_CHILD_PLATFORM"));
     // Under the sanitizers: what desktop libraries keep is not the program's leak.
     environment.push_back("LSAN_OPTIONS=suppressions=" + leak_suppressions);
+    environment.insert(environment.end(), settings.begin(), settings.end());
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = KELMO_PATH, option = "--data-dir", folder = data_dir;
-    char* argv[] = {program.data(), option.data(), folder.data(), nullptr};
+    arguments.insert(arguments.begin(), {KELMO_PATH, "--data-dir", data_dir});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    if (posix_spawn(&pid, KELMO_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     return pid;
 }
@@ -180,9 +185,10 @@ protected:
         pid = start();
         return pid > 0 ? wait_for_main_window(15000) : nullptr;
     }
-    pid_t start_in(const std::string& data_dir)
+    pid_t start_in(const std::string& data_dir, const std::vector<std::string>& arguments = {},
+                   const std::vector<std::string>& settings = {})
     {
-        pid_t pid = start_kelmo(data_dir, suppressions);
+        pid_t pid = start_kelmo(data_dir, suppressions, arguments, settings);
         if (pid > 0)
             started.push_back(pid);
         return pid;
@@ -427,6 +433,64 @@ TEST_F(ProcessTest, AnyKeyAtTheFirstBoxLeavesItUpAndOnlyEnterAnswersIt)
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_COMMAND, 2001, 0);
     EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
+}
+
+// The user's own QT_SCALE_FACTOR and --scale multiply; on this 700-row
+// screen the default scale is 1 (320 rows, near a third of it).
+TEST_F(ProcessTest, TheDeviceScreensScaleIsTheUsersFactorTimesTheScaleOption)
+{
+    XScreen display;
+    ASSERT_TRUE(display.connected());
+    unsetenv("QT_SCALE_FACTOR");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> settings;
+        int width;
+    };
+    const Case cases[] = {
+        {{}, {}, 240},
+        {{}, {"QT_SCALE_FACTOR=2"}, 480},
+        {{"--scale", "2"}, {}, 480},
+        {{"--scale=2"}, {"QT_SCALE_FACTOR=1.5"}, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.arguments.size()) + " arguments, " + std::to_string(c.settings.size()) +
+                     " settings");
+        pid_t pid = start_in(data.path(), c.arguments, c.settings);
+        ASSERT_GT(pid, 0);
+        HWND window = wait_for_main_window(15000);
+        ASSERT_NE(window, nullptr);
+        int width = 0;
+        EXPECT_TRUE(wait_until(
+            [&] {
+                for (const XScreen::Area& area : display.windows())
+                    if (area.height * 3 == area.width * 4)
+                        width = area.width;
+                return width == c.width;
+            },
+            5000))
+            << width;
+        PostMessageW(window, WM_COMMAND, 2001, 0);
+        EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(0));
+    }
+}
+
+TEST_F(ProcessTest, VersionHelpAndStrangeArgumentsAreAnsweredWithoutAWindow)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0}, {{"-V"}, 0}, {{"--help"}, 0}, {{"--bogus"}, 2}, {{"apple"}, 2}, {{"--scale", "0"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        pid_t pid = start_in(data.path(), c.arguments);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(wait_for_exit(pid, 15000), std::optional<int>(c.exit_code));
+    }
+    EXPECT_EQ(FindWindowW(u"Kelmo_", u"Kelmo"), nullptr);
 }
 
 }  // namespace

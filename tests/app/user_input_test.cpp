@@ -340,12 +340,15 @@ TEST_F(UserInputTest, KeysThatWouldEditTheResultViewChangeNothing)
         EXPECT_EQ(control_text(result_view()), shown);
     }
 
-    // Copying stays: Ctrl+Insert copies the selection.
-    put_on_clipboard(main_window(), u"something else");
-    SendMessageW(result_view(), EM_SETSEL, 0, 3);
-    QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier);
-    run();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("app"));
+    // Copying stays: Ctrl+Insert and Ctrl+C copy the selection.
+    for (Qt::Key key : {Qt::Key_Insert, Qt::Key_C}) {
+        put_on_clipboard(main_window(), u"something else");
+        SendMessageW(result_view(), EM_SETSEL, 0, 3);
+        QTest::keyClick(edit, key, Qt::ControlModifier);
+        run();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("app")) << key;
+        EXPECT_EQ(control_text(result_view()), shown);
+    }
 }
 
 TEST_F(UserInputTest, TypingAWordAndPressingEnterInTheSearchBoxSearches)

@@ -30,6 +30,10 @@ static int run(int argc, char** argv)
         print_overview();
         return EXIT_OK;
     }
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
+        std::printf("kelmo-dict %s\n", KELMO_VERSION);
+        return EXIT_OK;
+    }
     const Command* command = find_command(argv[1]);
     if (!command) {
         report_error("unknown command '" + shown_input(argv[1]) + "' (see \"kelmo-dict help\")");

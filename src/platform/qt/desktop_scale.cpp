@@ -14,13 +14,10 @@
 namespace platform_qt {
 namespace {
 
-// The device screen's pixels are shown this many times larger than the
-// desktop's (start_platform sets it; the user may too).
-qreal device_scale()
+int& chosen_device_scale()
 {
-    bool valid = false;
-    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&valid);
-    return valid && factor > 0 ? factor : 1.0;
+    static int scale = 1;
+    return scale;
 }
 
 // The desktop style's sizes, undone by the device's scale.
@@ -49,10 +46,20 @@ void apply_style(QWidget* widget, QStyle* style)
 
 }  // namespace
 
+void set_device_scale(int scale)
+{
+    chosen_device_scale() = std::max(scale, 1);
+}
+
+int device_scale()
+{
+    return chosen_device_scale();
+}
+
 void fit_to_desktop(QWidget& window)
 {
     const qreal factor = device_scale();
-    if (factor != 1.0) {
+    if (factor != 1) {
         // Owned by the window: it lives as long as the widgets that use it.
         auto* style = new DesktopScaleStyle(factor);
         style->setParent(&window);

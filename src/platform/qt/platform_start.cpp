@@ -1,6 +1,7 @@
 // Start-up of the platform: the desktop application, the device screen
 // with its navigation bar, the presenters of modal UI, the station.
 #include <QApplication>
+#include <QScreen>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "platform/qt/remote_link.h"
 #include "platform/qt/screen.h"
 #include "platform/qt/window_table.h"
+#include "platform/user/device_scale.h"
 #include "platform/user/platform_start.h"
 #include "platform/user/window_api.h"
 
@@ -21,19 +23,48 @@ QApplication*& application()
     return instance;
 }
 
+// The desktop's available height in its own pixels (the user's
+// QT_SCALE_FACTOR applied), asked of a short-lived application: Qt takes
+// its scale factor only when the application is made.
+int available_desktop_height(int& argc, char** argv)
+{
+    QGuiApplication probe(argc, argv);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().height() : 0;
+}
+
+// Makes the application with Qt's scale factor for the whole program: the
+// user's own, times the device screen's whole scale. Qt renders text at that
+// resolution, so it stays sharp. The user's value is back in the
+// environment afterwards, for the programs this one starts.
+QApplication* make_scaled_application(int& argc, char** argv, int device_scale)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && std::strcmp(platform, "offscreen") == 0)
+        return new QApplication(argc, argv);
+    const QByteArray users_own = qgetenv("QT_SCALE_FACTOR");
+    bool valid = false;
+    const double user_factor = users_own.toDouble(&valid);
+    const double desktop_factor = valid && user_factor > 0 ? user_factor : 1.0;
+    if (device_scale <= 0)
+        device_scale = device_scale_for_desktop(available_desktop_height(argc, argv));
+    set_device_scale(device_scale);
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(desktop_factor * device_scale));
+    auto* application = new QApplication(argc, argv);
+    if (users_own.isNull())
+        qunsetenv("QT_SCALE_FACTOR");
+    else
+        qputenv("QT_SCALE_FACTOR", users_own);
+    return application;
+}
+
 }  // namespace
 
-bool start_platform(int& argc, char** argv)
+bool start_platform(int& argc, char** argv, int device_scale)
 {
     if (application() != nullptr)
         return true;
-    // Device pixels are tiny on a desktop: show each as 2 x 2 (Qt renders
-    // text at that resolution, so it stays sharp).
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const bool offscreen = platform != nullptr && std::strcmp(platform, "offscreen") == 0;
-    if (std::getenv("QT_SCALE_FACTOR") == nullptr && !offscreen)
-        setenv("QT_SCALE_FACTOR", "2", 0);
-    application() = new QApplication(argc, argv);
+    application() = make_scaled_application(argc, argv, device_scale);
     QApplication::setQuitOnLastWindowClosed(false);
     install_desktop_presenters();
     show_device_screen();

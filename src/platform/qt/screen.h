@@ -21,6 +21,10 @@ QFont device_font();
 // come forward whenever a window of the program does.
 void hold_in_front(QWidget* piece);
 void release_from_front(QWidget* piece);
+// Desktop pixels per device pixel on top of the desktop's own scale (1 until
+// start_platform chooses it).
+void set_device_scale(int scale);
+int device_scale();
 // Shows a desktop window (the file dialog) at the desktop's own scale,
 // centred in the desktop's available area and no larger than it.
 void fit_to_desktop(QWidget& window);

@@ -9,7 +9,10 @@
 
 #include "platform/base/windows_types.h"
 
-bool start_platform(int& argc, char** argv);
+// `device_scale` desktop pixels show one device pixel, on top of the
+// user's own QT_SCALE_FACTOR; 0 chooses it from the desktop's available
+// height (user/device_scale.h). Qt's offscreen platform shows 1 x 1.
+bool start_platform(int& argc, char** argv, int device_scale = 0);
 void stop_platform();
 // From now on SIGTERM, SIGINT and SIGHUP close the program as the desktop's
 // close button does (the message loop gets WM_QUIT with 0). Call it after
