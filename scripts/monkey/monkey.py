@@ -55,9 +55,9 @@ class Run:
     def __init__(self, options):
         self.options = options
         self.work = options.work
-        self.events = make_events(options.seed, options.events)
-        if options.replay is not None:
-            self.events = self.events[:options.replay + 1]
+        # The seed's list is the same at every length, so a replay makes it
+        # up to the failing event.
+        self.events = make_events(options.seed, options.events if options.replay is None else options.replay + 1)
         self.processes = []
         self.program = None
         self.starts = 0
@@ -169,6 +169,10 @@ class Run:
             return
         device = self.device_window()
         if device is None:
+            # Iconified, or left on another desktop, through the window
+            # manager's own menu or keys: the user brings it back.
+            for window in self.display.hidden_windows_of(self.program.pid):
+                self.display.bring_back(window)
             time.sleep(ANSWER_TIME * self.slow)
             device = self.device_window()
             if device is None and self.program.poll() is None:

@@ -199,6 +199,32 @@ class XDisplay:
                                    ctypes.byref(child))
         return (x.value, y.value, attributes.width, attributes.height)
 
+    def hidden_windows_of(self, pid):
+        """The process's windows that a window manager holds out of sight:
+        iconified, or on another desktop."""
+        found = []
+        state = self.atom("WM_STATE")
+
+        def visit(window, depth):
+            for child in self._children(window):
+                if self._first_value(child, self.atom("_NET_WM_PID")) == pid:
+                    if self._first_value(child, state) is not None and not self.area(child):
+                        found.append(child)
+                elif depth < 3:
+                    visit(child, depth + 1)
+
+        visit(self.root, 0)
+        return found
+
+    def bring_back(self, window):
+        """What a pager or task bar does on a click: goes to the window's
+        desktop and asks the window manager to show it and make it active."""
+        desktop = self._first_value(window, self.atom("_NET_WM_DESKTOP"))
+        self._client_message(self.root, "_NET_CURRENT_DESKTOP", [desktop if desktop not in (None, -1, 0xFFFFFFFF) else 0, 0],
+                             mask=_SUBSTRUCTURE_NOTIFY | _SUBSTRUCTURE_REDIRECT)
+        self._client_message(window, "_NET_ACTIVE_WINDOW", [2, 0, 0], target=self.root,
+                             mask=_SUBSTRUCTURE_NOTIFY | _SUBSTRUCTURE_REDIRECT)
+
     def windows_of(self, pid):
         """The viewable windows that carry the process's _NET_WM_PID, topmost
         last, as (window, (x, y, width, height)); window managers' frames are
