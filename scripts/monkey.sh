@@ -6,11 +6,15 @@
 # burst that it lives, answers, and leaves its data folder alone.
 #
 # usage: scripts/monkey.sh [--seed N | --seeds A-B] [--events M] [--asan]
-#                          [--wm none|openbox|both] [--dictionaries demo|none|gone]
-#                          [--jobs J] [--replay SEED:EVENT]
+#                          [--wm none|openbox|both|alternate]
+#                          [--dictionaries demo|none|gone] [--jobs J]
+#                          [--build DIR] [--replay SEED:EVENT]
 #
 # Each seed runs once without a window manager and once under openbox
-# (--wm picks one), on its own Xvfb display, at most J (default 6) at once.
+# (--wm picks one; alternate: even seeds without, odd ones under openbox), on
+# its own Xvfb display, at most J at once (default 6, or half the cores when
+# there are fewer than 12). --build takes a finished build folder (the
+# programs, demo/ and monkey/edict.dic) instead of building the preset's.
 # The dictionaries registered follow the seed unless --dictionaries says:
 # seed mod 3 = 0 the demo set and EDICT, 1 none, 2 the demo set and a
 # current one whose file has gone. --asan uses the sanitizer build and fails
@@ -21,26 +25,30 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-first=1 last=1 events=1000 preset=dev wms=(none openbox) dictionaries="" jobs=6 replay=""
+first=1 last=1 events=1000 preset=dev wms=(none openbox) dictionaries="" replay="" build=""
+jobs=$(($(nproc) / 2)); [ "$jobs" -gt 6 ] && jobs=6; [ "$jobs" -lt 1 ] && jobs=1
 while [ $# -gt 0 ]; do
   case $1 in
     --seed) first=$2 last=$2; shift 2 ;;
     --seeds) first=${2%-*} last=${2#*-}; shift 2 ;;
     --events) events=$2; shift 2 ;;
     --asan) preset=asan; shift ;;
-    --wm) [ "$2" = both ] && wms=(none openbox) || wms=("$2"); shift 2 ;;
+    --wm) case $2 in both) wms=(none openbox) ;; *) wms=("$2") ;; esac; shift 2 ;;
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
     --dictionaries) dictionaries=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --replay) replay=$2; first=${2%:*} last=${2%:*}; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "monkey.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 
 scripts/setup-debian.sh
-build=$PWD/build/$preset
-if [ ! -f "$build/build.ninja" ]; then cmake --preset "$preset" >/dev/null; fi
-cmake --build --preset "$preset" -j 6 --target kelmo kelmo-dict demo_dictionaries >/dev/null
+if [ -z "$build" ]; then
+  build=$PWD/build/$preset
+  if [ ! -f "$build/build.ninja" ]; then cmake --preset "$preset" >/dev/null; fi
+  cmake --build --preset "$preset" -j 6 --target kelmo kelmo-dict demo_dictionaries >/dev/null
+fi
 
 # EDICT from Debian's package, as a PDIC 5 file, made once per build.
 edict=$build/monkey/edict.dic
@@ -71,7 +79,9 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 running=0
 for seed in $(seq "$first" "$last"); do
-  for wm in "${wms[@]}"; do
+  chosen_wms=("${wms[@]}")
+  [ "${wms[0]}" = alternate ] && chosen_wms=("$([ $((seed % 2)) -eq 0 ] && echo none || echo openbox)")
+  for wm in "${chosen_wms[@]}"; do
     ( if one_run "$seed" "$wm" >"$results/$seed-$wm.out" 2>&1; then echo passed; else echo failed; fi \
         >"$results/$seed-$wm.status"; cat "$results/$seed-$wm.out" ) &
     running=$((running + 1))

@@ -24,8 +24,8 @@ JAPANESE = ["日本", "食べる", "水", "ありがとう", "カタカナ", "�
             "日本語の辞書", "ｶﾀｶﾅ", "〜", "犬 ねこ", "水\n火"]
 
 # Kinds and their weights in a run.
-KINDS = [("key", 34), ("word", 7), ("japanese", 3), ("click", 18), ("double", 5), ("hold", 4),
-         ("drag", 6), ("menu", 12), ("ok", 4), ("other", 6), ("close", 1)]
+KINDS = [("key", 36), ("word", 7), ("japanese", 3), ("click", 18), ("double", 5), ("hold", 2.5),
+         ("drag", 6), ("menu", 12), ("ok", 4), ("other", 6), ("close", 0.3)]
 
 
 def _weighted(rng, table):

@@ -73,7 +73,7 @@ class Hand:
         for step in range(1, steps + 1):
             self.display.move(start[0] + (end[0] - start[0]) * step / steps,
                               start[1] + (end[1] - start[1]) * step / steps)
-            self._pause(0.006)
+            self._pause(0.004)
         self.display.button(1, False)
         self._pause()
 

@@ -112,7 +112,7 @@ class Run:
             log = os.path.join(self.sanitizer_folder, "report")
             environment["ASAN_OPTIONS"] = f"log_path={log}:detect_leaks=1"
             environment["UBSAN_OPTIONS"] = f"log_path={log}:print_stacktrace=1"
-            environment["LSAN_OPTIONS"] = f"suppressions={suppressions}"
+            environment["LSAN_OPTIONS"] = f"suppressions={suppressions}:print_suppressions=0"
         return environment
 
     # -- the program -----------------------------------------------------------
