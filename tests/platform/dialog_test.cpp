@@ -5,13 +5,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "platform/base/wide_string.h"
 #include "platform/commdlg/commdlg_api.h"
@@ -387,6 +391,58 @@ TEST_F(Dialogs, DesktopFileDialogChangesNoFile)
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"words.dic"});
+}
+
+// The dialog names what it lists from the names alone. Guessing a type from
+// a file's content would read every file listed, and reading some files (a
+// kernel file, a device, a stalled network mount) never returns: the
+// program would hang in the dialog.
+TEST_F(Dialogs, DesktopFileDialogListsFilesWithoutReadingThem)
+{
+    TempFolder folder;
+    folder.write("words.dic", "%PDF-1.4\n");  // content a guess would read as another type
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_OPEN), 0);
+    QString listed_type;
+    when_modal([&listed_type](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        // Until the listing shows the file's type (or about 10 s went by).
+        auto wait = std::make_shared<std::function<void(int)>>();
+        *wait = [dialog, model, wait, &listed_type](int tries_left) {
+            const QModelIndex name = model->index(model->rootPath() + QStringLiteral("/words.dic"));
+            listed_type = name.isValid() ? name.siblingAtColumn(2).data().toString() : QString();
+            if (!listed_type.isEmpty() || tries_left == 0) {
+                QMetaObject::invokeMethod(dialog, "reject");
+                *wait = nullptr;
+                return;
+            }
+            QTimer::singleShot(20, dialog, [wait, tries_left] { (*wait)(tries_left - 1); });
+        };
+        (*wait)(500);
+    });
+    WCHAR path[256] = {};
+    OPENFILENAMEW request = dictionary_request(path);
+    const std::u16string initial = utf8_to_utf16(folder.path());
+    request.lpstrInitialDir = initial.c_str();
+    EXPECT_FALSE(GetOpenFileNameW(&request));
+    EXPECT_FALSE(listed_type.isEmpty());
+
+    std::vector<std::string> opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                opened.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
 }  // namespace
