@@ -156,11 +156,15 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTR
     for (int attempt = 0; fd < 0; ++attempt) {
         if (attempt == 4)
             return failed_open(ERROR_SHARING_VIOLATION);
-        fd = robust_open(host.c_str(), flags & ~O_TRUNC);
+        // Without waiting: a FIFO would block open() until a writer came.
+        fd = robust_open(host.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK);
         if (fd < 0)
             return failed_open(error_of_errno(errno));
+        // Only regular files: a FIFO, a terminal or a device can block
+        // every read, and no caller reads anything else. Then back to
+        // blocking reads.
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
             ::close(fd);
             return failed_open(ERROR_ACCESS_DENIED);
         }
