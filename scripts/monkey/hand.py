@@ -8,7 +8,7 @@ import time
 from events import DEVICE_HEIGHT, DEVICE_WIDTH, MENU_BAR_TOP
 
 STEP = 0.004  # between the parts of one event, so the program sees them apart
-ITEM_HEIGHT = 18  # about a drop-down item, in device pixels
+ITEM_HEIGHT = 22  # about a drop-down item, in device pixels
 
 
 class Hand:
