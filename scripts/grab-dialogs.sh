@@ -21,9 +21,9 @@ out="$2"
 data="$3"
 demo=$(cd build/dev/demo && pwd)
 export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR  # the desktop's 2x, as a user sees it
+unset QT_SCALE_FACTOR  # the grabs show the device screen at 2x, as they always have
 
-build/dev/src/app/kelmo --data-dir "$data" 2>/dev/null &
+build/dev/src/app/kelmo --data-dir "$data" --scale 2 2>/dev/null &
 kelmo=$!
 trap 'kill $kelmo 2>/dev/null || true' EXIT
 

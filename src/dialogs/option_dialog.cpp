@@ -30,9 +30,13 @@ std::int32_t checked(HWND dialog, int box)
     return SendDlgItemMessageW(dialog, box, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
 }
 
-void set_check(HWND dialog, int box, std::int32_t value)
+// A box shows its option as the program acts on it: the icon, viewer
+// support and quick paste are on only at exactly 1, the quick check at any
+// value but 0 (a 2 in Setting.dat is clear in the first three, checked in
+// the last).
+void set_check(HWND dialog, int box, bool on)
 {
-    SendDlgItemMessageW(dialog, box, BM_SETCHECK, static_cast<WPARAM>(static_cast<DWORD>(value)), 0);
+    SendDlgItemMessageW(dialog, box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 INT_PTR option_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
@@ -57,17 +61,18 @@ void OptionDialog::run(HWND owner, HINSTANCE instance)
 void OptionDialog::init_controls(HWND dialog)
 {
     init_full_screen_dialog(dialog);
-    set_check(dialog, IDC_NAV_ICON, nav_icon_enabled);
-    set_check(dialog, IDC_VIEWER_SUPPORT, viewer_support);
-    set_check(dialog, IDC_QUICK_PASTE, quick_paste);
-    set_check(dialog, IDC_QUICK_CHECK, quick_check);
+    set_check(dialog, IDC_NAV_ICON, nav_icon_enabled == 1);
+    set_check(dialog, IDC_VIEWER_SUPPORT, viewer_support == 1);
+    set_check(dialog, IDC_QUICK_PASTE, quick_paste == 1);
+    set_check(dialog, IDC_QUICK_CHECK, quick_check != 0);
     SetDlgItemInt(dialog, IDC_ICON_POSITION, static_cast<UINT>(icon_position), FALSE);
     update_enabling(dialog);
 }
 
 void OptionDialog::update_enabling(HWND dialog) const
 {
-    const BOOL enable = nav_icon_enabled != 0 ? TRUE : FALSE;
+    // As the icon's box is drawn: on at exactly 1.
+    const BOOL enable = nav_icon_enabled == 1 ? TRUE : FALSE;
     for (int control : DEPENDENT_CONTROLS)
         EnableWindow(GetDlgItem(dialog, control), enable);
 }

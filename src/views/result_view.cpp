@@ -107,21 +107,23 @@ bool ResultView::create(HWND parent_window, HINSTANCE program_instance, int show
     return true;
 }
 
-void ResultView::show_word(const WCHAR* word)
+bool ResultView::show_word(const WCHAR* word)
 {
     if (dictionary == nullptr || page == nullptr)
-        return;
-    SetFocus(window);
+        return false;
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     dictionary->lookup(page, word);
     page[RESULT_PAGE_UNITS - 1] = 0;
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(page));
-    if (std::optional<EntryRange> range = locate_entry(page, word)) {
+    std::optional<EntryRange> range = locate_entry(page, word);
+    if (range) {
+        SetFocus(window);
         SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(range->start), range->end);
         SendMessageW(window, EM_SCROLLCARET, 0, 0);
     }
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return range.has_value();
 }
 
 LRESULT result_view_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

@@ -20,8 +20,9 @@ public:
     // Makes the control below the SearchBox and allocates the page buffer;
     // false when either cannot be made.
     bool create(HWND parent, HINSTANCE instance, int show_command);
-    // Looks the word up in `dictionary`, shows the page and selects the entry.
-    void show_word(const WCHAR* word);
+    // Looks the word up in `dictionary`, shows the page and selects the
+    // entry, which takes the focus; false when no entry matched.
+    bool show_word(const WCHAR* word);
 
     HWND window = nullptr;
     HWND parent = nullptr;

@@ -88,6 +88,8 @@ bool SearchBox::create(HWND parent_window, HINSTANCE program_instance, int show_
     MoveWindow(window, frame.left, 0, frame.right - SEARCH_BUTTON_WIDTH, SEARCH_ROW_HEIGHT, FALSE);
     previous_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&search_box_procedure)));
+    // The program starts ready for a word to be typed.
+    SetFocus(window);
     return true;
 }
 
@@ -96,8 +98,9 @@ void SearchBox::run_search()
     WCHAR word[SEARCH_WORD_UNITS] = {};
     SendMessageW(window, WM_GETTEXT, SEARCH_WORD_UNITS, reinterpret_cast<LPARAM>(word));
     word[SEARCH_WORD_UNITS - 1] = 0;
-    if (result_view != nullptr)
-        result_view->show_word(word);
+    // Nothing found: the word is there to be mended.
+    if (result_view != nullptr && !result_view->show_word(word))
+        SetFocus(window);
 }
 
 LRESULT search_box_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

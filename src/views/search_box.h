@@ -19,7 +19,8 @@ public:
 
     // Makes the control at the top left of the parent; false when it cannot.
     bool create(HWND parent, HINSTANCE instance, int show_command);
-    // Reads the word (at most 255 units) and hands it to the ResultView.
+    // Reads the word (at most 255 units) and hands it to the ResultView;
+    // takes the focus back when nothing matched.
     void run_search();
 
     HWND window = nullptr;

@@ -221,4 +221,38 @@ TEST_F(OptionDialogTest, ADamagedRecordShowsWhatItHoldsOrTheDefaults)
     }
 }
 
+// A 2 where the program keeps 0 or 1: each box shows what the program does
+// with it. The icon, viewer support and quick paste count only 1 (the icon's
+// box clear, and what depends on it grey); the quick check counts any
+// nonzero value, so its box is checked. OK stores what was shown.
+TEST_F(OptionDialogTest, AValueOfTwoIsShownAsTheProgramActsOnItAndEnabledToMatch)
+{
+    std::string twos = option_record();
+    for (std::size_t field : {offsetof(SettingsRecord, nav_icon_enabled), offsetof(SettingsRecord, viewer_support),
+                              offsetof(SettingsRecord, quick_paste), offsetof(SettingsRecord, quick_check)})
+        put_i32(twos, field, 2);
+    write_record(twos);
+    ASSERT_EQ(start(), 1);
+    for (int answer : {IDCANCEL, IDOK}) {
+        ASSERT_TRUE(open_options([&](HWND dialog) {
+            EXPECT_FALSE(is_checked(GetDlgItem(dialog, IDC_NAV_ICON)));
+            EXPECT_FALSE(is_checked(GetDlgItem(dialog, IDC_VIEWER_SUPPORT)));
+            EXPECT_FALSE(is_checked(GetDlgItem(dialog, IDC_QUICK_PASTE)));
+            EXPECT_TRUE(is_checked(GetDlgItem(dialog, IDC_QUICK_CHECK)));
+            for (int control : DEPENDENTS)
+                EXPECT_FALSE(is_enabled(GetDlgItem(dialog, control))) << control;
+            click_control(dialog, answer);
+        }));
+        if (answer == IDCANCEL) {
+            EXPECT_TRUE(same_record(record_on_disk(), twos));
+        }
+    }
+    std::string shown = twos;
+    put_i32(shown, offsetof(SettingsRecord, nav_icon_enabled), 0);
+    put_i32(shown, offsetof(SettingsRecord, viewer_support), 0);
+    put_i32(shown, offsetof(SettingsRecord, quick_paste), 0);
+    put_i32(shown, offsetof(SettingsRecord, quick_check), 1);
+    EXPECT_TRUE(same_record(record_on_disk(), shown));
+}
+
 }  // namespace

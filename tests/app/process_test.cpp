@@ -427,8 +427,15 @@ TEST_F(ProcessTest, AnyKeyAtTheFirstBoxLeavesItUpAndOnlyEnterAnswersIt)
     EXPECT_TRUE(box_shown()) << "a key other than Enter, Escape or Space answered the box";
 
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    EXPECT_TRUE(wait_until([&display] { return display.rows_showing(TITLE_BLUE, 40).size() == 1; }, 5000))
-        << "Enter did not answer the box";
+    auto box_gone = [&display] { return display.rows_showing(TITLE_BLUE, 40).size() == 1; };
+    EXPECT_TRUE(wait_until(box_gone, 5000)) << "Enter did not answer the box";
+    // The keyboard is back in the search box: a word and Enter search, and
+    // without a dictionary that is a box again.
+    ASSERT_TRUE(xdotool({"type", "apple"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(wait_until(box_shown, 5000)) << "Enter in the search box did not search";
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(wait_until(box_gone, 5000));
     HWND window = wait_for_main_window(5000);
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_COMMAND, 2001, 0);

@@ -63,11 +63,13 @@ protected:
         put_on_clipboard(main_window(), u"cat");
     }
 
-    // A viewer program showing "the dog barks" with "dog" selected, in
-    // front, its desktop window beside the device screen.
-    HWND start_viewer(const char* program, LPCWSTR viewer_class)
+    // A viewer program showing "the dog barks" with "dog" selected (or the
+    // text and selection given), in front, its desktop window beside the
+    // device screen.
+    HWND start_viewer(const char* program, LPCWSTR viewer_class,
+                      std::vector<std::string> text_and_selection = {"the dog barks", "4", "7"})
     {
-        viewers.push_back(std::make_unique<ChildProcess>(program, std::vector<std::string>{"the dog barks", "4", "7"}));
+        viewers.push_back(std::make_unique<ChildProcess>(program, std::move(text_and_selection)));
         HWND viewer = nullptr;
         EXPECT_TRUE(wait_for([&] {
             viewer = FindWindowW(viewer_class, nullptr);
@@ -77,7 +79,9 @@ protected:
         std::string window;
         EXPECT_TRUE(
             wait_for([&] { return !(window = output_of("xdotool search --onlyvisible --pid " + pid)).empty(); }));
-        output_of("xdotool windowmove " + window.substr(0, window.find('\n')) + " 560 0");
+        viewer_windows.push_back(window.substr(0, window.find('\n')));
+        output_of("xdotool windowmove " + viewer_windows.back() + " " + std::to_string(800 + 100 * viewers.size()) +
+                  " 0");
         EXPECT_TRUE(wait_for([&] { return output_of("xdotool getwindowfocus getwindowpid 2>/dev/null") == pid; }))
             << "the viewer has the keyboard focus";
         return viewer;
@@ -95,6 +99,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<ChildProcess>> viewers;
+    std::vector<std::string> viewer_windows;  // their X windows, as xdotool names them
 };
 
 struct ViewerProgram {
@@ -158,6 +163,39 @@ INSTANTIATE_TEST_SUITE_P(Viewers, ViewerProcessTest,
                          [](const testing::TestParamInfo<ViewerProgram>& info) {
                              return std::string(info.param.name);
                          });
+
+// Under a window manager the viewer asked is the one the user was last in
+// (the manager's active window), not the one started last. ctest runs this
+// under openbox; without a window manager it has nothing to show.
+TEST_F(QuickProcessTest, UnderAWindowManagerTheViewerAskedIsTheOneTheUserWasLastIn)
+{
+    if (output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos)
+        GTEST_SKIP() << "no window manager";
+    start_program(1);
+    HWND dog_viewer = start_viewer(ZENTOR_VIEWER, u"Zentor_");
+    ASSERT_NE(dog_viewer, nullptr);
+    HWND bat_viewer = start_viewer(MARVIK_VIEWER, u"Marvik_", {"a bat flew", "2", "5"});
+    ASSERT_NE(bat_viewer, nullptr);
+    // The user goes back to the first viewer, as a click on it would.
+    output_of("xdotool windowactivate --sync " + viewer_windows.front());
+    ASSERT_TRUE(wait_for([&] { return GetForegroundWindow() == dog_viewer; }))
+        << "the station's foreground stayed with the viewer started last";
+    // A hand rests on the icon a moment before it clicks: long enough for
+    // the device screen to say it takes no focus, which the manager heeds.
+    QLabel* icon = icon_widget();
+    ASSERT_NE(icon, nullptr);
+    const QPoint middle = icon->mapToGlobal(QPoint(8, 8)) * icon->devicePixelRatioF();
+    output_of("xdotool mousemove --sync " + std::to_string(middle.x()) + " " + std::to_string(middle.y()));
+    const std::string screen = std::to_string(device_screen_widget()->winId());
+    ASSERT_TRUE(wait_for([&] {
+        return output_of("xprop -id " + screen + " WM_HINTS").find("input focus: False") != std::string::npos;
+    }));
+    output_of("xdotool click 1 mousemove 1000 700");
+    ASSERT_TRUE(wait_for([] { return !shown_notifications().empty(); }));
+    EXPECT_NE(shown_notifications()[0].html.find(u">dog\r\na loyal pet\r <br>"), std::u16string::npos)
+        << utf16_to_utf8(shown_notifications()[0].html);
+    EXPECT_EQ(GetForegroundWindow(), dog_viewer);
+}
 
 // A desktop's window manager gives the focus to a clicked window unless it
 // says that it takes none: over the icon, the device screen says so.

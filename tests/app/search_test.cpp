@@ -7,6 +7,7 @@
 #include "app/dictionary_menu.h"
 #include "platform/base/wide_string.h"
 #include "platform/user/windows.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ TEST_F(SearchTest, AWordNoLineBeginsWithShowsThePageFromTheTopWithoutASelection)
     EXPECT_EQ(from, to);
     EXPECT_EQ(first_visible_line(result_view()), 0);
     EXPECT_EQ(control_text(result_view()).substr(0, 7), u"apple\r\n");
+    // The word is there to be mended, also after the Search button was tapped.
+    EXPECT_EQ(GetFocus(), search_box());
+    SetFocus(frame->search_button);
+    SendMessageW(main_window(), WM_COMMAND, CMD_SEARCH, 0);
+    EXPECT_EQ(GetFocus(), search_box());
 }
 
 TEST_F(SearchTest, TheEmptyWordSelectsTheFirstEntry)

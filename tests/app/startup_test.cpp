@@ -41,6 +41,8 @@ TEST_F(StartupTest, LaysTheWindowOutAboveTheMenuBar)
     ASSERT_NE(frame->dictionary, nullptr);
     EXPECT_EQ(frame->result_view.dictionary, frame->dictionary.get());
     EXPECT_NE(frame->result_view.page, nullptr);
+    run();
+    EXPECT_EQ(GetFocus(), search_box()) << "a word can be typed at once";
 }
 
 TEST_F(StartupTest, FirstRunAsksForADictionaryAndRunsWithoutOne)

@@ -250,6 +250,78 @@ TEST_F(Dialogs, BringingTheDisabledOwnerForwardKeepsTheDialogOnTop)
     EXPECT_TRUE(dialog_on_top);
 }
 
+TEST_F(Dialogs, TheKeyboardGoesBackWhereItWasWhenADialogABoxOrTheFileDialogEnds)
+{
+    HWND owner = make_test_frame();
+    HWND field =
+        CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, owner, nullptr, nullptr, nullptr);
+    HWND other =
+        CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 40, 100, 20, owner, nullptr, nullptr, nullptr);
+    QWidget* desktop_window = widget_of(owner)->window();
+    desktop_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desktop_window));
+    const std::pair<const char*, std::function<void()>> modal_pieces[] = {
+        {"dialog",
+         [owner] {
+             DialogRun run;
+             run_dialog(run, owner, [](HWND dialog) {
+                 SetFocus(GetDlgItem(dialog, 1013));
+                 QTest::keyClick(item_widget(dialog, 1013), Qt::Key_Escape);
+             });
+         }},
+        {"message box",
+         [] {
+             when_message_box([](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); });
+             MessageBoxW(nullptr, u"No Dictionary Selected", u"Error", MB_ICONERROR);
+         }},
+        {"file dialog",
+         [] {
+             when_modal([](QWidget* modal) { QMetaObject::invokeMethod(modal, "reject"); });
+             WCHAR path[256] = {};
+             OPENFILENAMEW request{};
+             request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
+             request.lpstrFile = path;
+             request.nMaxFile = 256;
+             GetOpenFileNameW(&request);
+         }},
+    };
+    for (const auto& [name, show] : modal_pieces) {
+        for (HWND focused : {field, other}) {
+            SCOPED_TRACE(name);
+            SetFocus(focused);
+            ASSERT_EQ(GetFocus(), focused);
+            show();
+            platform_testing::run_until_idle();
+            EXPECT_EQ(GetFocus(), focused);
+        }
+    }
+}
+
+TEST_F(Dialogs, TabGoesRoundTheTemplatesTabStopsOnly)
+{
+    HWND owner = make_test_frame();
+    QWidget* desktop_window = widget_of(owner)->window();
+    desktop_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desktop_window));
+    std::vector<int> forward, backward;
+    DialogRun run;
+    run_dialog(run, owner, [&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, 1025));
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        EndDialog(dialog, IDCANCEL);
+    });
+    // The check boxes and the combo box have no WS_TABSTOP.
+    EXPECT_EQ(forward, (std::vector<int>{1013, IDOK, IDCANCEL, 1025, 1013}));
+    EXPECT_EQ(backward, (std::vector<int>{1025, IDCANCEL}));
+}
+
 TEST_F(Dialogs, DialogItemIntegers)
 {
     HWND owner = make_test_frame();

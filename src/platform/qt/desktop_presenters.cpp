@@ -23,6 +23,7 @@ void run_modal(QDialog& dialog)
     // Finished, not hidden: a native file dialog never shows the widget.
     bool finished = false;
     QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
+    QPointer<QWidget> focus = program_focus();
     dialog.setWindowModality(Qt::ApplicationModal);
     fit_to_desktop(dialog);
     dialog.open();
@@ -30,6 +31,12 @@ void run_modal(QDialog& dialog)
     hold_in_front(&dialog);
     run_modal_loop([&finished] { return finished; });
     release_from_front(&dialog);
+    // The keyboard goes back to the device screen, where it was.
+    dialog.hide();
+    if (focus != nullptr) {
+        focus->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // Icons and types from the names alone. Qt's own guess reads the start of

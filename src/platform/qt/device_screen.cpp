@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/controls.h"
@@ -135,6 +136,33 @@ void raise_pieces_in_front()
     }
 }
 
+// The station's record of the user's foreground window. Without a window
+// manager it follows the windows programs bring forward; under one it
+// follows the manager's active window, so a program merely started does not
+// take it from the one the user is in.
+void record_foreground(HWND front)
+{
+    if (remote_windows() == nullptr || front == nullptr)
+        return;
+    if (window_manager_runs() && !device_screen_is_wm_active())
+        return;
+    remote_windows()->set_foreground(front);
+}
+
+// The window manager made the device screen its active window: the user is
+// in this program now. Not so for a click on the navigation-bar icon, which
+// leaves the keyboard with the program in front (the screen then takes no
+// focus, though a manager may still name it active).
+void follow_window_manager()
+{
+    QWidget* widget = screen().widget;
+    if (widget == nullptr || widget->windowHandle() == nullptr ||
+        (widget->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus) != 0)
+        return;
+    if (HWND front = local_foreground(); front != nullptr && remote_windows() != nullptr)
+        remote_windows()->set_foreground(front);
+}
+
 }  // namespace
 
 QFont device_font()
@@ -160,6 +188,13 @@ void release_from_front(QWidget* piece)
                  pieces.end());
 }
 
+QWidget* program_focus()
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return screen().widget != nullptr ? screen().widget->focusWidget() : nullptr;
+}
+
 QWidget* device_screen()
 {
     if (screen().widget == nullptr && QApplication::instance() != nullptr)
@@ -174,11 +209,15 @@ void show_device_screen()
         return;
     widget->show();
     // Activating the desktop window does not change the user's foreground
-    // window: on the device a tap on the navigation bar leaves the program
-    // in front where it is, and the navigation-bar icon relies on that.
-    if (screen().navigation_bar == nullptr)
-        screen().navigation_bar = CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, SCREEN_WIDTH,
-                                                  NAVIGATION_BAR_HEIGHT, nullptr, nullptr, nullptr, nullptr);
+    // window, unless a window manager made it its active one (see
+    // record_foreground): on the device a tap on the navigation bar leaves
+    // the program in front where it is, and the navigation-bar icon relies
+    // on that.
+    if (screen().navigation_bar != nullptr)
+        return;
+    watch_window_manager(&follow_window_manager);
+    screen().navigation_bar = CreateWindowExW(0, u"HHTAskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, SCREEN_WIDTH,
+                                              NAVIGATION_BAR_HEIGHT, nullptr, nullptr, nullptr, nullptr);
 }
 
 HWND navigation_bar()
@@ -248,8 +287,7 @@ void bring_forward(HWND handle, bool owned)
     }
     raise_pieces_in_front();
     refresh_navigation_bar();
-    if (remote_windows() != nullptr)
-        remote_windows()->set_foreground(front);
+    record_foreground(front);
 }
 
 HWND local_foreground()
@@ -277,8 +315,8 @@ void forget_foreground(HWND handle)
     raise_shell_windows();
     raise_pieces_in_front();
     refresh_navigation_bar();
-    if (screen().foreground != nullptr && remote_windows() != nullptr)
-        remote_windows()->set_foreground(screen().foreground);
+    if (screen().foreground != nullptr)
+        record_foreground(screen().foreground);
 }
 
 }  // namespace platform_qt

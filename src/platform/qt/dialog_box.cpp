@@ -1,11 +1,13 @@
 // Modal dialogs from templates. Dialog units become device pixels with the
 // base units of the dialog's font; the owner is disabled while the dialog's
 // nested loop runs.
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "platform/gdi/gdi_api.h"
 #include "platform/qt/controls.h"
@@ -82,6 +84,34 @@ protected:
         }
     }
 
+    // Tab goes round the template's tab stops (WS_TABSTOP) in template
+    // order, never out to the windows behind the dialog.
+    bool focusNextPrevChild(bool next) override
+    {
+        Window* window = find_window(dialog_);
+        if (window == nullptr)
+            return QWidget::focusNextPrevChild(next);
+        std::vector<QWidget*> stops;
+        for (HWND child : window->children) {
+            Window* control = find_window(child);
+            if (control != nullptr && control->widget != nullptr && (control->style & WS_TABSTOP) != 0 &&
+                control->widget->isVisible() && control->widget->isEnabled())
+                stops.push_back(control->widget);
+        }
+        if (stops.empty())
+            return true;
+        QWidget* focus = QApplication::focusWidget();
+        auto at = std::find_if(stops.begin(), stops.end(),
+                               [focus](QWidget* stop) { return stop == focus || stop->isAncestorOf(focus); });
+        std::size_t index = 0;
+        if (at != stops.end())
+            index = (static_cast<std::size_t>(at - stops.begin()) + (next ? 1 : stops.size() - 1)) % stops.size();
+        else if (!next)
+            index = stops.size() - 1;
+        stops[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
 private:
     HWND dialog_;
 };
@@ -151,6 +181,11 @@ void add_item(HWND dialog, HINSTANCE instance, HFONT font, BaseUnits units, cons
     if (control == nullptr)
         return;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    // A control that is no tab stop takes the focus from the stylus only.
+    if (Window* window = find_window(control); window != nullptr && window->widget != nullptr &&
+                                               (item.style & WS_TABSTOP) == 0 &&
+                                               (window->widget->focusPolicy() & Qt::TabFocus) != 0)
+        window->widget->setFocusPolicy(Qt::ClickFocus);
     if (picture_name) {
         const DWORD type = item.style & SS_TYPEMASK;
         if (type == SS_ICON) {
@@ -199,6 +234,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
         box.moveTo((SCREEN_WIDTH - box.width()) / 2,
                    NAVIGATION_BAR_HEIGHT + (BELOW_NAVIGATION_BAR_HEIGHT - box.height()) / 2);
 
+    // Where the keyboard was, for it to go back there when the dialog ends.
+    QPointer<QWidget> focus = program_focus();
     HWND top_owner = owner;
     while (Window* w = find_window(top_owner)) {
         if (!w->is_child())
@@ -249,6 +286,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_templ
     DestroyWindow(dialog);
     if (top_owner != nullptr)
         bring_forward(top_owner, false);
+    if (focus != nullptr && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
     return result;
 }
 

@@ -275,7 +275,7 @@ int present_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
     QWidget* screen = device_screen();
     if (screen == nullptr)
         return IDOK;
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> focus = program_focus();
     auto* box = new MessageBoxPanel(screen, QString::fromUtf16(caption != nullptr ? caption : u"Error"),
                                     QString::fromUtf16(text != nullptr ? text : u""), type);
     QPointer<MessageBoxPanel> alive = box;

@@ -1,14 +1,15 @@
 // Start-up of the platform: the desktop application, the device screen
 // with its navigation bar, the presenters of modal UI, the station.
 #include <QApplication>
-#include <QScreen>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/qt/desktop.h"
 #include "platform/qt/remote_link.h"
 #include "platform/qt/screen.h"
 #include "platform/qt/window_table.h"
+#include "platform/qt/x_desktop.h"
 #include "platform/user/device_scale.h"
 #include "platform/user/platform_start.h"
 #include "platform/user/window_api.h"
@@ -24,13 +25,13 @@ QApplication*& application()
 }
 
 // The desktop's available height in its own pixels (the user's
-// QT_SCALE_FACTOR applied), asked of a short-lived application: Qt takes
-// its scale factor only when the application is made.
-int available_desktop_height(int& argc, char** argv)
+// QT_SCALE_FACTOR applied). Only X tells it before Qt starts; elsewhere the
+// height of a common desktop stands in.
+int available_desktop_height(const XDesktop* x, double desktop_factor)
 {
-    QGuiApplication probe(argc, argv);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().height() : 0;
+    constexpr int COMMON_DESKTOP_HEIGHT = 1080;
+    const int height = x != nullptr ? x->available_height() : 0;
+    return static_cast<int>((height > 0 ? height : COMMON_DESKTOP_HEIGHT) / desktop_factor);
 }
 
 // Makes the application with Qt's scale factor for the whole program: the
@@ -46,8 +47,12 @@ QApplication* make_scaled_application(int& argc, char** argv, int device_scale)
     bool valid = false;
     const double user_factor = users_own.toDouble(&valid);
     const double desktop_factor = valid && user_factor > 0 ? user_factor : 1.0;
+    // Held open until Qt has its own connection.
+    std::optional<XDesktop> x;
+    if ((platform == nullptr || std::strncmp(platform, "xcb", 3) == 0) && std::getenv("DISPLAY") != nullptr)
+        x.emplace();
     if (device_scale <= 0)
-        device_scale = device_scale_for_desktop(available_desktop_height(argc, argv));
+        device_scale = device_scale_for_desktop(available_desktop_height(x ? &*x : nullptr, desktop_factor));
     set_device_scale(device_scale);
     qputenv("QT_SCALE_FACTOR", QByteArray::number(desktop_factor * device_scale));
     auto* application = new QApplication(argc, argv);

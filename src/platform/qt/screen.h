@@ -17,6 +17,9 @@ constexpr unsigned int NAVIGATION_BAR_BLUE = 0x103C8C;
 QWidget* device_screen();
 // The handheld's system font: menus and message boxes are drawn in it.
 QFont device_font();
+// The widget that has the program's keyboard focus, also while the desktop
+// window is not the active one (its own focus child then); null if none.
+QWidget* program_focus();
 // Modal pieces outside the window table (message boxes, the file dialog)
 // come forward whenever a window of the program does.
 void hold_in_front(QWidget* piece);
@@ -39,6 +42,14 @@ HWND navigation_bar();
 // it the foreground window of this process.
 void bring_forward(HWND handle, bool owned);
 HWND local_foreground();
+// Under a window manager (X, EWMH) the user's foreground window follows the
+// manager's active window: this process records its own front window only
+// while the device screen is that window, and when it becomes it.
+bool window_manager_runs();
+bool device_screen_is_wm_active();
+// Calls `became_active` whenever the window manager makes the device screen
+// its active window.
+void watch_window_manager(void (*became_active)());
 void forget_foreground(HWND handle);
 // Moves the done button's state for the foreground window to the bar.
 void set_done_button(HWND dialog, bool shown);
