@@ -214,11 +214,21 @@ class Run:
             raise Failure("sanitizer report:\n" + text[:6000])
 
     def _stacks(self):
-        if not shutil.which("gdb"):
-            return ""
-        result = subprocess.run(["gdb", "-p", str(self.program.pid), "-batch", "-ex", "thread apply all bt 30"],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=60)
-        return "\n" + result.stdout[-6000:]
+        """What a hung program is doing: its open files (a blocking read
+        names its file there) and, where gdb is installed, its stacks."""
+        folder = f"/proc/{self.program.pid}/fd"
+        files = []
+        for name in sorted(os.listdir(folder), key=int):
+            try:
+                files.append(f"{name} -> {os.readlink(os.path.join(folder, name))}")
+            except OSError:
+                pass
+        text = "\nopen files: " + ", ".join(files)
+        if shutil.which("gdb"):
+            result = subprocess.run(["gdb", "-p", str(self.program.pid), "-batch", "-ex", "thread apply all bt 30"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=60)
+            text += "\n" + result.stdout[-6000:]
+        return text
 
     # -- the run ---------------------------------------------------------------
 
