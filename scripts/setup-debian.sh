@@ -8,7 +8,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev zlib1g-dev
   qt6-base-dev libxcb1-dev xvfb xauth fonts-dejavu-core fonts-ipafont-gothic
-  xdotool x11-utils dbus-daemon openbox
+  xdotool x11-utils dbus-daemon openbox xclip
   edict dict-gcide dict-freedict-eng-jpn
   hyperfine sdcv goldendict
   appstream desktop-file-utils lintian man-db dpkg-dev dictzip

@@ -1,14 +1,21 @@
 // Dialogs from templates with their controls, dialog items as numbers,
 // message boxes and the open-file dialog.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "platform/base/wide_string.h"
 #include "platform/commdlg/commdlg_api.h"
@@ -92,6 +99,18 @@ void when_modal(std::function<void(QWidget*)> act)
         else
             when_modal(act);
     });
+}
+
+// The request the Add command makes, into a buffer of 256 units.
+OPENFILENAMEW dictionary_request(WCHAR* path)
+{
+    OPENFILENAMEW request{};
+    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
+    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
+    request.lpstrFile = path;
+    request.nMaxFile = 256;
+    request.Flags = OFN_FILEMUSTEXIST;
+    return request;
 }
 
 QWidget* item_widget(HWND dialog, int id)
@@ -373,12 +392,7 @@ TEST_F(Dialogs, OpenFileDialogFiltersCapacityAndResult)
     files.choose(u"/home/user/dict.pdb");
     files.choose(std::u16string(300, u'a'));
     WCHAR path[256] = {u'x'};
-    OPENFILENAMEW request{};
-    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
-    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
-    request.lpstrFile = path;
-    request.nMaxFile = 256;
-    request.Flags = OFN_FILEMUSTEXIST;
+    OPENFILENAMEW request = dictionary_request(path);
     ASSERT_TRUE(GetOpenFileNameW(&request));
     EXPECT_EQ(std::u16string(path), u"/home/user/dict.pdb");
     ASSERT_EQ(files.shown().size(), 1u);
@@ -409,15 +423,98 @@ TEST_F(Dialogs, DesktopFileDialogHandsBackTheChosenFile)
         QMetaObject::invokeMethod(dialog, "accept");
     });
     WCHAR path[256] = {};
-    OPENFILENAMEW request{};
-    request.lStructSize = OPENFILENAMEW_HANDHELD_SIZE;
-    request.lpstrFilter = u"Dictionary File\0*.dic;*.pdb\0All File(*.*)\0*.*\0";
-    request.lpstrFile = path;
-    request.nMaxFile = 256;
-    request.Flags = OFN_FILEMUSTEXIST;
-    request.lpstrInitialDir = nullptr;
+    OPENFILENAMEW request = dictionary_request(path);
     ASSERT_TRUE(GetOpenFileNameW(&request));
     EXPECT_EQ(utf16_to_utf8(path), chosen);
+}
+
+// The program writes no file but Setting.dat: the file dialog that picks a
+// dictionary must not delete, rename or make anything, whatever the hand
+// does in it (Delete on a file and Yes to the question, the new-folder
+// button).
+TEST_F(Dialogs, DesktopFileDialogChangesNoFile)
+{
+    TempFolder folder;
+    const std::string kept = folder.write("words.dic", "x");
+    when_modal([&kept](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(kept));
+        // Yes to "Are you sure you want to delete", should it be asked.
+        when_modal([](QWidget* question) {
+            for (QPushButton* button : question->findChildren<QPushButton*>())
+                if (button->text().remove(u'&') == QStringLiteral("Yes"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Delete);
+        }
+        if (auto* button = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton")))
+            QTest::mouseClick(button, Qt::LeftButton);
+        QTimer::singleShot(50, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
+    });
+    WCHAR path[256] = {};
+    OPENFILENAMEW request = dictionary_request(path);
+    const std::u16string initial = utf8_to_utf16(folder.path());
+    request.lpstrInitialDir = initial.c_str();
+    EXPECT_FALSE(GetOpenFileNameW(&request));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"words.dic"});
+}
+
+// The dialog names what it lists from the names alone. Guessing a type from
+// a file's content would read every file listed, and reading some files (a
+// kernel file, a device, a stalled network mount) never returns: the
+// program would hang in the dialog.
+TEST_F(Dialogs, DesktopFileDialogListsFilesWithoutReadingThem)
+{
+    TempFolder folder;
+    folder.write("words.dic", "%PDF-1.4\n");  // content a guess would read as another type
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_OPEN), 0);
+    QString listed_type;
+    when_modal([&listed_type](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        // Until the listing shows the file's type (or about 10 s went by).
+        auto wait = std::make_shared<std::function<void(int)>>();
+        *wait = [dialog, model, wait, &listed_type](int tries_left) {
+            const QModelIndex name = model->index(model->rootPath() + QStringLiteral("/words.dic"));
+            listed_type = name.isValid() ? name.siblingAtColumn(2).data().toString() : QString();
+            if (!listed_type.isEmpty() || tries_left == 0) {
+                QMetaObject::invokeMethod(dialog, "reject");
+                *wait = nullptr;
+                return;
+            }
+            QTimer::singleShot(20, dialog, [wait, tries_left] { (*wait)(tries_left - 1); });
+        };
+        (*wait)(500);
+    });
+    WCHAR path[256] = {};
+    OPENFILENAMEW request = dictionary_request(path);
+    const std::u16string initial = utf8_to_utf16(folder.path());
+    request.lpstrInitialDir = initial.c_str();
+    EXPECT_FALSE(GetOpenFileNameW(&request));
+    EXPECT_FALSE(listed_type.isEmpty());
+
+    std::vector<std::string> opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                opened.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,36 @@ TEST(FileApi, OpenExistingDoesNotCreateAndReadsAreShortAtTheEnd)
     EXPECT_EQ(std::string(buffer, 2), "45");
     EXPECT_FALSE(WriteFile(file, "x", 1, &got, nullptr));  // opened for reading only
     CloseHandle(file);
+}
+
+// Only regular files open. A FIFO without a writer would block open() (and a
+// terminal every read) for ever, so a dictionary path or a Setting.dat that
+// names one must be refused at once. The open runs in a child, so that the
+// test ends even when it blocks.
+TEST(FileApi, OnlyRegularFilesOpenAndNoneBlocks)
+{
+    TempFolder folder;
+    const std::string fifo = folder.file("pipe.dic");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            _exit(file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED ? 0 : 1);
+        }
+        int status = -1;
+        pid_t ended = 0;
+        for (int waited = 0; waited < 500 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++waited)
+            usleep(10000);
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << path << ": the open blocked";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path << " was not refused";
+    }
 }
 
 TEST(FileApi, BadHandlesAreRefused)

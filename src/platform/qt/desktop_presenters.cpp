@@ -2,6 +2,8 @@
 // presenters of modal UI. The dialog is modal and runs the nested loop of
 // every modal piece of UI: queued messages keep flowing while it is shown.
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 
@@ -37,11 +39,33 @@ void run_modal(QDialog& dialog)
     }
 }
 
+// Icons and types from the names alone. Qt's own guess reads the start of
+// every file listed, and reading some files (a kernel file under /proc, a
+// device, a stalled network mount) never returns: the program would hang.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return QFileIconProvider::icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
 bool present_open_file(const OpenFileRequest& request, std::u16string& chosen)
 {
+    NameOnlyIconProvider icons;  // outlives the dialog, which uses it to the end
     QFileDialog dialog(device_screen());
+    dialog.setIconProvider(&icons);
     dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // It only picks a file: no deleting, renaming or new folders from it.
+    dialog.setOption(QFileDialog::ReadOnly);
     if (!request.title.empty())
         dialog.setWindowTitle(QString::fromStdU16String(request.title));
     if (!request.initial_folder.empty())
