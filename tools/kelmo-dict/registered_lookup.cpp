@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/index_cache_store.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/dictionary_targets.h"
@@ -63,7 +64,7 @@ bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets)
     const auto open_one = [&](std::size_t i) {
         HeldMessages held;
         openings[i].dictionary = open_dictionary(targets[i].path, targets[i].choice);
-        if (openings[i].dictionary)
+        if (openings[i].dictionary && several_words)
             openings[i].dictionary->expect_several_lookups();
         openings[i].messages = held.take();
     };
@@ -132,8 +133,11 @@ int look_up_registered(const ParsedOptions& parsed)
     std::vector<DictionaryTarget> targets;
     if (!registered_targets(parsed, false, targets))
         return EXIT_USAGE;
+    if (parsed.has("no-cache"))
+        disable_index_cache();
     LabelledLookups lookups;
     lookups.exact_only = parsed.has("exact");
+    lookups.several_words = parsed.positionals.size() > 1;
     const bool opened = lookups.open(targets);
     std::string out;
     bool all_found = true;

@@ -29,6 +29,10 @@ public:
 
     // As lookup --exact: an entry that is not the word's own counts as none.
     bool exact_only = false;
+    // Set before open when more than one word will be looked up: as for one
+    // FILE, those share each reader's index read whole, while a single word
+    // goes through the kept index cache.
+    bool several_words = true;
 
     // One dictionary's answer: the located entry with LF line breaks, and
     // how it matched (no entry for none).
