@@ -3,10 +3,14 @@
 // registered dictionaries and the rule that tells a file from a word.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dictionary/index_cache_store.h"
 #include "kelmo-dict/regex_matcher.h"
 #include "kelmo-dict/shell_line.h"
 #include "support/scoped_environment.h"
@@ -123,6 +127,45 @@ TEST_F(SearchCommand, RegisteredDictionariesAnswerUnderTheirNamesCurrentFirst)
     run = run_tool({"lookup", "--dict", "NONE", "--data-dir", data_, "dog"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("no registered dictionary is named 'NONE'"), std::string::npos);
+}
+
+// One word goes through each dictionary's kept index, as a lookup in one
+// FILE does; several words read the indexes whole. Either way, and with
+// the cache turned off, the answers are the same.
+TEST_F(SearchCommand, OneWordOverEveryDictionaryKeepsTheIndexAndAnswersAlike)
+{
+    ScopedEnvironment environment;
+    const std::string cache = folder_.file("cache");
+    environment.set("XDG_CACHE_HOME", cache);
+    environment.clear("KELMO_NO_CACHE");
+    register_both();
+    const auto index_caches = [&] {
+        std::size_t count = 0;
+        if (std::filesystem::exists(cache + "/kelmo"))
+            for (const auto& entry : std::filesystem::directory_iterator(cache + "/kelmo"))
+                count += entry.path().extension() == ".index";
+        return count;
+    };
+    const std::vector<std::string> all = {"lookup", "--all", "--data-dir", data_};
+    const ToolRun several = run_tool(concat(all, {"dog", "cat", "cow"}));
+    EXPECT_EQ(several.status, 0) << several.err;
+    std::string each;
+    for (const char* word : {"dog", "cat", "cow"}) {
+        const ToolRun one = run_tool(concat(all, {word}));
+        each += (each.empty() ? "" : "\n") + one.out;
+    }
+    EXPECT_EQ(each, several.out);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(INDEX_CACHE_MARGIN_NS + 50'000'000));
+
+    const ToolRun off = run_tool(concat(all, {"--no-cache", "cattle"}));
+    EXPECT_EQ(index_caches(), 0u) << "--no-cache keeps nothing";
+    for (const char* round : {"cold", "warm"}) {
+        const ToolRun run = run_tool(concat(all, {"cattle"}));
+        EXPECT_EQ(run.status, 0) << round;
+        EXPECT_EQ(run.out, off.out) << round;
+        EXPECT_EQ(run.out, "== PALM\ncattle\nCows and oxen.\n\n== FIVE\ncattle\nCows and oxen.\n") << round;
+        EXPECT_EQ(index_caches(), 2u) << round;
+    }
 }
 
 TEST_F(SearchCommand, DictionariesOpenedSideBySideTellTheirProblemsInTheOrderAsked)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/index_cache_store.h"
 #include "kelmo-dict/command_table.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/dictionary_targets.h"
@@ -50,21 +51,27 @@ LabelledLookups::LabelledLookups() = default;
 
 LabelledLookups::~LabelledLookups() = default;
 
-bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets)
+bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets, const std::u16string* first_word)
 {
     // The readers open side by side, each thread holding its messages; they
     // are printed afterwards in the targets' order, as one after another
     // would have printed them.
     struct Opening {
-        std::unique_ptr<Dictionary> dictionary;
+        Open open;
         std::vector<std::string> messages;
     };
     std::vector<Opening> openings(targets.size());
     const auto open_one = [&](std::size_t i) {
         HeldMessages held;
-        openings[i].dictionary = open_dictionary(targets[i].path, targets[i].choice);
-        if (openings[i].dictionary)
-            openings[i].dictionary->expect_several_lookups();
+        Open& open = openings[i].open;
+        open.dictionary = open_dictionary(targets[i].path, targets[i].choice);
+        if (open.dictionary) {
+            if (several_words)
+                open.dictionary->expect_several_lookups();
+            open.page.reset(new WCHAR[RESULT_PAGE_UNITS]);
+            if (first_word != nullptr)
+                open.early = answer_in(open, *first_word);
+        }
         openings[i].messages = held.take();
     };
     {
@@ -77,13 +84,15 @@ bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets)
     bool all = true;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         HeldMessages::print(std::move(openings[i].messages));
-        if (!openings[i].dictionary) {
+        if (!openings[i].open.dictionary) {
             all = false;
             continue;
         }
-        opened_.push_back({targets[i], std::move(openings[i].dictionary),
-                           std::unique_ptr<WCHAR[]>(new WCHAR[RESULT_PAGE_UNITS])});
+        openings[i].open.target = targets[i];
+        opened_.push_back(std::move(openings[i].open));
     }
+    if (first_word != nullptr)
+        early_word_ = *first_word;
     return all;
 }
 
@@ -106,7 +115,11 @@ bool LabelledLookups::look_up(const std::u16string& word, bool json, std::string
     // Each dictionary is its own reader with its own file and page, so the
     // lookups run side by side: the answer comes in the time of the slowest.
     std::vector<Answer> entries(opened_.size());
-    {
+    if (early_word_ && *early_word_ == word) {
+        early_word_.reset();
+        for (std::size_t i = 0; i < opened_.size(); ++i)
+            entries[i] = std::move(*opened_[i].early);
+    } else {
         std::vector<std::thread> others;
         for (std::size_t i = 1; i < opened_.size(); ++i)
             others.emplace_back([&, i] { entries[i] = answer_in(opened_[i], word); });
@@ -132,9 +145,14 @@ int look_up_registered(const ParsedOptions& parsed)
     std::vector<DictionaryTarget> targets;
     if (!registered_targets(parsed, false, targets))
         return EXIT_USAGE;
+    if (parsed.has("no-cache"))
+        disable_index_cache();
     LabelledLookups lookups;
     lookups.exact_only = parsed.has("exact");
-    const bool opened = lookups.open(targets);
+    lookups.several_words = parsed.positionals.size() > 1;
+    // One word is looked up by the threads that open the readers.
+    const std::u16string first_word = utf8_to_utf16(parsed.positionals[0]);
+    const bool opened = lookups.open(targets, lookups.several_words ? nullptr : &first_word);
     std::string out;
     bool all_found = true;
     for (const std::string& argument : parsed.positionals)

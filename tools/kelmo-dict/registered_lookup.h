@@ -21,14 +21,20 @@ public:
     LabelledLookups& operator=(const LabelledLookups&) = delete;
 
     // Opens every target; false when one could not be opened (its reader
-    // said why on standard error; the others stay open).
-    bool open(const std::vector<DictionaryTarget>& targets);
+    // said why on standard error; the others stay open). With `first_word`
+    // each reader also looks it up on the thread that opened it, and the
+    // first look_up of that word takes those answers.
+    bool open(const std::vector<DictionaryTarget>& targets, const std::u16string* first_word = nullptr);
     // Appends every dictionary's answer to `out`: text under "== NAME", or
     // one JSON object each with "dictionary". True when one had the word.
     bool look_up(const std::u16string& word, bool json, std::string& out);
 
     // As lookup --exact: an entry that is not the word's own counts as none.
     bool exact_only = false;
+    // Set before open when more than one word will be looked up: as for one
+    // FILE, those share each reader's index read whole, while a single word
+    // goes through the kept index cache.
+    bool several_words = true;
 
     // One dictionary's answer: the located entry with LF line breaks, and
     // how it matched (no entry for none).
@@ -42,10 +48,12 @@ private:
         DictionaryTarget target;
         std::unique_ptr<Dictionary> dictionary;
         std::unique_ptr<WCHAR[]> page;  // RESULT_PAGE_UNITS units
+        std::optional<Answer> early;    // of the first word, found in open
     };
     Answer answer_in(Open& open, const std::u16string& word) const;
 
     std::vector<Open> opened_;
+    std::optional<std::u16string> early_word_;
 };
 
 // lookup --dict NAME / --all: every argument is a word.
