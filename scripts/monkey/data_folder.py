@@ -10,6 +10,7 @@ import hashlib
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 SETTINGS_SIZE = 3560
@@ -110,15 +111,18 @@ class DataFolder:
         return found
 
     def _settings_load(self):
-        # The program holds the file without sharing while it reads or saves;
-        # a few tries ride over that.
-        for _ in range(10):
-            result = subprocess.run([self.tool, "list", "--data-dir", self.data], stdout=subprocess.DEVNULL,
+        # The program holds Setting.dat without sharing while it reads or
+        # saves, and through a box it shows meanwhile (a dictionary that has
+        # gone), which can outlast any wait. A save replaces the file whole,
+        # so a copy is always one record: the copy is what is loaded.
+        with tempfile.TemporaryDirectory(prefix="monkey-settings-") as copy:
+            try:
+                shutil.copyfile(self.settings, os.path.join(copy, "Setting.dat"))
+            except FileNotFoundError:
+                return False
+            result = subprocess.run([self.tool, "list", "--data-dir", copy], stdout=subprocess.DEVNULL,
                                     stderr=subprocess.PIPE, text=True)
-            if result.returncode == 0:
-                return True
-            time.sleep(0.05)
-        return False
+            return result.returncode == 0
 
 
 def _digest(path):
