@@ -112,8 +112,8 @@ class DataFolder:
 
     def _settings_load(self):
         # The program holds Setting.dat without sharing while it reads or
-        # saves, and through a box it shows meanwhile (a dictionary that has
-        # gone), which can outlast any wait. A save replaces the file whole,
+        # saves, and through the box DICT > Delete asks its question in,
+        # which can outlast any wait. A save replaces the file whole,
         # so a copy is always one record: the copy is what is loaded.
         with tempfile.TemporaryDirectory(prefix="monkey-settings-") as copy:
             try:
