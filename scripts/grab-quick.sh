@@ -30,7 +30,7 @@ pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; wait "${pids[@]}" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 window_of() { xdotool search --sync --onlyvisible --pid "$1" | head -n 1; }
 
-"$build/src/app/kelmo" --data-dir "$data" & pids+=($!)
+"$build/src/app/kelmo" --data-dir "$data" --scale 2 & pids+=($!)
 xdotool windowmove "$(window_of "${pids[0]}")" 0 0
 "$build/tests/viewers/zentor-viewer" "A dog barks at the cat." 2 5 & pids+=($!)
 xdotool windowmove "$(window_of "${pids[1]}")" 500 0
