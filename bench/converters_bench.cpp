@@ -194,15 +194,20 @@ void BOCU1_Long_ours(benchmark::State& state)
     count_bytes(state, src.size());
 }
 
-void BOCU1_Long_icu(benchmark::State& state)
+// The whole corpus text decoded in one ICU call: the reference each "_Long_ours" is set beside.
+void decode_long_icu(benchmark::State& state, const std::string& src, const char* charset)
 {
-    const std::string& src = corpus().bocu1;
     std::vector<UChar> dst(src.size() + 1);
-    UConverter* converter = open_icu("BOCU-1");
+    UConverter* converter = open_icu(charset);
     for (auto _ : state)
         benchmark::DoNotOptimize(icu_decode(converter, src.data(), src.size(), dst.data(), dst.size()));
     ucnv_close(converter);
     count_bytes(state, src.size());
+}
+
+void BOCU1_Long_icu(benchmark::State& state)
+{
+    decode_long_icu(state, corpus().bocu1, "BOCU-1");
 }
 
 void decode_pieces_ours(benchmark::State& state, const Pieces& pieces)
@@ -293,13 +298,7 @@ void ShiftJIS_Long_ours_in_place(benchmark::State& state)
 
 void ShiftJIS_Long_icu(benchmark::State& state)
 {
-    const std::string& src = corpus().shift_jis;
-    std::vector<UChar> dst(src.size() + 1);
-    UConverter* converter = open_icu("windows-932");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(icu_decode(converter, src.data(), src.size(), dst.data(), dst.size()));
-    ucnv_close(converter);
-    count_bytes(state, src.size());
+    decode_long_icu(state, corpus().shift_jis, "windows-932");
 }
 
 void ShiftJIS_Long_iconv(benchmark::State& state)
@@ -329,13 +328,7 @@ void Western_Long_ours(benchmark::State& state)
 
 void Western_Long_icu(benchmark::State& state)
 {
-    const std::string& src = corpus().raw;
-    std::vector<UChar> dst(src.size() + 1);
-    UConverter* converter = open_icu("ISO-8859-1");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(icu_decode(converter, src.data(), src.size(), dst.data(), dst.size()));
-    ucnv_close(converter);
-    count_bytes(state, src.size());
+    decode_long_icu(state, corpus().raw, "ISO-8859-1");
 }
 
 void Western_Long_iconv(benchmark::State& state)
