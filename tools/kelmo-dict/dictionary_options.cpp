@@ -133,9 +133,17 @@ HANDLE open_for_reading(const std::string& path, const std::u16string& wide_path
     return file;
 }
 
+// The header holds both kinds' marks (a Palm database's is shorter).
+struct FileHeader {
+    unsigned char bytes[PDIC_HEADER_BYTES];
+    DWORD got = 0;
+    void read(HANDLE file) { got = read_file_at(file, 0, bytes, PDIC_HEADER_BYTES); }
+};
+
 // A folder, FIFO or device, or a file of another kind, is said as every
 // command says it, rather than in the readers' words; none is read further.
-bool refused_before_reading(const std::string& path, HANDLE file, std::int32_t type)
+// `header` is the file's first bytes when the caller has read them already.
+bool refused_before_reading(const std::string& path, HANDLE file, std::int32_t type, const FileHeader* header)
 {
     if (file == INVALID_HANDLE_VALUE) {
         struct stat info {};
@@ -144,10 +152,12 @@ bool refused_before_reading(const std::string& path, HANDLE file, std::int32_t t
         report_error(path, "not a regular file");
         return true;
     }
-    // The header holds both kinds' marks (a Palm database's is shorter).
-    unsigned char header[PDIC_HEADER_BYTES];
-    const DWORD got = read_file_at(file, 0, header, PDIC_HEADER_BYTES);
-    const char* problem = kind_mismatch(detect_file_kind(header, got), type);
+    FileHeader read_here;
+    if (header == nullptr) {
+        read_here.read(file);
+        header = &read_here;
+    }
+    const char* problem = kind_mismatch(detect_file_kind(header->bytes, header->got), type);
     if (problem == nullptr)
         return false;
     report_error(path, problem);
@@ -155,9 +165,9 @@ bool refused_before_reading(const std::string& path, HANDLE file, std::int32_t t
 }
 
 std::unique_ptr<Dictionary> open_reader(const std::string& path, const std::u16string& wide_path, HANDLE file,
-                                        const DictionaryChoice& choice)
+                                        const DictionaryChoice& choice, const FileHeader* header = nullptr)
 {
-    if (refused_before_reading(path, file, choice.type)) {
+    if (refused_before_reading(path, file, choice.type, header)) {
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
         return nullptr;
@@ -197,24 +207,28 @@ std::unique_ptr<Dictionary> open_dictionary_by_content(const ParsedOptions& pars
     HANDLE file = open_for_reading(path, wide_path, reader_says);
     if (file == INVALID_HANDLE_VALUE && !reader_says)
         return nullptr;
+    FileHeader header;
+    const FileHeader* read_header = nullptr;
     if (file != INVALID_HANDLE_VALUE &&
         !(parsed.has("type") && parsed.has("index-encoding") && parsed.has("term-encoding"))) {
         // Told from the bytes through the same handle. A PDIC 5 header says
         // it all; other files are mapped for a sample, whose outcome is
         // kept for the next lookup of the same file; a file that cannot be
         // mapped keeps the defaults.
-        unsigned char header[PDIC_HEADER_BYTES];
-        const DWORD got = read_file_at(file, 0, header, PDIC_HEADER_BYTES);
-        DetectedCodings found = detect_codings(header, got);
+        header.read(file);
+        const unsigned char* bytes = header.bytes;
+        const DWORD got = header.got;
+        DetectedCodings found = detect_codings(bytes, got);
         MappedFile content;
         std::string unmappable;
-        if ((found.known && found.generation == PDIC_GENERATION_5) || load_detection(file, header, got, found)) {
+        if ((found.known && found.generation == PDIC_GENERATION_5) || load_detection(file, bytes, got, found)) {
             apply_codings(parsed, found, choice);
         } else if (content.open(file, unmappable)) {
             found = detect_codings(content.data(), content.size());
             apply_codings(parsed, found, choice);
-            save_detection(file, header, got, found);
+            save_detection(file, bytes, got, found);
         }
+        read_header = &header;
     }
-    return open_reader(path, wide_path, file, choice);
+    return open_reader(path, wide_path, file, choice, read_header);
 }

@@ -15,3 +15,10 @@ std::u16string lf_line_breaks(std::u16string_view text)
     }
     return lines;
 }
+
+std::u16string entry_text(std::u16string_view entry)
+{
+    if (!entry.empty() && entry.back() == u'\r')
+        entry.remove_suffix(1);
+    return lf_line_breaks(entry);
+}

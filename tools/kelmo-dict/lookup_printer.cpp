@@ -10,15 +10,6 @@ namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
 
-// An entry as a program wants its text: LF line breaks, and not the CR that
-// closes its last line on the page.
-std::u16string entry_text(std::u16string_view entry)
-{
-    if (!entry.empty() && entry.back() == u'\r')
-        entry.remove_suffix(1);
-    return lf_line_breaks(entry);
-}
-
 }  // namespace
 
 LookupPrinter::LookupPrinter(LookupOutput form, bool whole_page) : form_(form), whole_page_(whole_page) {}

@@ -104,10 +104,7 @@ LabelledLookups::Answer LabelledLookups::answer_in(Open& open, const std::u16str
     const LookupMatch match = classify_match(open.page.get(), word, range);
     if (!range || match == LookupMatch::none || (exact_only && match != LookupMatch::exact))
         return {};
-    std::u16string_view text(open.page.get() + range->start, range->end - range->start);
-    if (!text.empty() && text.back() == u'\r')
-        text.remove_suffix(1);
-    return {lf_line_breaks(text), match};
+    return {entry_text(std::u16string_view(open.page.get() + range->start, range->end - range->start)), match};
 }
 
 bool LabelledLookups::look_up(const std::u16string& word, bool json, std::string& out)
