@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dictionary/writer_support.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/base/byte_order.h"
 
@@ -21,24 +22,6 @@ constexpr std::uint8_t ORDER_DECODED = 8;
 constexpr std::size_t CHECKSUM_BYTES = 8;
 // Headword codings the readers know (HeadwordCoding's values).
 constexpr std::uint8_t LAST_CODING = 3;
-
-class ByteWriter {
-public:
-    void put_u8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
-    void put_u16(std::uint16_t value) { put(value, 2); }
-    void put_u32(std::uint32_t value) { put(value, 4); }
-    void put_u64(std::uint64_t value) { put(value, 8); }
-    void put_bytes(const unsigned char* p, std::size_t n) { bytes_.append(reinterpret_cast<const char*>(p), n); }
-    std::string& bytes() { return bytes_; }
-
-private:
-    void put(std::uint64_t value, int width)
-    {
-        for (int i = 0; i < width; ++i)
-            bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-    std::string bytes_;
-};
 
 std::uint64_t mix(std::uint64_t x)
 {
@@ -94,36 +77,33 @@ std::uint64_t hash_bytes(const unsigned char* bytes, std::size_t size, std::uint
 
 std::string encode_index_facts(const IndexFacts& facts)
 {
-    ByteWriter out;
-    out.put_bytes(MAGIC, sizeof MAGIC);
-    out.put_u32(FORMAT_VERSION);
+    std::string out(reinterpret_cast<const char*>(MAGIC), sizeof MAGIC);
+    append_u32le(out, FORMAT_VERSION);
     const FileIdentity& id = facts.identity;
-    out.put_u64(id.device);
-    out.put_u64(id.inode);
-    out.put_u64(id.size);
-    out.put_u64(static_cast<std::uint64_t>(id.modified_ns));
-    out.put_u64(static_cast<std::uint64_t>(id.changed_ns));
-    out.put_u64(id.content);
-    out.put_u64(static_cast<std::uint64_t>(facts.identity_taken_ns));
-    out.put_u64(facts.layout.offset);
-    out.put_u64(facts.layout.size);
-    out.put_u8(facts.layout.coding);
-    out.put_u8(facts.layout.position_width);
-    out.put_u16(INDEX_CACHE_RUN);
-    out.put_u32(facts.known);
-    out.put_u64(facts.known_end);
-    out.put_u8(facts.complete ? 1 : 0);
-    out.put_u8(static_cast<std::uint8_t>((facts.settled ? ORDER_SETTLED : 0) |
-                                         (facts.bytes_sorted ? ORDER_BYTES_SORTED : 0) |
-                                         (facts.all_plain ? ORDER_ALL_PLAIN : 0) |
-                                         (facts.decoded_in_order ? ORDER_DECODED : 0)));
-    out.put_u32(facts.in_order);
-    out.put_u32(static_cast<std::uint32_t>(facts.run_starts.size()));
+    append_u64le(out, id.device);
+    append_u64le(out, id.inode);
+    append_u64le(out, id.size);
+    append_u64le(out, static_cast<std::uint64_t>(id.modified_ns));
+    append_u64le(out, static_cast<std::uint64_t>(id.changed_ns));
+    append_u64le(out, id.content);
+    append_u64le(out, static_cast<std::uint64_t>(facts.identity_taken_ns));
+    append_u64le(out, facts.layout.offset);
+    append_u64le(out, facts.layout.size);
+    out.push_back(static_cast<char>(facts.layout.coding));
+    out.push_back(static_cast<char>(facts.layout.position_width));
+    append_u16le(out, INDEX_CACHE_RUN);
+    append_u32le(out, facts.known);
+    append_u64le(out, facts.known_end);
+    out.push_back(static_cast<char>(facts.complete ? 1 : 0));
+    out.push_back(static_cast<char>((facts.settled ? ORDER_SETTLED : 0) | (facts.bytes_sorted ? ORDER_BYTES_SORTED : 0) |
+                                    (facts.all_plain ? ORDER_ALL_PLAIN : 0) |
+                                    (facts.decoded_in_order ? ORDER_DECODED : 0)));
+    append_u32le(out, facts.in_order);
+    append_u32le(out, static_cast<std::uint32_t>(facts.run_starts.size()));
     for (std::uint32_t start : facts.run_starts)
-        out.put_u32(start);
-    std::string& bytes = out.bytes();
-    out.put_u64(hash_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-    return std::move(bytes);
+        append_u32le(out, start);
+    append_u64le(out, hash_bytes(reinterpret_cast<const unsigned char*>(out.data()), out.size()));
+    return out;
 }
 
 bool parse_index_facts(const unsigned char* bytes, std::size_t size, IndexFacts& facts)

@@ -73,6 +73,12 @@ void append_u32le(std::string& out, std::uint32_t value)
     put_u32le(out, out.size() - 4, value);
 }
 
+void append_u64le(std::string& out, std::uint64_t value)
+{
+    out.append(8, '\0');
+    store_u64le(bytes_at(out, out.size() - 8), value);
+}
+
 std::string describe_entry(std::size_t index, const std::string& headword)
 {
     constexpr std::size_t shown = 40;

@@ -16,6 +16,7 @@ void put_u16be(std::string& out, std::size_t at, std::uint32_t value);
 void put_u32be(std::string& out, std::size_t at, std::uint32_t value);
 void append_u16le(std::string& out, std::uint32_t value);
 void append_u32le(std::string& out, std::uint32_t value);
+void append_u64le(std::string& out, std::uint64_t value);
 
 // "entry 3 (\"apple\")": 1-based position in the caller's list, headword
 // bytes outside printable ASCII as \xNN, cut after 40 bytes.
