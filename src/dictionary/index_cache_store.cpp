@@ -104,9 +104,10 @@ int open_cache_file(const std::string& path, std::size_t& size)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
-    static const uid_t user = ::geteuid();
+    // The effective user of the moment, as the runtime folder's checks ask:
+    // a process that drops root after its first look must not keep root's.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user ||
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
         static_cast<std::uint64_t>(info.st_size) > INDEX_CACHE_MAX_BYTES) {
         ::close(fd);
         return -1;
