@@ -195,6 +195,20 @@ QWidget* program_focus()
     return screen().widget != nullptr ? screen().widget->focusWidget() : nullptr;
 }
 
+void focus_round(const std::vector<QWidget*>& stops, QWidget* focus, bool next)
+{
+    if (stops.empty())
+        return;
+    auto at = std::find_if(stops.begin(), stops.end(),
+                           [focus](QWidget* stop) { return stop == focus || stop->isAncestorOf(focus); });
+    std::size_t index = 0;
+    if (at != stops.end())
+        index = (static_cast<std::size_t>(at - stops.begin()) + (next ? 1 : stops.size() - 1)) % stops.size();
+    else if (!next)
+        index = stops.size() - 1;
+    stops[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 QWidget* device_screen()
 {
     if (screen().widget == nullptr && QApplication::instance() != nullptr)

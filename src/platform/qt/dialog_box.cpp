@@ -98,17 +98,7 @@ protected:
                 control->widget->isVisible() && control->widget->isEnabled())
                 stops.push_back(control->widget);
         }
-        if (stops.empty())
-            return true;
-        QWidget* focus = QApplication::focusWidget();
-        auto at = std::find_if(stops.begin(), stops.end(),
-                               [focus](QWidget* stop) { return stop == focus || stop->isAncestorOf(focus); });
-        std::size_t index = 0;
-        if (at != stops.end())
-            index = (static_cast<std::size_t>(at - stops.begin()) + (next ? 1 : stops.size() - 1)) % stops.size();
-        else if (!next)
-            index = stops.size() - 1;
-        stops[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        focus_round(stops, QApplication::focusWidget(), next);
         return true;
     }
 

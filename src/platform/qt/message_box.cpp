@@ -115,13 +115,10 @@ protected:
     // Focus goes round the box's own buttons, never out to the screen behind.
     bool focusNextPrevChild(bool next) override
     {
-        std::vector<QPushButton*> buttons{ok};
+        std::vector<QWidget*> buttons{ok};
         if (cancel != nullptr)
             buttons.push_back(cancel);
-        const auto at = std::find(buttons.begin(), buttons.end(), focused_button());
-        std::size_t index = at == buttons.end() ? 0 : static_cast<std::size_t>(at - buttons.begin());
-        index = (index + (next ? 1 : buttons.size() - 1)) % buttons.size();
-        buttons[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        focus_round(buttons, focused_button(), next);
         return true;
     }
 

@@ -47,12 +47,14 @@ QApplication* make_scaled_application(int& argc, char** argv, int device_scale)
     bool valid = false;
     const double user_factor = users_own.toDouble(&valid);
     const double desktop_factor = valid && user_factor > 0 ? user_factor : 1.0;
-    // Held open until Qt has its own connection.
+    // Asked only when no scale was chosen; held open until Qt has its own
+    // connection.
     std::optional<XDesktop> x;
-    if ((platform == nullptr || std::strncmp(platform, "xcb", 3) == 0) && std::getenv("DISPLAY") != nullptr)
-        x.emplace();
-    if (device_scale <= 0)
+    if (device_scale <= 0) {
+        if ((platform == nullptr || std::strncmp(platform, "xcb", 3) == 0) && std::getenv("DISPLAY") != nullptr)
+            x.emplace();
         device_scale = device_scale_for_desktop(available_desktop_height(x ? &*x : nullptr, desktop_factor));
+    }
     set_device_scale(device_scale);
     qputenv("QT_SCALE_FACTOR", QByteArray::number(desktop_factor * device_scale));
     auto* application = new QApplication(argc, argv);

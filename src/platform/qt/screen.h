@@ -2,6 +2,8 @@
 // window is in front.
 #pragma once
 
+#include <vector>
+
 #include "platform/user/device_geometry.h"
 #include "platform/user/window_types.h"
 
@@ -20,6 +22,9 @@ QFont device_font();
 // The widget that has the program's keyboard focus, also while the desktop
 // window is not the active one (its own focus child then); null if none.
 QWidget* program_focus();
+// Moves the focus to the next (or previous) of the stops after the one that
+// holds `focus`, going round; to the first (or last) when none holds it.
+void focus_round(const std::vector<QWidget*>& stops, QWidget* focus, bool next);
 // Modal pieces outside the window table (message boxes, the file dialog)
 // come forward whenever a window of the program does.
 void hold_in_front(QWidget* piece);

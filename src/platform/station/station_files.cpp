@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/base/file_replace.h"
+#include "platform/base/open_without_waiting.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ void remove_odd_file(const std::string& path, bool is_directory)
 
 std::optional<std::string> read_station_file(const std::string& path, std::size_t limit)
 {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: a
-    // link is refused, not followed.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // A FIFO must not make us wait for a writer; O_NOFOLLOW: a link is
+    // refused, not followed.
+    int fd = open_without_waiting(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP)
             remove_odd_file(path, false);
@@ -61,7 +62,7 @@ bool replace_station_file(const std::string& path, const std::string& aside, con
     // Whatever sits under our own aside name is ours to clear; O_EXCL then
     // makes sure we write a file of our own making.
     ::unlink(aside.c_str());
-    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    int fd = open_without_waiting(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     // The records name live windows; after a power cut there are none left
