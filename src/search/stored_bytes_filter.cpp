@@ -42,12 +42,25 @@ bool holds_wrapping_byte(std::string_view stored)
     return false;
 }
 
+// Whether the three-byte form at `lead` (a wrapping byte other than the
+// reset, two bytes following) decodes from the initial state to an ASCII
+// unit; the difference is worked out as the decoder does, trails that are
+// none counting -1.
+bool wraps_to_ascii(const unsigned char* lead)
+{
+    const unsigned char b = lead[0];
+    const long base = b <= 0x24 ? (b - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
+                                : (b - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
+    const long difference =
+        base + bocu1_trail_value(lead[1]) * static_cast<long>(BOCU1_TRAIL_COUNT) + bocu1_trail_value(lead[2]);
+    return ((BOCU1_INITIAL_PREV + static_cast<unsigned long>(difference)) & 0xFFFF) < 0x80;
+}
+
 // The same where it counts: a reset byte where a character starts, or a
 // three-byte form that from the initial state (the state inside the window,
 // after an ASCII character) decodes to an ASCII unit. Which bytes start a
 // character follows from the bytes alone (each lead tells its length), so a
-// text read from its first byte is walked by its leads; the difference is
-// worked out as the decoder does, trails that are none counting -1.
+// text read from its first byte is walked by its leads.
 // Canonical BMP text has no such form: it is written only for characters
 // beyond U+FFFF, whose low 16 bits the decoder keeps.
 bool holds_wrapping_lead(std::string_view stored)
@@ -80,11 +93,7 @@ bool holds_wrapping_lead(std::string_view stored)
         if (is_wrapping_byte(b)) {
             if (i + 2 >= n)
                 return false;  // cut short: the decoder writes nothing for it
-            const long base = b <= 0x24 ? (b - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
-                                        : (b - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
-            const long difference =
-                base + bocu1_trail_value(p[i + 1]) * static_cast<long>(BOCU1_TRAIL_COUNT) + bocu1_trail_value(p[i + 2]);
-            if (((BOCU1_INITIAL_PREV + static_cast<unsigned long>(difference)) & 0xFFFF) < 0x80)
+            if (wraps_to_ascii(p + i))
                 return true;
             i += 3;
             continue;
@@ -140,6 +149,8 @@ std::unique_ptr<StoredBytesFilter> StoredBytesFilter::make(std::u16string_view f
     if (window.empty() || window.find(u'\0') != std::u16string::npos)
         return nullptr;
     const std::size_t m = window.size();
+    for (unsigned b = 0; b < 256; ++b)
+        filter->in_window_[b] = filter->unit_of_[b] != 0 && window.find(filter->unit_of_[b]) != std::u16string::npos;
     for (unsigned b = 0; b < 256; ++b) {
         std::size_t shift = m;
         for (std::size_t j = 0; j + 1 < m; ++j)
@@ -172,7 +183,46 @@ bool StoredBytesFilter::may_match(std::string_view stored) const
 
 bool StoredBytesFilter::may_match_within(std::string_view bytes) const
 {
-    return may_hold_window(bytes) || (bocu1_ && holds_wrapping_byte(bytes));
+    return may_hold_window(bytes) || (bocu1_ && holds_wrapping_form_within(bytes));
+}
+
+// Where the texts' characters start is not known among other bytes, so each
+// wrapping byte is taken for a lead. A three-byte form matters only where it
+// decodes to an ASCII unit; a reset only where it stands between two of the
+// window's characters (the window's state is the initial one, which a reset
+// leaves as it is, so it only parts the window's bytes), so one whose
+// neighbours stand for none of them, as a reset read as a trail mostly does,
+// is passed over.
+bool StoredBytesFilter::holds_wrapping_form_within(std::string_view bytes) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const auto wraps = [&](std::size_t i) {
+        if (p[i] == 0xFF) {
+            const auto parts_window = [&](std::size_t at) { return p[at] == 0xFF || in_window_[p[at]]; };
+            return (i == 0 || parts_window(i - 1)) && (i + 1 == n || parts_window(i + 1));
+        }
+        return i + 2 >= n || wraps_to_ascii(p + i);
+    };
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi8(0x21), low_span = _mm_set1_epi8(0x24 - 0x21);
+    const __m128i high = _mm_set1_epi8(static_cast<char>(0xFB)), high_span = _mm_set1_epi8(0xFF - 0xFB);
+    for (; n - i >= 16; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
+        const __m128i in_low = _mm_cmpeq_epi8(_mm_min_epu8(a, low_span), a);
+        const __m128i in_high = _mm_cmpeq_epi8(_mm_min_epu8(b, high_span), b);
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in_low, in_high))); mask != 0;
+             mask &= mask - 1)
+            if (wraps(i + static_cast<unsigned>(__builtin_ctz(mask))))
+                return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (is_wrapping_byte(p[i]) && wraps(i))
+            return true;
+    return false;
 }
 
 bool StoredBytesFilter::window_at(const unsigned char* bytes) const

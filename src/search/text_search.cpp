@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "search/ordered_work.h"
@@ -108,6 +110,59 @@ struct Worker {
     std::u16string headword, text, folded;
 };
 
+// The parts of a file in file order as its headword list names them, and
+// which hold a headword that matches.
+struct ListedParts {
+    std::vector<std::uint32_t> parts;
+    std::vector<bool> headword_hit;
+};
+
+// Headwords looked at together by one worker.
+constexpr std::size_t HEADWORDS_PER_ITEM = 8192;
+
+// One pass over the list on every core: the list's parts come in file order,
+// each part's headwords together, so a part may only run on from one item
+// to the next.
+bool list_parts(const HeadwordList& list, const TextQuery& query, const SearchedFile& file,
+                const StoredFilters& filters, std::vector<std::unique_ptr<Worker>>& workers, ListedParts& listed)
+{
+    const std::size_t items = (list.size() + HEADWORDS_PER_ITEM - 1) / HEADWORDS_PER_ITEM;
+    std::vector<ListedParts> results(items);
+    OrderedWork job;
+    job.cancel = query.cancel;
+    job.work = [&](std::size_t item, unsigned id) {
+        if (!workers[id])
+            workers[id] = std::make_unique<Worker>(query, file, filters);
+        Worker& own = *workers[id];
+        ListedParts& out = results[item];
+        const std::size_t end = std::min(list.size(), (item + 1) * HEADWORDS_PER_ITEM);
+        for (std::size_t i = item * HEADWORDS_PER_ITEM; i < end; ++i) {
+            if (out.parts.empty() || out.parts.back() != list.part(i)) {
+                out.parts.push_back(list.part(i));
+                out.headword_hit.push_back(false);
+            }
+            if (!out.headword_hit.back() && own.test(list.headword(i)))
+                out.headword_hit.back() = true;
+        }
+    };
+    job.take = [&](std::size_t item) {
+        ListedParts& got = results[item];
+        std::size_t k = 0;
+        if (!listed.parts.empty() && !got.parts.empty() && listed.parts.back() == got.parts.front()) {
+            if (got.headword_hit.front())
+                listed.headword_hit.back() = true;
+            k = 1;
+        }
+        for (; k < got.parts.size(); ++k) {
+            listed.parts.push_back(got.parts[k]);
+            listed.headword_hit.push_back(got.headword_hit[k]);
+        }
+        got = ListedParts{};
+        return true;
+    };
+    return run_ordered_work(items, static_cast<unsigned>(workers.size()), job);
+}
+
 }  // namespace
 
 std::unique_ptr<TextMatcher> make_fixed_string_matcher(std::u16string pattern)
@@ -115,19 +170,31 @@ std::unique_ptr<TextMatcher> make_fixed_string_matcher(std::u16string pattern)
     return std::make_unique<FixedStringMatcher>(std::move(pattern));
 }
 
+bool reads_blocks_by_headwords(const SearchedFile& file, const TextQuery& query)
+{
+    return file.kind() == FileKind::pdic && query.fixed_string &&
+           StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding()) != nullptr;
+}
+
 bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const std::function<bool(TextHit&)>& on_hit,
                         const ProblemSink& problems)
 {
-    const std::vector<std::uint32_t> parts = file.parts(problems);
-    const std::size_t items = (parts.size() + PARTS_PER_ITEM - 1) / PARTS_PER_ITEM;
     const unsigned threads = search_threads();
-    std::vector<ItemResult> results(items);
     std::vector<std::unique_ptr<Worker>> workers(threads);
     StoredFilters filters;
     if (query.fixed_string) {
         filters.texts = StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding());
         filters.headwords = StoredBytesFilter::make(*query.fixed_string, query.fold, file.headword_coding());
     }
+    // Block filters are PDIC's: a KDIC record's texts are compressed.
+    const bool block_filter = filters.texts && file.kind() == FileKind::pdic;
+    ListedParts listed;
+    const bool from_list = block_filter && query.headwords;
+    if (from_list && !list_parts(*query.headwords, query, file, filters, workers, listed))
+        return false;
+    const std::vector<std::uint32_t> parts = from_list ? std::move(listed.parts) : file.parts(problems);
+    const std::size_t items = (parts.size() + PARTS_PER_ITEM - 1) / PARTS_PER_ITEM;
+    std::vector<ItemResult> results(items);
 
     OrderedWork job;
     job.cancel = query.cancel;
@@ -140,7 +207,13 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
         const std::size_t end = std::min(parts.size(), (item + 1) * PARTS_PER_ITEM);
         for (std::size_t p = item * PARTS_PER_ITEM; p < end; ++p) {
             std::string reason;
-            if (filters.texts && file.kind() == FileKind::pdic) {
+            if (from_list) {
+                // A listed block reaches at most to the next one listed
+                // (empty blocks between hold no text).
+                const std::uint64_t until = p + 1 < parts.size() ? parts[p + 1] : std::numeric_limits<std::uint64_t>::max();
+                if (!listed.headword_hit[p] && !filters.texts->may_match_within(file.pdic_bytes_between(parts[p], until)))
+                    continue;
+            } else if (block_filter) {
                 // A block whose bytes cannot hold the string is matched by
                 // its headwords alone, its texts never copied.
                 std::string_view stored;

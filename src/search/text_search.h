@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/headword_list.h"
 #include "search/searched_file.h"
 #include "search/text_folding.h"
 
@@ -40,6 +41,11 @@ struct TextQuery {
     std::optional<std::u16string> fixed_string;
     FoldOptions fold;           // applied to each text and headword before matching
     bool keep_entries = true;   // false: hits carry no text, for counting
+    // Every headword of the file with its part, from a walk that found no
+    // damaged part (headword_list.h). With it, a PDIC block is found in the
+    // list instead of by a walk of the blocks, and one whose headwords do
+    // not match and whose bytes the filter passes over is not parsed at all.
+    const HeadwordList* headwords = nullptr;
     const std::atomic<bool>* cancel = nullptr;
 };
 
@@ -49,6 +55,10 @@ struct TextHit {
     std::u16string headword;   // as stored, unfolded
     std::u16string text;
 };
+
+// Whether the search would read the file's blocks by a headword list given
+// in the query, and pass over blocks unparsed.
+bool reads_blocks_by_headwords(const SearchedFile& file, const TextQuery& query);
 
 // Calls on_hit for each hit in file order, on the calling thread; on_hit
 // returns false to stop. False when stopped early or cancelled.
