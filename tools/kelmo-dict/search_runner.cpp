@@ -162,6 +162,8 @@ int run_search_request(const std::vector<DictionaryTarget>& targets, const Searc
             errors = true;
             continue;
         }
+        if (request.ends_process)
+            mapped.keep_until_exit();
         printer.begin_dictionary(target.label);
         if (request.mode == SearchMode::text || request.mode == SearchMode::regex) {
             text_query.keep_entries = !request.counting;
