@@ -110,57 +110,18 @@ struct Worker {
     std::u16string headword, text, folded;
 };
 
-// The parts of a file in file order as its headword list names them, and
-// which hold a headword that matches.
-struct ListedParts {
-    std::vector<std::uint32_t> parts;
-    std::vector<bool> headword_hit;
-};
+// Headwords of the list looked at by one worker, whole parts only: an item
+// starts with the first part that starts in its share.
+constexpr std::size_t HEADWORDS_PER_ITEM = 1024;
 
-// Headwords looked at together by one worker.
-constexpr std::size_t HEADWORDS_PER_ITEM = 8192;
-
-// One pass over the list on every core: the list's parts come in file order,
-// each part's headwords together, so a part may only run on from one item
-// to the next.
-bool list_parts(const HeadwordList& list, const TextQuery& query, const SearchedFile& file,
-                const StoredFilters& filters, std::vector<std::unique_ptr<Worker>>& workers, ListedParts& listed)
+std::size_t listed_item_start(const HeadwordList& list, std::size_t item)
 {
-    const std::size_t items = (list.size() + HEADWORDS_PER_ITEM - 1) / HEADWORDS_PER_ITEM;
-    std::vector<ListedParts> results(items);
-    OrderedWork job;
-    job.cancel = query.cancel;
-    job.work = [&](std::size_t item, unsigned id) {
-        if (!workers[id])
-            workers[id] = std::make_unique<Worker>(query, file, filters);
-        Worker& own = *workers[id];
-        ListedParts& out = results[item];
-        const std::size_t end = std::min(list.size(), (item + 1) * HEADWORDS_PER_ITEM);
-        for (std::size_t i = item * HEADWORDS_PER_ITEM; i < end; ++i) {
-            if (out.parts.empty() || out.parts.back() != list.part(i)) {
-                out.parts.push_back(list.part(i));
-                out.headword_hit.push_back(false);
-            }
-            if (!out.headword_hit.back() && own.test(list.headword(i)))
-                out.headword_hit.back() = true;
-        }
-    };
-    job.take = [&](std::size_t item) {
-        ListedParts& got = results[item];
-        std::size_t k = 0;
-        if (!listed.parts.empty() && !got.parts.empty() && listed.parts.back() == got.parts.front()) {
-            if (got.headword_hit.front())
-                listed.headword_hit.back() = true;
-            k = 1;
-        }
-        for (; k < got.parts.size(); ++k) {
-            listed.parts.push_back(got.parts[k]);
-            listed.headword_hit.push_back(got.headword_hit[k]);
-        }
-        got = ListedParts{};
-        return true;
-    };
-    return run_ordered_work(items, static_cast<unsigned>(workers.size()), job);
+    const std::size_t share = item * HEADWORDS_PER_ITEM;
+    if (share == 0 || share >= list.size())
+        return std::min(share, list.size());
+    // The list's parts rise, each part's headwords together.
+    const std::uint32_t* parts = list.parts();
+    return static_cast<std::size_t>(std::upper_bound(parts + share, parts + list.size(), parts[share - 1]) - parts);
 }
 
 }  // namespace
@@ -188,13 +149,52 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
     }
     // Block filters are PDIC's: a KDIC record's texts are compressed.
     const bool block_filter = filters.texts && file.kind() == FileKind::pdic;
-    ListedParts listed;
-    const bool from_list = block_filter && query.headwords;
-    if (from_list && !list_parts(*query.headwords, query, file, filters, workers, listed))
-        return false;
-    const std::vector<std::uint32_t> parts = from_list ? std::move(listed.parts) : file.parts(problems);
-    const std::size_t items = (parts.size() + PARTS_PER_ITEM - 1) / PARTS_PER_ITEM;
+    const HeadwordList* list = block_filter ? query.headwords : nullptr;
+    const std::vector<std::uint32_t> parts = list ? std::vector<std::uint32_t>() : file.parts(problems);
+    const std::size_t items = list ? (list->size() + HEADWORDS_PER_ITEM - 1) / HEADWORDS_PER_ITEM
+                                   : (parts.size() + PARTS_PER_ITEM - 1) / PARTS_PER_ITEM;
     std::vector<ItemResult> results(items);
+
+    // Every entry of a part that holds a match.
+    const auto search_part = [&](std::uint32_t part, Worker& own, ItemResult& out) {
+        std::string reason;
+        if (!file.read_part(part, true, own.work, own.entries, reason)) {
+            out.problems.push_back({part, false, reason});
+            return;
+        }
+        for (const RawEntry& entry : own.entries) {
+            const bool hit = own.text_matches(entry);
+            const bool in_headword = !hit && own.headword_matches(entry);
+            if (!hit && !in_headword)
+                continue;
+            TextHit found;
+            found.part = part;
+            found.in_headword = in_headword;
+            if (query.keep_entries) {
+                // Either may have been passed over undecoded.
+                decode_stored_text(entry.headword, file.headword_coding(), found.headword);
+                decode_stored_text(entry.text, file.text_coding(), found.text);
+            }
+            out.hits.push_back(std::move(found));
+        }
+    };
+    // The parts of an item of the list: one whose headwords do not match
+    // and whose bytes cannot hold the string is not parsed. A listed block
+    // reaches at most to the next one listed (empty blocks between hold no
+    // text).
+    const auto search_listed = [&](std::size_t item, Worker& own, ItemResult& out) {
+        const std::uint32_t* listed = list->parts();
+        const std::size_t end = listed_item_start(*list, item + 1);
+        for (std::size_t i = listed_item_start(*list, item); i < end;) {
+            const std::uint32_t part = listed[i];
+            bool headword_hit = false;
+            for (; i < end && listed[i] == part; ++i)
+                headword_hit = headword_hit || own.test(list->headword(i));
+            const std::uint64_t until = i < list->size() ? listed[i] : std::numeric_limits<std::uint64_t>::max();
+            if (headword_hit || filters.texts->may_match_within(file.pdic_bytes_between(part, until)))
+                search_part(part, own, out);
+        }
+    };
 
     OrderedWork job;
     job.cancel = query.cancel;
@@ -204,18 +204,16 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
             workers[id] = std::make_unique<Worker>(query, file, filters);
         Worker& own = *workers[id];
         ItemResult& out = results[item];
+        if (list) {
+            search_listed(item, own, out);
+            return;
+        }
         const std::size_t end = std::min(parts.size(), (item + 1) * PARTS_PER_ITEM);
         for (std::size_t p = item * PARTS_PER_ITEM; p < end; ++p) {
-            std::string reason;
-            if (from_list) {
-                // A listed block reaches at most to the next one listed
-                // (empty blocks between hold no text).
-                const std::uint64_t until = p + 1 < parts.size() ? parts[p + 1] : std::numeric_limits<std::uint64_t>::max();
-                if (!listed.headword_hit[p] && !filters.texts->may_match_within(file.pdic_bytes_between(parts[p], until)))
-                    continue;
-            } else if (block_filter) {
+            if (block_filter) {
                 // A block whose bytes cannot hold the string is matched by
                 // its headwords alone, its texts never copied.
+                std::string reason;
                 std::string_view stored;
                 if (!file.read_part(parts[p], false, own.work, own.entries, reason, &stored)) {
                     out.problems.push_back({parts[p], false, reason});
@@ -224,25 +222,7 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
                 if (!filters.texts->may_match_within(stored) && !own.any_headword_matches())
                     continue;
             }
-            if (!file.read_part(parts[p], true, own.work, own.entries, reason)) {
-                out.problems.push_back({parts[p], false, reason});
-                continue;
-            }
-            for (const RawEntry& entry : own.entries) {
-                const bool hit = own.text_matches(entry);
-                const bool in_headword = !hit && own.headword_matches(entry);
-                if (!hit && !in_headword)
-                    continue;
-                TextHit found;
-                found.part = parts[p];
-                found.in_headword = in_headword;
-                if (query.keep_entries) {
-                    // Either may have been passed over undecoded.
-                    decode_stored_text(entry.headword, file.headword_coding(), found.headword);
-                    decode_stored_text(entry.text, file.text_coding(), found.text);
-                }
-                out.hits.push_back(std::move(found));
-            }
+            search_part(parts[p], own, out);
         }
     };
     bool stopped = false;
