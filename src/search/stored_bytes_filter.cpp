@@ -46,14 +46,61 @@ bool holds_wrapping_byte(std::string_view stored)
 // reset, two bytes following) decodes from the initial state to an ASCII
 // unit; the difference is worked out as the decoder does, trails that are
 // none counting -1.
+// The difference a three-byte lead stands for, before its trails.
+long three_byte_base(unsigned char lead)
+{
+    return lead <= 0x24 ? (lead - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
+                        : (lead - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
+}
+
 bool wraps_to_ascii(const unsigned char* lead)
 {
-    const unsigned char b = lead[0];
-    const long base = b <= 0x24 ? (b - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
-                                : (b - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
-    const long difference =
-        base + bocu1_trail_value(lead[1]) * static_cast<long>(BOCU1_TRAIL_COUNT) + bocu1_trail_value(lead[2]);
+    const long difference = three_byte_base(lead[0]) +
+                            bocu1_trail_value(lead[1]) * static_cast<long>(BOCU1_TRAIL_COUNT) +
+                            bocu1_trail_value(lead[2]);
     return ((BOCU1_INITIAL_PREV + static_cast<unsigned long>(difference)) & 0xFFFF) < 0x80;
+}
+
+// The bytes that may follow a three-byte lead in a form that decodes to an
+// ASCII unit from the initial state. The third byte's value (-1 to 242)
+// moves the unit over 244 places after what lead and second give, and the
+// units that keep ASCII's low 16 bits repeat every 65,536, so only a few
+// second bytes reach them for any lead. Worked out once.
+struct WrappingSeconds {
+    std::array<unsigned char, 16> bytes{};
+    std::size_t count = 0;  // more than 16: every byte may be one
+};
+
+const WrappingSeconds& wrapping_seconds()
+{
+    static const WrappingSeconds seconds = [] {
+        WrappingSeconds found;
+        constexpr long SPAN = 0x10000;
+        std::size_t all = 0;
+        for (unsigned second = 1; second < 256; ++second) {
+            bool may = false;
+            for (unsigned lead = 0x21; lead <= 0xFE; ++lead) {
+                if (!is_wrapping_byte(static_cast<unsigned char>(lead)))
+                    continue;
+                // The units the third byte may give, lowest to highest.
+                const long lowest =
+                    BOCU1_INITIAL_PREV + three_byte_base(static_cast<unsigned char>(lead)) +
+                    bocu1_trail_value(static_cast<unsigned char>(second)) * static_cast<long>(BOCU1_TRAIL_COUNT) - 1;
+                const long highest = lowest + BOCU1_TRAIL_COUNT;
+                // The highest repeat of U+0000 at or below the highest unit.
+                const long repeat = (highest >= 0 ? highest / SPAN : -((-highest + SPAN - 1) / SPAN)) * SPAN;
+                may = may || repeat + 0x7F >= lowest;
+            }
+            if (!may)
+                continue;
+            if (all < found.bytes.size())
+                found.bytes[all] = static_cast<unsigned char>(second);
+            ++all;
+        }
+        found.count = all;
+        return found;
+    }();
+    return seconds;
 }
 
 // The same where it counts: a reset byte where a character starts, or a
@@ -206,17 +253,30 @@ bool StoredBytesFilter::holds_wrapping_form_within(std::string_view bytes) const
     };
     std::size_t i = 0;
 #ifdef __SSE2__
-    const __m128i low = _mm_set1_epi8(0x21), low_span = _mm_set1_epi8(0x24 - 0x21);
-    const __m128i high = _mm_set1_epi8(static_cast<char>(0xFB)), high_span = _mm_set1_epi8(0xFF - 0xFB);
-    for (; n - i >= 16; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
-        const __m128i in_low = _mm_cmpeq_epi8(_mm_min_epu8(a, low_span), a);
-        const __m128i in_high = _mm_cmpeq_epi8(_mm_min_epu8(b, high_span), b);
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in_low, in_high))); mask != 0;
-             mask &= mask - 1)
-            if (wraps(i + static_cast<unsigned>(__builtin_ctz(mask))))
-                return true;
+    // Sixteen places at a time: resets, and leads followed by a second byte
+    // that may make them wrap.
+    const WrappingSeconds& seconds = wrapping_seconds();
+    if (seconds.count <= seconds.bytes.size()) {
+        const __m128i low = _mm_set1_epi8(0x21), low_span = _mm_set1_epi8(0x24 - 0x21);
+        const __m128i high = _mm_set1_epi8(static_cast<char>(0xFB)), high_span = _mm_set1_epi8(0xFE - 0xFB);
+        const __m128i reset = _mm_set1_epi8(static_cast<char>(0xFF));
+        for (; n - i >= 17; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
+            const __m128i leads = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, low_span), a),
+                                               _mm_cmpeq_epi8(_mm_min_epu8(b, high_span), b));
+            const __m128i resets = _mm_cmpeq_epi8(x, reset);
+            if (_mm_movemask_epi8(_mm_or_si128(leads, resets)) == 0)
+                continue;  // most sixteen bytes of Western text
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            __m128i second = _mm_setzero_si128();
+            for (std::size_t k = 0; k < seconds.count; ++k)
+                second = _mm_or_si128(second, _mm_cmpeq_epi8(y, _mm_set1_epi8(static_cast<char>(seconds.bytes[k]))));
+            const __m128i found = _mm_or_si128(resets, _mm_and_si128(leads, second));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0; mask &= mask - 1)
+                if (wraps(i + static_cast<unsigned>(__builtin_ctz(mask))))
+                    return true;
+        }
     }
 #endif
     for (; i < n; ++i)
