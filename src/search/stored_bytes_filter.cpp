@@ -176,12 +176,17 @@ std::unique_ptr<StoredBytesFilter> StoredBytesFilter::make(std::u16string_view f
             return nullptr;
         // A character beyond ASCII that folds into the string would be
         // written in more than one byte, and move the decoder's state.
-        std::u16string beyond_ascii;
-        for (unsigned c = 0x80; c <= 0xFFFF; ++c)
-            beyond_ascii.push_back(static_cast<char16_t>(c));
-        const std::u16string folded_beyond = folder.fold(beyond_ascii);
-        if (folded_beyond.find_first_of(rest) != std::u16string::npos)
-            return nullptr;
+        if (folder.folds()) {
+            std::array<bool, 0x80> in_rest{};
+            for (const char16_t c : rest)
+                in_rest[c] = true;
+            std::u16string beyond_ascii;
+            for (unsigned c = 0x80; c <= 0xFFFF; ++c)
+                beyond_ascii.push_back(static_cast<char16_t>(c));
+            for (const char16_t c : folder.fold(beyond_ascii))
+                if (c < 0x80 && in_rest[c])
+                    return nullptr;
+        }
         // The first character may follow any other, so its bytes depend on
         // what comes before; each one after it follows an ASCII character,
         // and the decoder reads it from the initial state.
@@ -260,6 +265,9 @@ bool StoredBytesFilter::holds_wrapping_form_within(std::string_view bytes) const
         const __m128i low = _mm_set1_epi8(0x21), low_span = _mm_set1_epi8(0x24 - 0x21);
         const __m128i high = _mm_set1_epi8(static_cast<char>(0xFB)), high_span = _mm_set1_epi8(0xFE - 0xFB);
         const __m128i reset = _mm_set1_epi8(static_cast<char>(0xFF));
+        __m128i second_bytes[16];
+        for (std::size_t k = 0; k < seconds.count; ++k)
+            second_bytes[k] = _mm_set1_epi8(static_cast<char>(seconds.bytes[k]));
         for (; n - i >= 17; i += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
@@ -271,7 +279,7 @@ bool StoredBytesFilter::holds_wrapping_form_within(std::string_view bytes) const
             const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
             __m128i second = _mm_setzero_si128();
             for (std::size_t k = 0; k < seconds.count; ++k)
-                second = _mm_or_si128(second, _mm_cmpeq_epi8(y, _mm_set1_epi8(static_cast<char>(seconds.bytes[k]))));
+                second = _mm_or_si128(second, _mm_cmpeq_epi8(y, second_bytes[k]));
             const __m128i found = _mm_or_si128(resets, _mm_and_si128(leads, second));
             for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0; mask &= mask - 1)
                 if (wraps(i + static_cast<unsigned>(__builtin_ctz(mask))))

@@ -59,7 +59,7 @@ struct ItemResult {
 // The filters of a fixed string, for the texts and the headwords in their
 // codings; null where everything is decoded.
 struct StoredFilters {
-    std::unique_ptr<StoredBytesFilter> texts, headwords;
+    std::shared_ptr<const StoredBytesFilter> texts, headwords;  // one for both where their codings are alike
 };
 
 // A thread's own reading and matching state.
@@ -145,7 +145,9 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
     StoredFilters filters;
     if (query.fixed_string) {
         filters.texts = StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding());
-        filters.headwords = StoredBytesFilter::make(*query.fixed_string, query.fold, file.headword_coding());
+        filters.headwords = file.headword_coding() == file.text_coding()
+                                ? filters.texts
+                                : StoredBytesFilter::make(*query.fixed_string, query.fold, file.headword_coding());
     }
     // Block filters are PDIC's: a KDIC record's texts are compressed.
     const bool block_filter = filters.texts && file.kind() == FileKind::pdic;
