@@ -113,6 +113,9 @@ struct Worker {
 // Headwords of the list looked at by one worker, whole parts only: an item
 // starts with the first part that starts in its share.
 constexpr std::size_t HEADWORDS_PER_ITEM = 1024;
+// The bytes of the file worth a thread of its own when blocks are found by
+// the list (measured on 19 and 206 MB files).
+constexpr std::uint64_t LISTED_BYTES_PER_THREAD = 2u << 20;
 
 std::size_t listed_item_start(const HeadwordList& list, std::size_t item)
 {
@@ -140,8 +143,6 @@ bool reads_blocks_by_headwords(const SearchedFile& file, const TextQuery& query)
 bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const std::function<bool(TextHit&)>& on_hit,
                         const ProblemSink& problems)
 {
-    const unsigned threads = search_threads();
-    std::vector<std::unique_ptr<Worker>> workers(threads);
     StoredFilters filters;
     if (query.fixed_string) {
         filters.texts = StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding());
@@ -152,6 +153,12 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
     // Block filters are PDIC's: a KDIC record's texts are compressed.
     const bool block_filter = filters.texts && file.kind() == FileKind::pdic;
     const HeadwordList* list = block_filter ? query.headwords : nullptr;
+    // Passing over a block costs little, so a small file is read on fewer
+    // threads than cores: each one costs as much to start as reading
+    // megabytes. The walk parses every block, and takes every core.
+    const std::uint64_t worth = list ? std::max<std::uint64_t>(1, file.size() / LISTED_BYTES_PER_THREAD) : UINT32_MAX;
+    const unsigned threads = static_cast<unsigned>(std::min<std::uint64_t>(worth, search_threads()));
+    std::vector<std::unique_ptr<Worker>> workers(threads);
     const std::vector<std::uint32_t> parts = list ? std::vector<std::uint32_t>() : file.parts(problems);
     const std::size_t items = list ? (list->size() + HEADWORDS_PER_ITEM - 1) / HEADWORDS_PER_ITEM
                                    : (parts.size() + PARTS_PER_ITEM - 1) / PARTS_PER_ITEM;
