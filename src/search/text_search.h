@@ -1,6 +1,7 @@
 // The full-text search: every entry whose text or headword holds a match,
-// read from the parts of the file on every core, each part read and decoded
-// once, and handed back in file order.
+// read from the parts of the file on every core (blocks found by a headword
+// list on a thread per few megabytes of the file), each part read and
+// decoded at most once, and handed back in file order.
 //
 // Guarantees: hits come in the order of a dump of the file; damaged parts are
 // reported in the same order and yield nothing; memory stays bounded by the
