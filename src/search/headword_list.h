@@ -47,8 +47,8 @@ public:
     const std::uint32_t* ends() const { return ends_; }
     const std::uint32_t* parts() const { return parts_; }
     // Reads arrays that `keeper` holds (a kept copy mapped whole) in place
-    // of its own: `ends` must rise to units.size(), `ends` and `parts` hold
-    // `count` each (the kept copy's parser checks this).
+    // of its own: `ends` must rise to units.size() and `parts` rise, both
+    // holding `count` each (the kept copy's parser checks this).
     void view(std::shared_ptr<const void> keeper, std::u16string_view units, const std::uint32_t* ends,
               const std::uint32_t* parts, std::size_t count);
 

@@ -127,16 +127,19 @@ bool parse_kept_headwords(std::shared_ptr<const void> keeper, const unsigned cha
     id.content = load_u64le(bytes + 56);
     read.identity_taken_ns = static_cast<std::int64_t>(load_u64le(bytes + 64));
 
-    // the ends rise to the last unit; the padding is zero
+    // the ends rise to the last unit, the parts rise (they come in file
+    // order); the padding is zero
     const unsigned char* ends = bytes + FIXED_BYTES;
     const unsigned char* parts = ends + 4 * static_cast<std::size_t>(count);
     const unsigned char* unit_bytes = parts + 4 * static_cast<std::size_t>(count);
-    std::uint32_t last = 0;
+    std::uint32_t last = 0, last_part = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t end = load_u32le(ends + 4 * i);
-        if (end < last)
+        const std::uint32_t part = load_u32le(parts + 4 * i);
+        if (end < last || part < last_part)
             return false;
         last = end;
+        last_part = part;
     }
     if (last != units)
         return false;

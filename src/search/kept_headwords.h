@@ -10,7 +10,8 @@
 //
 // Guarantees: parse_kept_headwords reads nothing outside the bytes it is
 // given and accepts only a whole file as written, whose ends rise to the
-// number of units; any other bytes leave `list` as it was.
+// number of units and whose parts rise; any other bytes leave `list` as it
+// was.
 #pragma once
 
 #include <cstddef>

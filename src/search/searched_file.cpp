@@ -80,12 +80,22 @@ bool SearchedFile::read_part(std::uint32_t part, bool texts, std::vector<unsigne
     std::uint64_t next = 0;
     if (!step_pdic_block(data_, size_, pdic_, part, texts, entries, next, reason))
         return false;
-    if (stored) {
-        // The block runs up to where the next starts, or the file ends.
-        const std::uint64_t block_size = static_cast<std::uint64_t>(pdic_.block_size);
-        const std::uint64_t start = pdic_.data_start + part * block_size;
-        const std::uint64_t end = std::min<std::uint64_t>(size_, pdic_.data_start + next * block_size);
-        *stored = {reinterpret_cast<const char*>(data_ + start), static_cast<std::size_t>(end - start)};
-    }
+    if (stored)
+        *stored = pdic_bytes_between(part, next);  // the block runs up to where the next starts
     return true;
+}
+
+std::string_view SearchedFile::pdic_bytes_between(std::uint32_t part, std::uint64_t until) const
+{
+    const std::uint64_t block_size = static_cast<std::uint64_t>(pdic_.block_size);
+    // Where a block starts, or the file's end for one past it (no product
+    // overflows).
+    const auto place = [&](std::uint64_t number) -> std::uint64_t {
+        if (pdic_.data_start >= size_ || number > (size_ - pdic_.data_start) / block_size)
+            return size_;
+        return pdic_.data_start + number * block_size;
+    };
+    const std::uint64_t start = place(part);
+    const std::uint64_t end = std::max(start, place(until));
+    return {reinterpret_cast<const char*>(data_ + start), static_cast<std::size_t>(end - start)};
 }

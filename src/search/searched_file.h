@@ -52,6 +52,10 @@ public:
     bool read_part(std::uint32_t part, bool texts, std::vector<unsigned char>& work, std::vector<RawEntry>& entries,
                    std::string& reason, std::string_view* stored = nullptr) const;
 
+    // The bytes from PDIC block `part` up to where block `until` starts, or
+    // the file ends: every text of the blocks between, as stored.
+    std::string_view pdic_bytes_between(std::uint32_t part, std::uint64_t until) const;
+
 private:
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;

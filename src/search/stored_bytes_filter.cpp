@@ -42,12 +42,72 @@ bool holds_wrapping_byte(std::string_view stored)
     return false;
 }
 
+// Whether the three-byte form at `lead` (a wrapping byte other than the
+// reset, two bytes following) decodes from the initial state to an ASCII
+// unit; the difference is worked out as the decoder does, trails that are
+// none counting -1.
+// The difference a three-byte lead stands for, before its trails.
+long three_byte_base(unsigned char lead)
+{
+    return lead <= 0x24 ? (lead - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
+                        : (lead - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
+}
+
+bool wraps_to_ascii(const unsigned char* lead)
+{
+    const long difference = three_byte_base(lead[0]) +
+                            bocu1_trail_value(lead[1]) * static_cast<long>(BOCU1_TRAIL_COUNT) +
+                            bocu1_trail_value(lead[2]);
+    return ((BOCU1_INITIAL_PREV + static_cast<unsigned long>(difference)) & 0xFFFF) < 0x80;
+}
+
+// The bytes that may follow a three-byte lead in a form that decodes to an
+// ASCII unit from the initial state. The third byte's value (-1 to 242)
+// moves the unit over 244 places after what lead and second give, and the
+// units that keep ASCII's low 16 bits repeat every 65,536, so only a few
+// second bytes reach them for any lead. Worked out once.
+struct WrappingSeconds {
+    std::array<unsigned char, 16> bytes{};
+    std::size_t count = 0;  // more than 16: every byte may be one
+};
+
+const WrappingSeconds& wrapping_seconds()
+{
+    static const WrappingSeconds seconds = [] {
+        WrappingSeconds found;
+        constexpr long SPAN = 0x10000;
+        std::size_t all = 0;
+        for (unsigned second = 1; second < 256; ++second) {
+            bool may = false;
+            for (unsigned lead = 0x21; lead <= 0xFE; ++lead) {
+                if (!is_wrapping_byte(static_cast<unsigned char>(lead)))
+                    continue;
+                // The units the third byte may give, lowest to highest.
+                const long lowest =
+                    BOCU1_INITIAL_PREV + three_byte_base(static_cast<unsigned char>(lead)) +
+                    bocu1_trail_value(static_cast<unsigned char>(second)) * static_cast<long>(BOCU1_TRAIL_COUNT) - 1;
+                const long highest = lowest + BOCU1_TRAIL_COUNT;
+                // The highest repeat of U+0000 at or below the highest unit.
+                const long repeat = (highest >= 0 ? highest / SPAN : -((-highest + SPAN - 1) / SPAN)) * SPAN;
+                may = may || repeat + 0x7F >= lowest;
+            }
+            if (!may)
+                continue;
+            if (all < found.bytes.size())
+                found.bytes[all] = static_cast<unsigned char>(second);
+            ++all;
+        }
+        found.count = all;
+        return found;
+    }();
+    return seconds;
+}
+
 // The same where it counts: a reset byte where a character starts, or a
 // three-byte form that from the initial state (the state inside the window,
 // after an ASCII character) decodes to an ASCII unit. Which bytes start a
 // character follows from the bytes alone (each lead tells its length), so a
-// text read from its first byte is walked by its leads; the difference is
-// worked out as the decoder does, trails that are none counting -1.
+// text read from its first byte is walked by its leads.
 // Canonical BMP text has no such form: it is written only for characters
 // beyond U+FFFF, whose low 16 bits the decoder keeps.
 bool holds_wrapping_lead(std::string_view stored)
@@ -80,11 +140,7 @@ bool holds_wrapping_lead(std::string_view stored)
         if (is_wrapping_byte(b)) {
             if (i + 2 >= n)
                 return false;  // cut short: the decoder writes nothing for it
-            const long base = b <= 0x24 ? (b - 0x25L) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT - BOCU1_REACH_2
-                                        : (b - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
-            const long difference =
-                base + bocu1_trail_value(p[i + 1]) * static_cast<long>(BOCU1_TRAIL_COUNT) + bocu1_trail_value(p[i + 2]);
-            if (((BOCU1_INITIAL_PREV + static_cast<unsigned long>(difference)) & 0xFFFF) < 0x80)
+            if (wraps_to_ascii(p + i))
                 return true;
             i += 3;
             continue;
@@ -120,12 +176,17 @@ std::unique_ptr<StoredBytesFilter> StoredBytesFilter::make(std::u16string_view f
             return nullptr;
         // A character beyond ASCII that folds into the string would be
         // written in more than one byte, and move the decoder's state.
-        std::u16string beyond_ascii;
-        for (unsigned c = 0x80; c <= 0xFFFF; ++c)
-            beyond_ascii.push_back(static_cast<char16_t>(c));
-        const std::u16string folded_beyond = folder.fold(beyond_ascii);
-        if (folded_beyond.find_first_of(rest) != std::u16string::npos)
-            return nullptr;
+        if (folder.folds()) {
+            std::array<bool, 0x80> in_rest{};
+            for (const char16_t c : rest)
+                in_rest[c] = true;
+            std::u16string beyond_ascii;
+            for (unsigned c = 0x80; c <= 0xFFFF; ++c)
+                beyond_ascii.push_back(static_cast<char16_t>(c));
+            for (const char16_t c : folder.fold(beyond_ascii))
+                if (c < 0x80 && in_rest[c])
+                    return nullptr;
+        }
         // The first character may follow any other, so its bytes depend on
         // what comes before; each one after it follows an ASCII character,
         // and the decoder reads it from the initial state.
@@ -140,6 +201,8 @@ std::unique_ptr<StoredBytesFilter> StoredBytesFilter::make(std::u16string_view f
     if (window.empty() || window.find(u'\0') != std::u16string::npos)
         return nullptr;
     const std::size_t m = window.size();
+    for (unsigned b = 0; b < 256; ++b)
+        filter->in_window_[b] = filter->unit_of_[b] != 0 && window.find(filter->unit_of_[b]) != std::u16string::npos;
     for (unsigned b = 0; b < 256; ++b) {
         std::size_t shift = m;
         for (std::size_t j = 0; j + 1 < m; ++j)
@@ -172,7 +235,62 @@ bool StoredBytesFilter::may_match(std::string_view stored) const
 
 bool StoredBytesFilter::may_match_within(std::string_view bytes) const
 {
-    return may_hold_window(bytes) || (bocu1_ && holds_wrapping_byte(bytes));
+    return may_hold_window(bytes) || (bocu1_ && holds_wrapping_form_within(bytes));
+}
+
+// Where the texts' characters start is not known among other bytes, so each
+// wrapping byte is taken for a lead. A three-byte form matters only where it
+// decodes to an ASCII unit; a reset only where it stands between two of the
+// window's characters (the window's state is the initial one, which a reset
+// leaves as it is, so it only parts the window's bytes), so one whose
+// neighbours stand for none of them, as a reset read as a trail mostly does,
+// is passed over.
+bool StoredBytesFilter::holds_wrapping_form_within(std::string_view bytes) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const auto wraps = [&](std::size_t i) {
+        if (p[i] == 0xFF) {
+            const auto parts_window = [&](std::size_t at) { return p[at] == 0xFF || in_window_[p[at]]; };
+            return (i == 0 || parts_window(i - 1)) && (i + 1 == n || parts_window(i + 1));
+        }
+        return i + 2 >= n || wraps_to_ascii(p + i);
+    };
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen places at a time: resets, and leads followed by a second byte
+    // that may make them wrap.
+    const WrappingSeconds& seconds = wrapping_seconds();
+    if (seconds.count <= seconds.bytes.size()) {
+        const __m128i low = _mm_set1_epi8(0x21), low_span = _mm_set1_epi8(0x24 - 0x21);
+        const __m128i high = _mm_set1_epi8(static_cast<char>(0xFB)), high_span = _mm_set1_epi8(0xFE - 0xFB);
+        const __m128i reset = _mm_set1_epi8(static_cast<char>(0xFF));
+        __m128i second_bytes[16];
+        for (std::size_t k = 0; k < seconds.count; ++k)
+            second_bytes[k] = _mm_set1_epi8(static_cast<char>(seconds.bytes[k]));
+        for (; n - i >= 17; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
+            const __m128i leads = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, low_span), a),
+                                               _mm_cmpeq_epi8(_mm_min_epu8(b, high_span), b));
+            const __m128i resets = _mm_cmpeq_epi8(x, reset);
+            if (_mm_movemask_epi8(_mm_or_si128(leads, resets)) == 0)
+                continue;  // most sixteen bytes of Western text
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            __m128i second = _mm_setzero_si128();
+            for (std::size_t k = 0; k < seconds.count; ++k)
+                second = _mm_or_si128(second, _mm_cmpeq_epi8(y, second_bytes[k]));
+            const __m128i found = _mm_or_si128(resets, _mm_and_si128(leads, second));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0; mask &= mask - 1)
+                if (wraps(i + static_cast<unsigned>(__builtin_ctz(mask))))
+                    return true;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (is_wrapping_byte(p[i]) && wraps(i))
+            return true;
+    return false;
 }
 
 bool StoredBytesFilter::window_at(const unsigned char* bytes) const

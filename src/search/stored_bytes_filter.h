@@ -11,8 +11,9 @@
 // byte each, in every encoding the decoder reads, except through a reset
 // byte or a three-byte form that wraps around to an ASCII unit (written only
 // for characters beyond U+FFFF); a text holding either is always "maybe"
-// (bytes among others: any byte such a form may start with). Other codings
-// are never filtered.
+// (bytes among others: any such form wherever it may start, a reset only
+// between bytes that stand for characters of the string). Other codings are
+// never filtered.
 #pragma once
 
 #include <array>
@@ -40,6 +41,7 @@ private:
     StoredBytesFilter() = default;
     bool may_hold_window(std::string_view stored) const;
     bool window_at(const unsigned char* bytes) const;
+    bool holds_wrapping_form_within(std::string_view bytes) const;
 
     // Up to this many bytes stand for the window's first or last character
     // for the vector search; more (a fold of many forms) search byte by byte.
@@ -48,6 +50,7 @@ private:
     bool bocu1_ = false;
     std::u16string window_;                 // the part of the string looked for
     std::array<char16_t, 256> unit_of_{};   // the folded character a byte stands for; 0 for none
+    std::array<bool, 256> in_window_{};     // the byte stands for one of the window's characters
     std::array<std::size_t, 256> shifts_{}; // Horspool's shifts, by byte
     bool edges_ = false;                    // the edge bytes below are all there are
     std::array<unsigned char, EDGE_BYTES> first_bytes_{}, last_bytes_{};

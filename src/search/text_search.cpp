@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "search/ordered_work.h"
@@ -57,7 +59,7 @@ struct ItemResult {
 // The filters of a fixed string, for the texts and the headwords in their
 // codings; null where everything is decoded.
 struct StoredFilters {
-    std::unique_ptr<StoredBytesFilter> texts, headwords;
+    std::shared_ptr<const StoredBytesFilter> texts, headwords;  // one for both where their codings are alike
 };
 
 // A thread's own reading and matching state.
@@ -108,6 +110,23 @@ struct Worker {
     std::u16string headword, text, folded;
 };
 
+// Headwords of the list looked at by one worker, whole parts only: an item
+// starts with the first part that starts in its share.
+constexpr std::size_t HEADWORDS_PER_ITEM = 1024;
+// The bytes of the file worth a thread of its own when blocks are found by
+// the list (measured on 19 and 206 MB files).
+constexpr std::uint64_t LISTED_BYTES_PER_THREAD = 2u << 20;
+
+std::size_t listed_item_start(const HeadwordList& list, std::size_t item)
+{
+    const std::size_t share = item * HEADWORDS_PER_ITEM;
+    if (share == 0 || share >= list.size())
+        return std::min(share, list.size());
+    // The list's parts rise, each part's headwords together.
+    const std::uint32_t* parts = list.parts();
+    return static_cast<std::size_t>(std::upper_bound(parts + share, parts + list.size(), parts[share - 1]) - parts);
+}
+
 }  // namespace
 
 std::unique_ptr<TextMatcher> make_fixed_string_matcher(std::u16string pattern)
@@ -115,19 +134,76 @@ std::unique_ptr<TextMatcher> make_fixed_string_matcher(std::u16string pattern)
     return std::make_unique<FixedStringMatcher>(std::move(pattern));
 }
 
+bool reads_blocks_by_headwords(const SearchedFile& file, const TextQuery& query)
+{
+    return file.kind() == FileKind::pdic && query.fixed_string &&
+           StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding()) != nullptr;
+}
+
 bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const std::function<bool(TextHit&)>& on_hit,
                         const ProblemSink& problems)
 {
-    const std::vector<std::uint32_t> parts = file.parts(problems);
-    const std::size_t items = (parts.size() + PARTS_PER_ITEM - 1) / PARTS_PER_ITEM;
-    const unsigned threads = search_threads();
-    std::vector<ItemResult> results(items);
-    std::vector<std::unique_ptr<Worker>> workers(threads);
     StoredFilters filters;
     if (query.fixed_string) {
         filters.texts = StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding());
-        filters.headwords = StoredBytesFilter::make(*query.fixed_string, query.fold, file.headword_coding());
+        filters.headwords = file.headword_coding() == file.text_coding()
+                                ? filters.texts
+                                : StoredBytesFilter::make(*query.fixed_string, query.fold, file.headword_coding());
     }
+    // Block filters are PDIC's: a KDIC record's texts are compressed.
+    const bool block_filter = filters.texts && file.kind() == FileKind::pdic;
+    const HeadwordList* list = block_filter ? query.headwords : nullptr;
+    // Passing over a block costs little, so a small file is read on fewer
+    // threads than cores: each one costs as much to start as reading
+    // megabytes. The walk parses every block, and takes every core.
+    const std::uint64_t worth = list ? std::max<std::uint64_t>(1, file.size() / LISTED_BYTES_PER_THREAD) : UINT32_MAX;
+    const unsigned threads = static_cast<unsigned>(std::min<std::uint64_t>(worth, search_threads()));
+    std::vector<std::unique_ptr<Worker>> workers(threads);
+    const std::vector<std::uint32_t> parts = list ? std::vector<std::uint32_t>() : file.parts(problems);
+    const std::size_t items = list ? (list->size() + HEADWORDS_PER_ITEM - 1) / HEADWORDS_PER_ITEM
+                                   : (parts.size() + PARTS_PER_ITEM - 1) / PARTS_PER_ITEM;
+    std::vector<ItemResult> results(items);
+
+    // Every entry of a part that holds a match.
+    const auto search_part = [&](std::uint32_t part, Worker& own, ItemResult& out) {
+        std::string reason;
+        if (!file.read_part(part, true, own.work, own.entries, reason)) {
+            out.problems.push_back({part, false, reason});
+            return;
+        }
+        for (const RawEntry& entry : own.entries) {
+            const bool hit = own.text_matches(entry);
+            const bool in_headword = !hit && own.headword_matches(entry);
+            if (!hit && !in_headword)
+                continue;
+            TextHit found;
+            found.part = part;
+            found.in_headword = in_headword;
+            if (query.keep_entries) {
+                // Either may have been passed over undecoded.
+                decode_stored_text(entry.headword, file.headword_coding(), found.headword);
+                decode_stored_text(entry.text, file.text_coding(), found.text);
+            }
+            out.hits.push_back(std::move(found));
+        }
+    };
+    // The parts of an item of the list: one whose headwords do not match
+    // and whose bytes cannot hold the string is not parsed. A listed block
+    // reaches at most to the next one listed (empty blocks between hold no
+    // text).
+    const auto search_listed = [&](std::size_t item, Worker& own, ItemResult& out) {
+        const std::uint32_t* listed = list->parts();
+        const std::size_t end = listed_item_start(*list, item + 1);
+        for (std::size_t i = listed_item_start(*list, item); i < end;) {
+            const std::uint32_t part = listed[i];
+            bool headword_hit = false;
+            for (; i < end && listed[i] == part; ++i)
+                headword_hit = headword_hit || own.test(list->headword(i));
+            const std::uint64_t until = i < list->size() ? listed[i] : std::numeric_limits<std::uint64_t>::max();
+            if (headword_hit || filters.texts->may_match_within(file.pdic_bytes_between(part, until)))
+                search_part(part, own, out);
+        }
+    };
 
     OrderedWork job;
     job.cancel = query.cancel;
@@ -137,12 +213,16 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
             workers[id] = std::make_unique<Worker>(query, file, filters);
         Worker& own = *workers[id];
         ItemResult& out = results[item];
+        if (list) {
+            search_listed(item, own, out);
+            return;
+        }
         const std::size_t end = std::min(parts.size(), (item + 1) * PARTS_PER_ITEM);
         for (std::size_t p = item * PARTS_PER_ITEM; p < end; ++p) {
-            std::string reason;
-            if (filters.texts && file.kind() == FileKind::pdic) {
+            if (block_filter) {
                 // A block whose bytes cannot hold the string is matched by
                 // its headwords alone, its texts never copied.
+                std::string reason;
                 std::string_view stored;
                 if (!file.read_part(parts[p], false, own.work, own.entries, reason, &stored)) {
                     out.problems.push_back({parts[p], false, reason});
@@ -151,25 +231,7 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
                 if (!filters.texts->may_match_within(stored) && !own.any_headword_matches())
                     continue;
             }
-            if (!file.read_part(parts[p], true, own.work, own.entries, reason)) {
-                out.problems.push_back({parts[p], false, reason});
-                continue;
-            }
-            for (const RawEntry& entry : own.entries) {
-                const bool hit = own.text_matches(entry);
-                const bool in_headword = !hit && own.headword_matches(entry);
-                if (!hit && !in_headword)
-                    continue;
-                TextHit found;
-                found.part = parts[p];
-                found.in_headword = in_headword;
-                if (query.keep_entries) {
-                    // Either may have been passed over undecoded.
-                    decode_stored_text(entry.headword, file.headword_coding(), found.headword);
-                    decode_stored_text(entry.text, file.text_coding(), found.text);
-                }
-                out.hits.push_back(std::move(found));
-            }
+            search_part(parts[p], own, out);
         }
     };
     bool stopped = false;

@@ -1,6 +1,7 @@
 // The full-text search: every entry whose text or headword holds a match,
-// read from the parts of the file on every core, each part read and decoded
-// once, and handed back in file order.
+// read from the parts of the file on every core (blocks found by a headword
+// list on a thread per few megabytes of the file), each part read and
+// decoded at most once, and handed back in file order.
 //
 // Guarantees: hits come in the order of a dump of the file; damaged parts are
 // reported in the same order and yield nothing; memory stays bounded by the
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/headword_list.h"
 #include "search/searched_file.h"
 #include "search/text_folding.h"
 
@@ -40,6 +42,11 @@ struct TextQuery {
     std::optional<std::u16string> fixed_string;
     FoldOptions fold;           // applied to each text and headword before matching
     bool keep_entries = true;   // false: hits carry no text, for counting
+    // Every headword of the file with its part, from a walk that found no
+    // damaged part (headword_list.h). With it, a PDIC block is found in the
+    // list instead of by a walk of the blocks, and one whose headwords do
+    // not match and whose bytes the filter passes over is not parsed at all.
+    const HeadwordList* headwords = nullptr;
     const std::atomic<bool>* cancel = nullptr;
 };
 
@@ -49,6 +56,10 @@ struct TextHit {
     std::u16string headword;   // as stored, unfolded
     std::u16string text;
 };
+
+// Whether the search would read the file's blocks by a headword list given
+// in the query, and pass over blocks unparsed.
+bool reads_blocks_by_headwords(const SearchedFile& file, const TextQuery& query);
 
 // Calls on_hit for each hit in file order, on the calling thread; on_hit
 // returns false to stop. False when stopped early or cancelled.

@@ -76,7 +76,7 @@ TEST(KeptHeadwords, ReadsBackWhatItWroteAndNothingElse)
         }
 
     // Checksums that match, over fields that disagree.
-    const std::size_t ends = 80, units_at = ends + 8 * list.size();
+    const std::size_t ends = 80, parts_at = ends + 4 * list.size(), units_at = ends + 8 * list.size();
     struct Case {
         const char* what;
         std::size_t at;
@@ -89,6 +89,7 @@ TEST(KeptHeadwords, ReadsBackWhatItWroteAndNothingElse)
         {"reserved bytes set", 14, 1},
         {"ends that fall", ends + 4, 1},
         {"a last end short of the units", ends + 4 * (list.size() - 1), 1},
+        {"parts that fall", parts_at + 4, 0},
         {"more headwords than the bytes hold", 72, 7},
         {"more units than the bytes hold", 76, 99},
         {"padding that is not zero", units_at + 2 * list.units().size(), 1},

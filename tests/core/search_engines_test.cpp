@@ -284,6 +284,11 @@ TEST_P(SearchOverFiles, TextSearchFindsTextsAndHeadwordsInFileOrder)
         const std::vector<std::u16string> decoding_all = search();
         query.fixed_string = folded;
         EXPECT_EQ(search(), decoding_all) << "with the stored-bytes filter";
+        // Blocks found by the headword list and passed over unparsed: the same.
+        HeadwordList list;
+        EXPECT_TRUE(build_headword_list(small.file, list, {}));
+        query.headwords = &list;
+        EXPECT_EQ(search(), decoding_all) << "with the headword list";
         std::vector<std::u16string> headwords;
         for (const std::u16string& hit : decoding_all)
             headwords.push_back(hit.substr(0, hit.find(u'\t')));

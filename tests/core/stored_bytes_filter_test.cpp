@@ -72,6 +72,18 @@ TEST(StoredBytesFilter, PassesOverTextsThatCannotMatchAndDeclinesWhereItCannotBe
     // the initial state: such a text is still looked at in its bytes.
     EXPECT_FALSE(filter->may_match(bocu1(u"[\u30AB\u30C3\u30D1] (n) kappa; \u732B")));
     EXPECT_TRUE(filter->may_match(bocu1(u"[\u30AB\u30C3\u30D1] (n) cat; \u732B")));
+    // Among a block's bytes too: Japanese texts hold leads of three-byte
+    // forms and reset bytes read as trails, which do not wrap to ASCII.
+    std::string block;
+    for (char16_t c = 0x4E00; c < 0x9FA0; c += 97) {
+        const std::u16string entry = {u'[', c,    u'\u3042', static_cast<char16_t>(c + 3), u']', u' ', u'd',
+                                      u'o', u'g', u' '};
+        block += bocu1(entry) + '\0' + "\x05\x10";
+    }
+    ASSERT_NE(block.find('\xFF'), std::string::npos);
+    ASSERT_NE(block.find('\xFB'), std::string::npos);
+    EXPECT_FALSE(filter->may_match_within(block));
+    EXPECT_TRUE(filter->may_match_within(block + bocu1(u"\u732B cat")));
     const auto western = StoredBytesFilter::make(u"\u00E9t\u00E9", CASE, StoredCoding::western);
     ASSERT_NE(western, nullptr);
     EXPECT_TRUE(western->may_match("en \xC9T\xC9"));
@@ -101,7 +113,8 @@ TEST(StoredBytesFilter, RandomBytesNeverHideAMatch)
 {
     // Bytes from a palette that makes matches likely: the pattern's letters
     // in both cases, spaces both ways, leads of every length, resets, trails.
-    const std::string palette = "\xB1\x91\xB3\x93\xC4\xA4\x20\x70\x0A\x5A\x22\x24\xFB\xFE\xFF\x30\x4F\xD0\xFA\xC8\x01\x07";
+    const std::string palette =
+        "\xB1\x91\xB3\x93\xC4\xA4\x20\x70\x0A\x5A\x22\x24\xFB\xFE\xFF\x30\x4F\xD0\xFA\xC8\x01\x07";
     const std::vector<std::u16string> patterns = {u"cat", u"ta", u"a c", u"CAT", u" at", u"act\n"};
     const std::vector<FoldOptions> folds = {NO_FOLD, CASE, KANA, CASE_AND_KANA};
     struct Made {

@@ -1,6 +1,6 @@
 // The kept headword list as the searches see it: kept, damaged, foreign,
-// stale or turned off, every headword search prints the same as a walk of
-// the file.
+// stale or turned off, every headword search and the full-text search (which
+// finds a PDIC file's blocks by it) print the same as a walk of the file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,7 +47,9 @@ void overwrite(const std::string& path, const std::string& bytes)
 std::string all_searches(const std::string& file, const std::vector<std::string>& extra = {})
 {
     const std::vector<std::vector<std::string>> searches = {
-        {"--prefix", "ca"}, {"--glob", "d?t"}, {"--glob", "*t*"}, {"--fuzzy", "cot"}, {"--fuzzy", "--json", "dgo"}};
+        {"--prefix", "ca"},   {"--glob", "d?t"},           {"--glob", "*t*"},
+        {"--fuzzy", "cot"},   {"--fuzzy", "--json", "dgo"}, {"--text", "small"},
+        {"--text", "--ignore-case", "CAT"}};
     std::string out;
     for (const auto& search : searches) {
         const ToolRun run = run_tool(concat(concat(concat({"search"}, extra), search), {file}));

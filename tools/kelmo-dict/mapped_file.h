@@ -28,6 +28,10 @@ public:
     // passed them would otherwise hold the whole file as its memory. They
     // are read again from the file if touched.
     void release_before(std::size_t offset) const;
+    // Leaves the mapping to the end of the process: a process about to end
+    // is torn down faster than a mapping its threads have read is unmapped,
+    // which stops every core that ran one of them to flush its TLB.
+    void keep_until_exit() { mapped_ = false; }
 
 private:
     bool map(int fd, std::string& error);

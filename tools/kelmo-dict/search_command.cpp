@@ -59,6 +59,7 @@ int run_search(int argc, char** argv)
         return usage_error("search", error);
     request.pattern = utf8_to_utf16(parsed.positionals[0]);
     request.counting = parsed.has("count");
+    request.ends_process = true;
 
     // Files where the usage puts them; never a guess from the file system.
     std::vector<DictionaryTarget> targets;

@@ -24,8 +24,9 @@
     "  --limit N                     at most N entries from each dictionary\n"                                       \
     "  --no-cache                    neither use nor keep the headword cache: the\n"                                  \
     "                                list of every headword that --prefix, --glob\n"                                  \
-    "                                and --fuzzy read (as does KELMO_NO_CACHE set\n"                                 \
-    "                                to anything but empty)\n"
+    "                                and --fuzzy read, and --text on a PDIC file\n"                                  \
+    "                                (as does KELMO_NO_CACHE set to anything but\n"                                  \
+    "                                empty)\n"
 
 #define SEARCH_COMMANDS                                                                                                \
     {"search", run_search, "MODE [options] PATTERN [FILE... | --dict NAME... | --all]",                                \

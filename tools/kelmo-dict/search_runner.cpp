@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/index_cache_store.h"
 #include "kelmo-dict/commands.h"
 #include "kelmo-dict/content_detection.h"
 #include "kelmo-dict/mapped_file.h"
@@ -161,9 +162,22 @@ int run_search_request(const std::vector<DictionaryTarget>& targets, const Searc
             errors = true;
             continue;
         }
+        if (request.ends_process)
+            mapped.keep_until_exit();
         printer.begin_dictionary(target.label);
         if (request.mode == SearchMode::text || request.mode == SearchMode::regex) {
             text_query.keep_entries = !request.counting;
+            // The kept headword list spares the walk of the blocks; a list
+            // walked now that found damage is not used, and the search
+            // reports the damage as it walks.
+            HeadwordList headwords;
+            text_query.headwords = nullptr;
+            if (index_cache_enabled() && reads_blocks_by_headwords(file, text_query)) {
+                bool damaged = false;
+                if (fill_headword_list(fd.get(), file, headwords, [&](const PartProblem&) { damaged = true; }, cancel) &&
+                    !damaged)
+                    text_query.headwords = &headwords;
+            }
             std::size_t found = 0;
             search_entry_texts(
                 file, text_query,

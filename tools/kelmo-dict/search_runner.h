@@ -21,6 +21,7 @@ struct SearchRequest {
     int distance = 2;       // fuzzy
     std::size_t limit = 0;  // entries per dictionary (0: all)
     bool counting = false;  // only the number of entries is printed
+    bool ends_process = false;  // the process ends after it: the files stay mapped to its end
 };
 
 // The name of a mode as --json shows it.
