@@ -104,8 +104,10 @@ const unsigned char* KdicKeptIndex::headword(IndexSource& area, const IndexFacts
 
 const unsigned char* KdicKeptIndex::run_first(IndexSource& area, const IndexFacts& facts, std::size_t run)
 {
-    // The facts' checks put every run start before known_end.
-    const std::size_t start = facts.run_starts[run];
+    // The facts' checks put every run start before known_end. The byte
+    // before it, read too, ends the pair before.
+    const std::size_t lead = run > 0 ? 1 : 0;
+    const std::size_t start = facts.run_starts[run] - lead;
     const std::size_t most = static_cast<std::size_t>(facts.known_end) - start;
     std::size_t count = FIRST_PROBE < most ? FIRST_PROBE : most;
     for (;;) {
@@ -117,10 +119,10 @@ const unsigned char* KdicKeptIndex::run_first(IndexSource& area, const IndexFact
         }
         const std::size_t got = area.read(start, count, probe.get());
         StoredIndex::end_buffer(probe.get(), got);
-        if (got < count)
+        if (got < count || (lead != 0 && probe[0] != 0))
             return nullptr;
-        if (find_zero_padded(probe.get(), probe.get() + got) != nullptr)
-            return probe.get();
+        if (find_zero_padded(probe.get() + lead, probe.get() + got) != nullptr)
+            return probe.get() + lead;
         if (count == most)
             return nullptr;
         count = count < most / 4 ? count * 4 : most;
@@ -136,16 +138,20 @@ bool KdicKeptIndex::read_run(IndexSource& area, const IndexFacts& facts, std::si
     const std::size_t first_entry = run * INDEX_CACHE_RUN;
     const std::size_t pairs =
         facts.known - first_entry < INDEX_CACHE_RUN ? facts.known - first_entry : INDEX_CACHE_RUN;
-    const std::size_t size = to - from;
+    // With the byte before, which ends the pair before.
+    const std::size_t lead = run > 0 ? 1 : 0;
+    const std::size_t size = to - from + lead;
     run_bytes = StoredIndex::make_buffer(size);
-    if (run_bytes == nullptr || area.read(from, size, run_bytes.get()) != size)
+    if (run_bytes == nullptr || area.read(from - lead, size, run_bytes.get()) != size)
         return false;
     StoredIndex::end_buffer(run_bytes.get(), size);
+    if (lead != 0 && run_bytes[0] != 0)
+        return false;
     // The run holds exactly its pairs, as the walk of the whole area found
     // them; only the index's last pair may end with the area, cut short.
     const unsigned char* const base = run_bytes.get();
     const unsigned char* const end = base + size;
-    const unsigned char* p = base;
+    const unsigned char* p = base + lead;
     for (std::size_t j = 0; j < pairs; ++j) {
         const unsigned char* zero = find_zero_padded(p, end);
         if (zero == nullptr)
