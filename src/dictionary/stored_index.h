@@ -13,7 +13,10 @@
 // already known of their order (IndexOrderFacts). A reader's source reads
 // its file; a kept index (a cache) supplies its bytes from memory and the
 // facts an earlier walk learnt (`order_facts`), so that no order check is
-// run twice. The choices are the same either way.
+// run twice. The choices are the same either way. A KDIC reader whose cache
+// keeps a table of its index leaves it unread for its first lookup, which
+// bisects the table (kdic_kept_index.h) with this file's rule
+// (`index_rule`), bisection (`first_greater_by_runs`) and comparisons.
 //
 // Guarantees, whatever the bytes hold: nothing is read outside the kept
 // buffer and its INDEX_PADDING zero bytes; no walk or scan runs without

@@ -706,6 +706,20 @@ TEST(KdicKeptTable, GivesTheSameRecordsColdWarmAndAfterAChange)
         const std::string other = cache_file_path_of(files[2].path, ".index");
         ASSERT_TRUE(write_cache_file(own, TempFolder::read(other)));
         EXPECT_EQ(pages(file, "foreign", false, false), without_cache(file));
+        // A table whose second run start is one byte off, with a sound
+        // checksum: the lookup that meets it reads the index whole, and the
+        // cache is kept afresh.
+        const std::string kept = TempFolder::read(own);
+        IndexFacts facts;
+        ASSERT_TRUE(parse_index_facts(reinterpret_cast<const unsigned char*>(kept.data()), kept.size(), facts));
+        ASSERT_GE(facts.run_starts.size(), 3u);
+        const std::uint32_t right = facts.run_starts[1];
+        facts.run_starts[1] += 1;
+        ASSERT_TRUE(write_cache_file(own, encode_index_facts(facts)));
+        EXPECT_EQ(pages(file, "a table one byte off", true, false), file.expected);
+        const std::string rebuilt = TempFolder::read(own);
+        ASSERT_TRUE(parse_index_facts(reinterpret_cast<const unsigned char*>(rebuilt.data()), rebuilt.size(), facts));
+        EXPECT_EQ(facts.run_starts[1], right);
     }
     // Each file changed in place within the same second, its size kept: a
     // middle headword's bytes become the greatest of all, out of order.
