@@ -135,6 +135,7 @@ void Dictionary::drop_kept_table()
 
 bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)
 {
+    load_whole_index();
     const bool found = index.choose_position(word, position);
     if (cache_attached && index.kept_facts_grew()) {
         const IndexFacts& learnt = index.take_kept_facts();
