@@ -87,7 +87,8 @@ bool KdicDictionary::find_headword_area()
     if (read_at(PALM_HEADER_BYTES, first, sizeof first) != sizeof first)
         return false;
     const std::uint64_t total = file_size();
-    const std::uint64_t list_held = total > PALM_HEADER_BYTES ? (total - PALM_HEADER_BYTES) / PALM_RECORD_ENTRY_BYTES : 0;
+    const std::uint64_t list_held =
+        total > PALM_HEADER_BYTES ? (total - PALM_HEADER_BYTES) / PALM_RECORD_ENTRY_BYTES : 0;
     const std::uint64_t list_entries = list_held < record_count ? list_held : record_count;
     if (list_entries < 2)
         return false;

@@ -136,8 +136,7 @@ bool KdicKeptIndex::read_run(IndexSource& area, const IndexFacts& facts, std::si
     const bool last = run + 1 == facts.run_starts.size();
     const std::size_t to = last ? static_cast<std::size_t>(facts.known_end) : facts.run_starts[run + 1];
     const std::size_t first_entry = run * INDEX_CACHE_RUN;
-    const std::size_t pairs =
-        facts.known - first_entry < INDEX_CACHE_RUN ? facts.known - first_entry : INDEX_CACHE_RUN;
+    const std::size_t pairs = facts.known - first_entry < INDEX_CACHE_RUN ? facts.known - first_entry : INDEX_CACHE_RUN;
     // With the byte before, which ends the pair before.
     const std::size_t lead = run > 0 ? 1 : 0;
     const std::size_t size = to - from + lead;

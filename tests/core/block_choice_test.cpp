@@ -12,10 +12,10 @@
 #include "dictionary/dictionary.h"
 #include "dictionary/index_cache.h"
 #include "dictionary/index_cache_store.h"
-#include "dictionary/memory_index_source.h"
 #include "dictionary/kdic_dictionary.h"
 #include "dictionary/kdic_kept_index.h"
 #include "dictionary/kdic_parse.h"
+#include "dictionary/memory_index_source.h"
 #include "dictionary/pdic_dictionary.h"
 #include "dictionary/stored_index.h"
 #include "encoding/bocu1_decoder.h"
@@ -593,7 +593,8 @@ TEST(KdicKeptTable, GivesTheSameRecordsColdWarmAndAfterAChange)
     std::mt19937 random(11);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::vector<std::string> western = {"a", "b", "A", "\xE9", "\x01", "ab"};
-    const std::vector<std::string> shift_jis = {"a", "\x82\xA0", "\x82\xA2", "\x83\x41", "\xB1", "\x82\x60", "\x88\x9F"};
+    const std::vector<std::string> shift_jis = {"a",    "\x82\xA0", "\x82\xA2", "\x83\x41",
+                                                "\xB1", "\x82\x60", "\x88\x9F"};
     struct Case {
         const char* what;
         std::int32_t encoding;
@@ -634,8 +635,11 @@ TEST(KdicKeptTable, GivesTheSameRecordsColdWarmAndAfterAChange)
         std::vector<std::string> records;
         for (std::size_t i = 0; i < headwords.size(); ++i)
             records.push_back(kdic_literals(headwords[i] + "\t" + std::to_string(i) + "\n"));
-        File file{c, headwords, temp.write(std::string("f") + std::to_string(files.size()) + ".pdb",
-                                           kdic_file(headwords, records)), {}, {}};
+        File file{c,
+                  headwords,
+                  temp.write(std::string("f") + std::to_string(files.size()) + ".pdb", kdic_file(headwords, records)),
+                  {},
+                  {}};
         file.words = {u"", u"\uFFFF"};
         for (int n = 0; n < 40; ++n) {
             std::u16string word = decoded(headwords[pick(headwords.size())], coding);
