@@ -21,8 +21,11 @@
 # sdcv (exact search, as ours is) and against `kelmo-dict --version`, the
 # floor of the same binary; cold (the caches emptied before each run, so the
 # lookup builds them), against the same lookup with --no-cache, as every
-# lookup was before the cache. KDIC files keep no cache: their cold cases
-# are left out.
+# lookup was before the cache. A KDIC file's cache keeps its order and a
+# table of its headwords, so a warm KDIC lookup reads neither the record
+# list nor the headword record whole; its cold cases build that table.
+#
+# BENCH_JOBS (default 6) bounds the build's parallel jobs on a shared machine.
 #
 # usage: bench/cli_vs_sdcv.sh [WORK_FOLDER]   (default build/release/bench-cli)
 set -euo pipefail
@@ -33,7 +36,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 static_build=build/release-static
 cmake -S . -B "$static_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_STATIC_TOOL=ON -DKELMO_BUILD_GUI=OFF \
     -DKELMO_BUILD_TESTS=OFF -DKELMO_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$static_build" -j "$(nproc)" --target kelmo-dict >/dev/null
+cmake --build "$static_build" -j "${BENCH_JOBS:-6}" --target kelmo-dict >/dev/null
 static_tool=$PWD/$static_build/tools/kelmo-dict/kelmo-dict
 # Index caches of these runs stay with them.
 export XDG_CACHE_HOME=$work/cache

@@ -5,7 +5,7 @@
 # usage (from a script at the top of the repository): . bench/word_lists.sh DEFAULT_WORK_FOLDER [WORK_FOLDER]
 scripts/setup-debian.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target kelmo-dict >/dev/null
+cmake --build --preset release -j "${BENCH_JOBS:-6}" --target kelmo-dict >/dev/null
 
 tool=$PWD/build/release/tools/kelmo-dict/kelmo-dict
 work=${2:-$1}

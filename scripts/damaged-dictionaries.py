@@ -11,7 +11,8 @@ damages one of them in one of five ways, with a seed of its own, so a failing
 round can be made again alone (--first N --rounds 1). A damaged file that
 fails is kept under WORK/failures.
 
-Every third round damages the index cache of an undamaged PDIC file instead,
+Every third round damages the index cache of an undamaged PDIC or KDIC file
+instead,
 or the encodings kept beside it (the caches live in WORK/cache, made by a
 first lookup of each file), and
 looks one word up with the damaged cache and without any cache: the two runs
@@ -137,21 +138,20 @@ def dump_command(tool, path, kind, rng):
 
 
 def cache_sources(tool, work, sources):
-    """(path, cache files, headwords) for an unchanged copy of each PDIC
-    source with a complete index cache."""
+    """(path, cache files, headwords) for an unchanged copy of each source
+    (PDIC and KDIC) with a complete index cache (for KDIC, its order and the
+    table of its headwords)."""
     copies = []
     for path, kind, headwords in sources:
-        if kind != "pdic":
-            continue
         copy = os.path.join(work, "cached-" + os.path.basename(path))
         shutil.copyfile(path, copy)
-        copies.append((copy, headwords))
+        copies.append((copy, kind, headwords))
     # A cache is kept only of a file that has not changed for a moment.
     time.sleep(1.2)
     cached = []
-    for copy, headwords in copies:
+    for copy, kind, headwords in copies:
         # A word above every headword walks the whole index.
-        run([tool, "lookup", "--type", "pdic", copy, "\uffff"])
+        run([tool, "lookup", "--type", kind, copy, "\uffff"])
         info = json.loads(run([tool, "info", "--json", copy]).stdout)
         if info.get("index_cache", "").startswith("valid"):
             # The encodings told from a PDIC 4 file's content are kept beside it.
@@ -159,7 +159,7 @@ def cache_sources(tool, work, sources):
             files = [info["index_cache_file"]] + ([coding] if os.path.exists(coding) else [])
             cached.append((copy, files, headwords))
     if not cached:
-        sys.exit("no index cache was kept of the PDIC sources")
+        sys.exit("no index cache was kept of the sources")
     return cached
 
 

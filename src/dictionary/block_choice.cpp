@@ -153,49 +153,22 @@ void StoredIndex::apply_facts(const IndexOrderFacts& facts)
     bytes_sorted = facts.bytes_sorted;
     all_plain = facts.all_plain;
     decoded_in_order = facts.decoded_in_order;
+    rule = index_rule(coding, facts);
+}
+
+IndexRule index_rule(HeadwordCoding coding, const IndexOrderFacts& facts)
+{
     switch (coding) {
-    case HeadwordCoding::bytes_as_units: rule = Rule::widened_bytes; return;
+    case HeadwordCoding::bytes_as_units: break;
     case HeadwordCoding::shift_jis_widened:
     case HeadwordCoding::shift_jis_counted:
         // Sorted by its bytes but not once decoded: the file was sorted by
         // what it stores, and only byte order reaches all of its blocks.
-        rule = bytes_sorted && !decoded_in_order ? Rule::shift_jis_bytes : Rule::decoded;
-        return;
-    case HeadwordCoding::bocu1: rule = bytes_sorted && all_plain ? Rule::bocu1_bytes : Rule::decoded; return;
+        return facts.bytes_sorted && !facts.decoded_in_order ? IndexRule::shift_jis_bytes : IndexRule::decoded;
+    case HeadwordCoding::bocu1:
+        return facts.bytes_sorted && facts.all_plain ? IndexRule::bocu1_bytes : IndexRule::decoded;
     }
-}
-
-template <typename Greater>
-int StoredIndex::first_greater(bool sorted, int count, Greater greater)
-{
-    // On a sorted index "greater than the word" holds from one entry on, so
-    // the first greater entry is where the linear scan stops.
-    if (sorted) {
-        // First the run whose first entry (which the table points at) is
-        // greater, then the entries of the run before it in turn. On any
-        // index the entry found is greater and the one before it is not.
-        constexpr int RUN = EntryOffsets::RUN;
-        int low = 0;
-        int high = (count + RUN - 1) / RUN;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (greater(middle * RUN))
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        if (low == 0)
-            return 0;
-        int i = (low - 1) * RUN + 1;
-        const int stop = low * RUN < count ? low * RUN : count;
-        while (i < stop && !greater(i))
-            ++i;
-        return i;
-    }
-    int i = 0;
-    while (i < count && !greater(i))
-        ++i;
-    return i;
+    return IndexRule::widened_bytes;
 }
 
 int StoredIndex::choose_decoded(const WCHAR* word, bool sorted)

@@ -53,9 +53,14 @@ Dictionary::~Dictionary()
         CloseHandle(file);
 }
 
+std::unique_ptr<IndexSource> Dictionary::file_source(std::uint64_t offset, const IndexOrderFacts& known) const
+{
+    return std::make_unique<FileIndexSource>(file, offset, known);
+}
+
 bool Dictionary::adopt_unread_index(std::uint64_t offset, const IndexLayout& layout, const IndexOrderFacts& known)
 {
-    return index.adopt_unread(std::make_unique<FileIndexSource>(file, offset, known), layout);
+    return index.adopt_unread(file_source(offset, known), layout);
 }
 
 void Dictionary::attach_index_cache(const unsigned char* header, std::size_t header_size, std::uint64_t offset,
@@ -68,6 +73,7 @@ void Dictionary::attach_index_cache(const unsigned char* header, std::size_t hea
     const bool walked = layout.position_width != 0 &&
                         (layout.coding == HeadwordCoding::bytes_as_units || layout.coding == HeadwordCoding::bocu1);
     cache_serves = true;
+    keeps_table = layout.position_width == 0 && layout.paired;
     const CachedIndexLayout key{offset, layout.size, static_cast<std::uint8_t>(layout.coding),
                                 static_cast<std::uint8_t>(layout.position_width)};
     cache_attached = cache_file.attach(file, header, header_size, key);
@@ -85,7 +91,7 @@ IndexOrderFacts Dictionary::kept_order() const
 
 void Dictionary::keep_settled_order()
 {
-    if (!cache_attached || order_kept || kept_order().settled)
+    if (!cache_attached || order_kept || (kept_order().settled && (!keeps_table || kept_table() != nullptr)))
         return;
     // Once per reader: the whole order is checked now, after the first
     // lookup, and kept for the next open.
@@ -96,12 +102,40 @@ void Dictionary::keep_settled_order()
     facts.bytes_sorted = order.bytes_sorted;
     facts.all_plain = order.all_plain;
     facts.decoded_in_order = order.decoded_in_order;
+    if (keeps_table && facts.settled) {
+        index.run_table(facts.run_starts, facts.known_end);
+        facts.known = static_cast<std::uint32_t>(index.entry_count());
+        facts.complete = true;
+        facts.in_order = 0;
+    }
     if (facts.settled)
         cache_file.save();
 }
 
+const IndexFacts* Dictionary::kept_table() const
+{
+    const IndexFacts& facts = cache_file.facts();
+    if (!keeps_table || !cache_attached || !cache_file.matched() || !facts.settled || facts.known == 0)
+        return nullptr;
+    return &facts;
+}
+
+void Dictionary::drop_kept_table()
+{
+    if (!cache_attached)
+        return;
+    IndexFacts& facts = cache_file.facts();
+    IndexFacts fresh;
+    fresh.identity = facts.identity;
+    fresh.identity_taken_ns = facts.identity_taken_ns;
+    fresh.layout = facts.layout;
+    // Its order came with the table: it is checked again too.
+    facts = std::move(fresh);
+}
+
 bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)
 {
+    load_whole_index();
     const bool found = index.choose_position(word, position);
     if (cache_attached && index.kept_facts_grew()) {
         const IndexFacts& learnt = index.take_kept_facts();
@@ -120,6 +154,7 @@ Dictionary::IndexCacheState Dictionary::index_cache_state() const
         return state;
     state.matched = cache_file.matched();
     state.settled = cache_file.facts().settled;
+    state.table = kept_table() != nullptr;
     state.known = cache_file.facts().known;
     state.complete = cache_file.facts().complete;
     state.path = cache_file.path();

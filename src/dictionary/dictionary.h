@@ -45,13 +45,31 @@ public:
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
 
-    // The index, as StoredIndex gives it (see stored_index.h).
-    int entry_count() { return index.entry_count(); }
-    IndexEntry entry(int i) { return index.entry(i); }
-    int choose_entry(const WCHAR* word) { return index.choose_entry(word); }
+    // The index, as StoredIndex gives it (see stored_index.h); one that a
+    // reader left unread (a KDIC index its cache's table serves) is read
+    // whole first.
+    int entry_count()
+    {
+        load_whole_index();
+        return index.entry_count();
+    }
+    IndexEntry entry(int i)
+    {
+        load_whole_index();
+        return index.entry(i);
+    }
+    int choose_entry(const WCHAR* word)
+    {
+        load_whole_index();
+        return index.choose_entry(word);
+    }
     // As StoredIndex's; what it learns for the index cache is written back.
     bool choose_position(const WCHAR* word, std::uint32_t& position);
-    void expect_several_lookups() { index.expect_several_lookups(); }
+    void expect_several_lookups()
+    {
+        load_whole_index();
+        index.expect_several_lookups();
+    }
 
     // What the index cache holds for this file, for `kelmo-dict info`.
     struct IndexCacheState {
@@ -61,6 +79,7 @@ public:
         std::uint32_t known = 0;
         bool complete = false;
         bool settled = false;  // the cache holds the order of the whole index
+        bool table = false;    // and a table of its pairs (KDIC): `known` of them
         std::string path;
     };
     IndexCacheState index_cache_state() const;
@@ -72,6 +91,11 @@ protected:
     // A reader of a file the caller has opened (for reading, with the share
     // mode it chose); the reader closes it.
     Dictionary(HANDLE file, std::int32_t index_encoding, std::int32_t term_encoding);
+
+    // Reads the index whole where `open` left it unread; a no-op otherwise.
+    virtual void load_whole_index() {}
+    // The bytes of the file from `offset` on, as an index reads them.
+    std::unique_ptr<IndexSource> file_source(std::uint64_t offset, const IndexOrderFacts& known = {}) const;
 
     // An index of numbered headwords at `offset` in the file, read from it
     // as lookups reach it (see StoredIndex::adopt_unread).
@@ -88,8 +112,18 @@ protected:
     IndexOrderFacts kept_order() const;
     // Once an index checked whole (in `open`, or after a first lookup)
     // is to be searched: keeps its order in the cache when the cache has
-    // none yet, checking the whole index now if no lookup has.
+    // none yet, checking the whole index now if no lookup has; for an index
+    // of pairs (KDIC's), with the table of its runs.
     void keep_settled_order();
+    // The facts of a matched cache that hold a table of an index of pairs
+    // (see kdic_kept_index.h), or nullptr.
+    const IndexFacts* kept_table() const;
+    // The kept table disagreed with the file: the cache is learnt afresh
+    // when the index is next read whole.
+    void drop_kept_table();
+    // The index read is not the one the cache was attached for (a read came
+    // back short): nothing is kept of it.
+    void detach_index_cache() { cache_attached = false; }
 
     // Positioned read: bytes that arrived (0 when the seek fails).
     DWORD read_at(std::uint64_t offset, void* buffer, DWORD count) const;
@@ -106,6 +140,7 @@ private:
     bool cache_serves = false;
     bool cache_attached = false;
     bool order_kept = false;
+    bool keeps_table = false;  // an index of pairs, whose cache keeps its runs
 };
 
 struct DictionarySlot;

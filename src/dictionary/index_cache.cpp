@@ -9,7 +9,7 @@
 namespace {
 
 constexpr unsigned char MAGIC[8] = {'K', 'e', 'l', 'm', 'o', 'I', 'd', 'x'};
-constexpr std::uint32_t FORMAT_VERSION = 2;
+constexpr std::uint32_t FORMAT_VERSION = 3;
 // Everything before the run starts: magic, version, identity (six fields),
 // its time, layout (offset, size, coding, width, run), walk (known,
 // known_end, complete, order bits, in_order, run count).
@@ -43,11 +43,13 @@ bool consume_i64(ByteCursor& cursor, std::int64_t& value)
 }
 
 // The run starts rise from 0, each run leaves room for its entries (a
-// number and a zero byte each), and the entries after the last start fit
-// before known_end, which lies within the index.
+// number and a zero byte each; without numbers, a pair of strings, two zero
+// bytes, the last one perhaps cut short after its first), and the entries
+// after the last start fit before known_end, which lies within the index.
 bool runs_fit(const IndexFacts& facts)
 {
-    const std::uint64_t entry_least = facts.layout.position_width + 1u;
+    const bool pairs = facts.layout.position_width == 0;
+    const std::uint64_t entry_least = pairs ? 2u : facts.layout.position_width + 1u;
     const std::uint64_t run_least = INDEX_CACHE_RUN * entry_least;
     if (facts.known_end > facts.layout.size)
         return false;
@@ -59,7 +61,7 @@ bool runs_fit(const IndexFacts& facts)
         if (facts.run_starts[k] < facts.run_starts[k - 1] + run_least)
             return false;
     const std::uint64_t after_last = facts.known - (facts.run_starts.size() - 1) * INDEX_CACHE_RUN;
-    return facts.run_starts.back() + after_last * entry_least <= facts.known_end;
+    return facts.run_starts.back() + after_last * entry_least - (pairs ? 1 : 0) <= facts.known_end;
 }
 
 }  // namespace
@@ -141,9 +143,10 @@ bool parse_index_facts(const unsigned char* bytes, std::size_t size, IndexFacts&
     if (!cursor.consume_u32le(read.known) || !cursor.consume_u64le(read.known_end) || !cursor.consume_u8(complete) ||
         !cursor.consume_u8(order) || !cursor.consume_u32le(read.in_order) || !cursor.consume_u32le(run_count))
         return false;
-    // order: known bits; entries without numbers are never walked in runs
+    // order: known bits; entries without numbers (pairs, read whole) are
+    // kept only as a table of the whole index, with its settled order
     if (order > (ORDER_SETTLED | ORDER_BYTES_SORTED | ORDER_ALL_PLAIN | ORDER_DECODED) ||
-        (width == 0 && read.known != 0))
+        (width == 0 && read.known != 0 && (complete != 1 || (order & ORDER_SETTLED) == 0)))
         return false;
     read.settled = (order & ORDER_SETTLED) != 0;
     read.bytes_sorted = (order & ORDER_BYTES_SORTED) != 0;

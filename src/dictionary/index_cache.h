@@ -1,7 +1,8 @@
-// What a lookup learnt of a PDIC index, kept between runs so that the next
-// lookup skips the scan: where every 32nd entry starts, how far the index is
-// known and how far it is in order (or, for an index read whole, the order
-// of all of it). A cache only ever makes a lookup faster:
+// What a lookup learnt of an index, kept between runs so that the next
+// lookup skips the scan (PDIC) or the read of the whole index (KDIC): where
+// every 32nd entry starts, how far the index is known and how far it is in
+// order (or, for an index read whole, the order of all of it). A cache only
+// ever makes a lookup faster:
 // it is keyed by the file's identity and the reader's layout, every field is
 // checked against the others and a checksum before it is used, and the
 // reader checks each run it reads against it (index_cache_store.h keeps the
@@ -9,7 +10,8 @@
 //
 // Guarantees: parse_index_facts reads nothing outside the bytes it is given
 // and accepts only facts whose offsets rise, stay within the index and
-// leave room for the entries they count.
+// leave room for the entries they count (a number and a zero byte each, or
+// a pair of zero-terminated strings).
 #pragma once
 
 #include <cstddef>
@@ -50,7 +52,9 @@ struct IndexFacts {
     std::int64_t identity_taken_ns = 0;
     CachedIndexLayout layout;
     // Entries [0, known) have been walked; entry `known` starts at
-    // known_end, or the index ends there when `complete`.
+    // known_end, or the index ends there when `complete`. An index of pairs
+    // (KDIC's, position_width 0) is kept whole or not at all: `known` is
+    // then its count of complete pairs, known_end where the last one ends.
     std::uint32_t known = 0;
     std::uint64_t known_end = 0;
     bool complete = false;
@@ -58,12 +62,12 @@ struct IndexFacts {
     // encoder writes them), so words are compared with their bytes and
     // bisected there. in_order < known: entry in_order breaks the order.
     std::uint32_t in_order = 0;
-    // Offset in the index of the number of entry k * INDEX_CACHE_RUN, for
-    // every such entry below `known`.
+    // Offset in the index of the number (for pairs: the headword) of entry
+    // k * INDEX_CACHE_RUN, for every such entry below `known`.
     std::vector<std::uint32_t> run_starts;
     // The order of the whole index, once a check of all of it settled it
-    // (an index read whole when the file is opened: KDIC's, whose entries
-    // have no numbers, position_width 0, and no runs).
+    // (an index read or checked whole when the file is opened: KDIC's, a
+    // Japanese PDIC one); an index of pairs keeps its runs only with it.
     bool settled = false;
     bool bytes_sorted = false;
     bool all_plain = false;

@@ -37,6 +37,11 @@ WCHAR* StoredIndex::decode_room()
 
 void StoredIndex::decode_stored(const unsigned char* bytes, WCHAR* out) const
 {
+    decode_stored_headword(coding, bytes, out);
+}
+
+void decode_stored_headword(HeadwordCoding coding, const unsigned char* bytes, WCHAR* out)
+{
     const std::size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
     switch (coding) {
     case HeadwordCoding::bytes_as_units:
@@ -50,6 +55,22 @@ void StoredIndex::decode_stored(const unsigned char* bytes, WCHAR* out) const
     case HeadwordCoding::shift_jis_counted: JapaneseConverter().decode(out, bytes, static_cast<int>(length)); break;
     case HeadwordCoding::bocu1: Bocu1Decoder().decode(out, bytes); break;
     }
+}
+
+void StoredIndex::run_table(std::vector<std::uint32_t>& starts, std::uint64_t& end)
+{
+    static_assert(INDEX_CACHE_RUN % EntryOffsets::RUN == 0, "a kept run is a whole number of the table's runs");
+    constexpr int STEP = INDEX_CACHE_RUN / EntryOffsets::RUN;
+    starts.clear();
+    end = 0;
+    const int count = entry_count();
+    if (count == 0)
+        return;
+    for (int run = 0; run * EntryOffsets::RUN < count; run += STEP)
+        starts.push_back(offsets.get(run));
+    // A last pair cut short after its headword ends where the bytes do.
+    const auto past_last = static_cast<std::uint64_t>(next_headword(stored_headword(count - 1)) - stored.get());
+    end = past_last < stored_size ? past_last : stored_size;
 }
 
 std::unique_ptr<unsigned char[]> StoredIndex::make_buffer(std::size_t size)

@@ -13,7 +13,10 @@
 // already known of their order (IndexOrderFacts). A reader's source reads
 // its file; a kept index (a cache) supplies its bytes from memory and the
 // facts an earlier walk learnt (`order_facts`), so that no order check is
-// run twice. The choices are the same either way.
+// run twice. The choices are the same either way. A KDIC reader whose cache
+// keeps a table of its index leaves it unread for its first lookup, which
+// bisects the table (kdic_kept_index.h) with this file's rule
+// (`index_rule`), bisection (`first_greater_by_runs`) and comparisons.
 //
 // Guarantees, whatever the bytes hold: nothing is read outside the kept
 // buffer and its INDEX_PADDING zero bytes; no walk or scan runs without
@@ -27,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dictionary/entry_offsets.h"
 #include "dictionary/headword_order.h"
@@ -73,6 +77,55 @@ struct IndexOrderFacts {
 
     bool operator==(const IndexOrderFacts&) const = default;
 };
+
+// How the block choice compares words with headwords, settled by the order
+// facts of the whole index.
+enum class IndexRule {
+    widened_bytes,    // the stored bytes are the units
+    shift_jis_bytes,  // the word's Shift-JIS bytes with the stored bytes
+    bocu1_bytes,      // the word's BOCU-1 bytes with the stored bytes
+    decoded,          // decoded headwords with the word
+};
+// The rule settled facts lead to: the same for the index and for a table
+// kept of it, so both choose the same entry.
+IndexRule index_rule(HeadwordCoding coding, const IndexOrderFacts& facts);
+
+// Stored headword bytes, zero-terminated, decoded into `out` (room for as
+// many units as bytes, and two more).
+void decode_stored_headword(HeadwordCoding coding, const unsigned char* bytes, WCHAR* out);
+
+// The first of entries [0, count) whose headword is greater than the word,
+// found by `greater(i)`, or count. On a sorted index "greater" holds from
+// one entry on: the run (of `run` entries) whose first entry is greater is
+// bisected, then the entries of the run before it are tried in turn; on any
+// index the entry found is greater and the one before it is not. Unsorted,
+// a scan from the start.
+template <typename Greater>
+int first_greater_by_runs(int run, bool sorted, int count, Greater greater)
+{
+    if (sorted) {
+        int low = 0;
+        int high = (count + run - 1) / run;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (greater(middle * run))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if (low == 0)
+            return 0;
+        int i = (low - 1) * run + 1;
+        const int stop = low * run < count ? low * run : count;
+        while (i < stop && !greater(i))
+            ++i;
+        return i;
+    }
+    int i = 0;
+    while (i < count && !greater(i))
+        ++i;
+    return i;
+}
 
 // Where the bytes of an unread index, and what is known of their order,
 // come from.
@@ -205,14 +258,14 @@ public:
     // and returns the settled facts.
     IndexOrderFacts settle_order();
 
+    // For a cache of an index adopted whole with paired strings (KDIC's):
+    // where the headword of every INDEX_CACHE_RUN-th entry starts in the
+    // stored bytes, and where the bytes of the last entry end.
+    void run_table(std::vector<std::uint32_t>& starts, std::uint64_t& end);
+
 private:
     // How choose_entry compares, settled with the order facts.
-    enum class Rule {
-        widened_bytes,    // the stored bytes are the units
-        shift_jis_bytes,  // the word's Shift-JIS bytes with the stored bytes
-        bocu1_bytes,      // the word's BOCU-1 bytes with the stored bytes
-        decoded,          // decoded headwords with the word
-    };
+    using Rule = IndexRule;
 
     const unsigned char* stored_headword(int i);
     // The headword of the entry after the one whose headword is at `p`.
@@ -257,11 +310,12 @@ private:
     std::size_t read_index_piece(std::size_t from, std::size_t count, unsigned char* into, std::size_t& size);
     // Stored headword bytes decoded, against the word (1 when memory ran out).
     int compare_decoded(const unsigned char* bytes, const WCHAR* word);
-    // The first of entries [0, count) whose headword is greater, found by
-    // `greater(i)`, or count: bisecting when `sorted`, else scanning from the
-    // start.
+    // first_greater_by_runs over the runs of the offsets table.
     template <typename Greater>
-    static int first_greater(bool sorted, int count, Greater greater);
+    static int first_greater(bool sorted, int count, Greater greater)
+    {
+        return first_greater_by_runs(EntryOffsets::RUN, sorted, count, greater);
+    }
     // The linear scan while the order is being learnt, `greater` taking a
     // stored headword: entries known in order are bisected, later ones are
     // checked as the scan reaches them. -1 when one is out of order: the

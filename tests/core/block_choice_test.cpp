@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "dictionary/dictionary.h"
 #include "dictionary/index_cache.h"
-#include "dictionary/memory_index_source.h"
+#include "dictionary/index_cache_store.h"
 #include "dictionary/kdic_dictionary.h"
+#include "dictionary/kdic_kept_index.h"
+#include "dictionary/kdic_parse.h"
+#include "dictionary/memory_index_source.h"
 #include "dictionary/pdic_dictionary.h"
 #include "dictionary/stored_index.h"
 #include "encoding/bocu1_decoder.h"
@@ -18,35 +26,58 @@
 #include "support/dictionary_fixtures.h"
 #include "support/message_recorder.h"
 #include "support/opened_reader.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using Bytes = std::vector<std::string>;
 
-// A stored index set directly, to test the block choice alone.
+// A stored index set directly, to test the block choice alone; `paired`,
+// each headword followed by a second string, as KDIC stores them.
 class FixedIndex final : public StoredIndex {
 public:
-    FixedIndex(const Bytes& headwords, HeadwordCoding coding)
+    FixedIndex(const Bytes& headwords, HeadwordCoding coding, bool paired = false) : coding_of_layout(coding)
     {
-        std::size_t size = 0;
-        for (const auto& headword : headwords)
-            size += headword.size() + 1;
-        std::unique_ptr<unsigned char[]> bytes = make_buffer(size);
         std::vector<std::size_t> starts;
-        std::size_t at = 0;
         for (const auto& headword : headwords) {
-            starts.push_back(at);
-            std::memcpy(bytes.get() + at, headword.c_str(), headword.size() + 1);
-            at += headword.size() + 1;
+            starts.push_back(area.size());
+            area += headword + '\0';
+            if (paired)
+                area += std::string("x") + '\0';
         }
-        end_buffer(bytes.get(), size);
+        std::unique_ptr<unsigned char[]> bytes = make_buffer(area.size());
+        std::memcpy(bytes.get(), area.data(), area.size());
+        end_buffer(bytes.get(), area.size());
         const int count = static_cast<int>(headwords.size());
-        adopt(std::move(bytes), IndexLayout{size, count, 0, coding});
+        adopt(std::move(bytes), IndexLayout{area.size(), count, 0, coding, paired});
         for (int i = 0; i < count; ++i)
             set_entry(i, starts[i], headwords[i].size(), static_cast<std::uint32_t>(i));
         finish(count);
     }
+
+    // The facts a KDIC reader's cache keeps of the index, through the cache
+    // file's bytes.
+    IndexFacts kept_table()
+    {
+        IndexFacts facts;
+        facts.layout = CachedIndexLayout{0, area.size(), static_cast<std::uint8_t>(coding_of_layout), 0};
+        const IndexOrderFacts order = settle_order();
+        facts.settled = order.settled;
+        facts.bytes_sorted = order.bytes_sorted;
+        facts.all_plain = order.all_plain;
+        facts.decoded_in_order = order.decoded_in_order;
+        run_table(facts.run_starts, facts.known_end);
+        facts.known = static_cast<std::uint32_t>(entry_count());
+        facts.complete = true;
+        const std::string bytes = encode_index_facts(facts);
+        IndexFacts read;
+        EXPECT_TRUE(parse_index_facts(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), read));
+        return read;
+    }
+
+    HeadwordCoding coding_of_layout;
+    std::string area;
 };
 
 std::u16string widen_bytes(const std::string& bytes)
@@ -280,9 +311,12 @@ TEST_F(BlockChoice, JapaneseIndexInByteOrderIsSearchedByBytes)
 
 // Random headwords and words from small alphabets (long runs of shared
 // prefixes, equal headwords), stored in each encoding in several orders; the
-// choice must be the written-down scan's for every word.
+// choice must be the written-down scan's for every word, through the index
+// read whole and, for KDIC's codings, through the table a cache keeps of it
+// (where its order lets a table serve; otherwise it asks for the whole index).
 TEST_F(BlockChoice, AgreesWithTheScanOnRandomIndexes)
 {
+    int through_table = 0;
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::vector<std::string> western = {"a", "b", "A", "B", "\xE9", "\xFF", "\x01"};
@@ -369,13 +403,25 @@ TEST_F(BlockChoice, AgreesWithTheScanOnRandomIndexes)
             }
             words.push_back(word);
         }
+        const bool kdic = coding == HeadwordCoding::bytes_as_units || coding == HeadwordCoding::shift_jis_counted;
+        FixedIndex pairs(stored, coding, true);
+        const IndexFacts table = pairs.kept_table();
+        MemoryIndexSource area(pairs.area);
+        KdicKeptIndex kept;
         for (const auto& word : words) {
             // Words with a NUL inside end there, as the readers see them.
             const std::u16string seen(word.c_str());
-            ASSERT_EQ(index.choose_entry(seen.c_str()), scan(stored, coding, seen))
+            const int expected = scan(stored, coding, seen);
+            ASSERT_EQ(index.choose_entry(seen.c_str()), expected)
                 << "round " << round << " word " << utf16_to_utf8(seen);
+            int entry = -1;
+            if (!kdic || kept.choose(area, coding, table, seen.c_str(), entry) != KdicKeptIndex::Outcome::chosen)
+                continue;
+            ++through_table;
+            ASSERT_EQ(entry, expected) << "round " << round << " word " << utf16_to_utf8(seen) << ", kept table";
         }
     }
+    EXPECT_GT(through_table, 2000);
 }
 
 // The order of Western and BOCU-1 indexes is checked only as far as lookups
@@ -531,6 +577,180 @@ TEST(ByteOrderedJapaneseFiles, ReachEveryBlock)
     for (const auto& word : words) {
         EXPECT_EQ(pdic.look_up(word), word + u"\r\nx\r\n\r\n") << utf16_to_utf8(word);
         EXPECT_EQ(kdic.look_up(word), word + u"\r\nx\r\n\r\n") << utf16_to_utf8(word);
+    }
+}
+
+// KDIC files of random headwords in each order a table serves and one it
+// does not: every word, looked up alone (the one lookup a table serves),
+// gives the same record with no cache, cold, warm, with a foreign cache, and
+// after the file is changed in place within the same second.
+TEST(KdicKeptTable, GivesTheSameRecordsColdWarmAndAfterAChange)
+{
+    ScopedEnvironment environment;
+    TempFolder temp;
+    environment.set("XDG_CACHE_HOME", temp.file("cache"));
+    environment.clear("KELMO_NO_CACHE");
+    std::mt19937 random(11);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::vector<std::string> western = {"a", "b", "A", "\xE9", "\x01", "ab"};
+    const std::vector<std::string> shift_jis = {"a",    "\x82\xA0", "\x82\xA2", "\x83\x41",
+                                                "\xB1", "\x82\x60", "\x88\x9F"};
+    struct Case {
+        const char* what;
+        std::int32_t encoding;
+        int order;  // 0: by bytes, 1: by decoded text, 2: by bytes but for one swap
+        bool served;
+    };
+    const Case cases[] = {
+        {"Western, sorted", ENCODING_WESTERN, 0, true},
+        {"Western, one swap", ENCODING_WESTERN, 2, false},
+        {"Japanese, bytes sorted, not decoded", ENCODING_JAPANESE, 0, true},
+        {"Japanese, decoded order", ENCODING_JAPANESE, 1, true},
+    };
+    struct File {
+        Case c;
+        Bytes headwords;
+        std::string path;
+        std::vector<std::u16string> words;
+        std::vector<std::u16string> expected;
+    };
+    std::vector<File> files;
+    for (const Case& c : cases) {
+        const HeadwordCoding coding =
+            c.encoding == ENCODING_JAPANESE ? HeadwordCoding::shift_jis_counted : HeadwordCoding::bytes_as_units;
+        const auto& pieces = c.encoding == ENCODING_JAPANESE ? shift_jis : western;
+        Bytes headwords(150 + pick(150));
+        for (auto& bytes : headwords)
+            for (std::size_t n = 1 + pick(4); n > 0; --n)
+                bytes += pieces[pick(pieces.size())];
+        if (c.order == 1)
+            std::stable_sort(headwords.begin(), headwords.end(), [&](const std::string& a, const std::string& b) {
+                return wide_compare(decoded(a, coding).c_str(), decoded(b, coding).c_str()) < 0;
+            });
+        else
+            std::sort(headwords.begin(), headwords.end(),
+                      [](const std::string& a, const std::string& b) { return unsigned_compare(a, b) < 0; });
+        if (c.order == 2)
+            std::swap(headwords[10], headwords[headwords.size() - 10]);
+        std::vector<std::string> records;
+        for (std::size_t i = 0; i < headwords.size(); ++i)
+            records.push_back(kdic_literals(headwords[i] + "\t" + std::to_string(i) + "\n"));
+        File file{c,
+                  headwords,
+                  temp.write(std::string("f") + std::to_string(files.size()) + ".pdb", kdic_file(headwords, records)),
+                  {},
+                  {}};
+        file.words = {u"", u"\uFFFF"};
+        for (int n = 0; n < 40; ++n) {
+            std::u16string word = decoded(headwords[pick(headwords.size())], coding);
+            word.resize(pick(word.size() + 1));
+            if (n % 2 == 0)
+                word.push_back(u'b');
+            file.words.push_back(word);
+        }
+        files.push_back(std::move(file));
+    }
+    // A fresh reader for each word: the table serves a reader's first
+    // lookup. `table`: whether each reader finds one (the first, for a cache
+    // that its lookup then writes afresh).
+    auto pages = [](const File& file, const char* when, bool table, bool each = true) {
+        std::vector<std::u16string> all;
+        const std::u16string path = utf8_to_utf16(file.path);
+        for (const auto& word : file.words) {
+            KdicDictionary reader(path.c_str(), file.c.encoding, file.c.encoding);
+            EXPECT_EQ(reader.open(), 1);
+            if (each || all.empty()) {
+                EXPECT_EQ(reader.index_cache_state().table, table) << when;
+            }
+            PageBuffer page;
+            reader.lookup(page.data(), word.c_str());
+            all.push_back(page.text());
+        }
+        return all;
+    };
+    auto without_cache = [&](const File& file) {
+        ScopedEnvironment off;
+        off.set("KELMO_NO_CACHE", "1");
+        return pages(file, "no cache", false);
+    };
+    // A cache is kept only of a file that has not changed for a while.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(INDEX_CACHE_MARGIN_NS + 50'000'000));
+    for (File& file : files) {
+        SCOPED_TRACE(file.c.what);
+        file.expected = without_cache(file);
+        const std::vector<std::u16string>& expected = file.expected;
+        {
+            KdicDictionary cold(utf8_to_utf16(file.path).c_str(), file.c.encoding, file.c.encoding);
+            ASSERT_EQ(cold.open(), 1);
+            EXPECT_FALSE(cold.index_cache_state().matched);
+            PageBuffer page;
+            cold.lookup(page.data(), file.words[2].c_str());
+            EXPECT_EQ(page.text(), expected[2]) << "cold";
+        }
+        EXPECT_EQ(pages(file, "warm", true), expected);
+        KdicDictionary reader(utf8_to_utf16(file.path).c_str(), file.c.encoding, file.c.encoding);
+        ASSERT_EQ(reader.open(), 1);
+        EXPECT_TRUE(reader.index_cache_state().settled);
+        EXPECT_EQ(reader.index_cache_state().known, file.headwords.size());
+        if (file.c.served) {
+            // More lookups of one reader: the first through the table, the
+            // rest through the index read whole.
+            for (std::size_t i = 0; i < file.words.size(); ++i) {
+                PageBuffer page;
+                reader.lookup(page.data(), file.words[i].c_str());
+                ASSERT_EQ(page.text(), expected[i]) << "one reader, word " << i;
+            }
+            EXPECT_EQ(reader.entry_count(), static_cast<int>(file.headwords.size()));
+        }
+    }
+    // Another file's cache in this one's place: another identity.
+    {
+        const File& file = files[0];
+        const std::string own = cache_file_path_of(file.path, ".index");
+        const std::string other = cache_file_path_of(files[2].path, ".index");
+        ASSERT_TRUE(write_cache_file(own, TempFolder::read(other)));
+        EXPECT_EQ(pages(file, "foreign", false, false), without_cache(file));
+        // A table whose second run start is one byte off, with a sound
+        // checksum: the lookup that meets it reads the index whole, and the
+        // cache is kept afresh.
+        const std::string kept = TempFolder::read(own);
+        IndexFacts facts;
+        ASSERT_TRUE(parse_index_facts(reinterpret_cast<const unsigned char*>(kept.data()), kept.size(), facts));
+        ASSERT_GE(facts.run_starts.size(), 3u);
+        const std::uint32_t right = facts.run_starts[1];
+        facts.run_starts[1] += 1;
+        ASSERT_TRUE(write_cache_file(own, encode_index_facts(facts)));
+        EXPECT_EQ(pages(file, "a table one byte off", true, false), file.expected);
+        const std::string rebuilt = TempFolder::read(own);
+        ASSERT_TRUE(parse_index_facts(reinterpret_cast<const unsigned char*>(rebuilt.data()), rebuilt.size(), facts));
+        EXPECT_EQ(facts.run_starts[1], right);
+    }
+    // Each file changed in place within the same second, its size kept: a
+    // middle headword's bytes become the greatest of all, out of order.
+    for (File& file : files) {
+        SCOPED_TRACE(file.c.what);
+        std::size_t m = file.headwords.size() / 2;
+        const std::string before = TempFolder::read(file.path);
+        std::uint32_t record_count = 0;
+        ASSERT_TRUE(parse_kdic_header(reinterpret_cast<const unsigned char*>(before.data()), record_count));
+        std::uint64_t at = kdic_headwords_start(
+            kdic_record_offset(reinterpret_cast<const unsigned char*>(before.data()) + PALM_HEADER_BYTES, 0),
+            record_count);
+        for (std::size_t i = 0; i < m; ++i)
+            at += file.headwords[i].size() + 3;
+        // U+00FF; in Shift-JIS U+FF71, one byte, above every other piece
+        // in both orders.
+        const std::string greatest(file.headwords[m].size(), file.c.encoding == ENCODING_JAPANESE ? '\xB1' : '\xFF');
+        const int fd = ::open(file.path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, greatest.data(), greatest.size(), static_cast<off_t>(at)),
+                  static_cast<ssize_t>(greatest.size()));
+        ::close(fd);
+        file.headwords[m] = greatest;
+        const std::vector<std::u16string> changed = without_cache(file);
+        EXPECT_NE(changed, file.expected);
+        EXPECT_EQ(pages(file, "changed in place", false), changed);
+        EXPECT_EQ(pages(file, "nothing kept within the margin", false), changed);
     }
 }
 

@@ -95,6 +95,35 @@ TEST(IndexCacheFormat, RefusesFactsThatDisagreeWithThemselves)
         change(facts);
         EXPECT_FALSE(parses(encode_index_facts(facts), read)) << what;
     }
+
+    // A table of an index of pairs (KDIC's): 70 pairs of two bytes at least,
+    // the last perhaps cut short after its first string.
+    auto pairs = [] {
+        IndexFacts facts = sample_facts();
+        facts.layout = CachedIndexLayout{500, 3000, 0, 0};
+        facts.settled = true;
+        facts.bytes_sorted = true;
+        facts.complete = true;
+        facts.in_order = 0;
+        facts.run_starts = {0, 64, 1000};
+        facts.known_end = 1000 + 6 * 2 - 1;
+        return facts;
+    };
+    ASSERT_TRUE(parses(encode_index_facts(pairs()), read));
+    EXPECT_EQ(read.run_starts, pairs().run_starts);
+    const std::pair<const char*, std::function<void(IndexFacts&)>> pair_cases[] = {
+        {"a run too short for its pairs", [](IndexFacts& f) { f.run_starts[1] = INDEX_CACHE_RUN * 2 - 1; }},
+        {"known end before the last pairs", [](IndexFacts& f) { f.known_end = 1000 + 6 * 2 - 2; }},
+        {"known end past the area", [](IndexFacts& f) { f.known_end = f.layout.size + 1; }},
+        {"a table of part of the index", [](IndexFacts& f) { f.complete = false; }},
+        {"a table without the order", [](IndexFacts& f) { f.settled = false; }},
+        {"runs not rising", [](IndexFacts& f) { f.run_starts[2] = f.run_starts[1]; }},
+    };
+    for (const auto& [what, change] : pair_cases) {
+        IndexFacts facts = pairs();
+        change(facts);
+        EXPECT_FALSE(parses(encode_index_facts(facts), read)) << what;
+    }
 }
 
 // A PDIC 4 dictionary of WORDS entries, one block each.

@@ -12,7 +12,8 @@
 // Each --index-encoding (default: the file's own encoding) is one check and
 // one line "index=ENCODING checked=... reached=... missed=... pages=HASH",
 // the hash of every page in turn, so that two runs (with the index cache
-// and without it) can be compared.
+// and without it) can be compared. A KDIC file's words are each looked up
+// through a reader of their own, the one lookup its cache's table serves.
 //
 // The build is repeated in memory, to learn which lines it leaves out and to
 // confirm that the file on disk is the same bytes. With a Shift-JIS file and
@@ -69,7 +70,9 @@ CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice
     if (!dictionary)
         return counts;
     counts.checked = 0;
-    counts.blocks = dictionary->entry_count();
+    // A KDIC cache's table serves a reader's first lookup, so each word goes
+    // through a reader of its own there, as a one-word lookup does.
+    const bool each_alone = build.format == BuildFormat::kdic;
     const bool widened_search =
         build.format != BuildFormat::pdic5 && build.japanese && choice.index_encoding != ENCODING_JAPANESE;
     std::unique_ptr<WCHAR[]> page(new WCHAR[RESULT_PAGE_UNITS]);
@@ -85,7 +88,9 @@ CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice
             for (char16_t& unit : search)
                 unit &= 0xFF;
         }
-        dictionary->lookup(page.get(), search.c_str());
+        std::unique_ptr<Dictionary> alone = each_alone ? open_dictionary(path, choice) : nullptr;
+        Dictionary& reader = alone != nullptr ? *alone : *dictionary;
+        reader.lookup(page.get(), search.c_str());
         const std::size_t units = wide_length(page.get());
         counts.pages = hash_bytes(reinterpret_cast<const unsigned char*>(page.get()), units * sizeof(WCHAR),
                                   counts.pages);
@@ -95,6 +100,7 @@ CheckCounts check_blocks(const std::string& path, const DictionaryChoice& choice
         else if (counts.examples.size() < 3)
             counts.examples.push_back(utf16_to_utf8(entry.headword));
     }
+    counts.blocks = dictionary->entry_count();
     return counts;
 }
 

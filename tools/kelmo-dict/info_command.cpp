@@ -175,6 +175,8 @@ void add_index_cache(Report& report, const std::string& path, const ParsedOption
         said = "not kept for this index (it is empty)";
     else if (state.kept && !state.matched)
         said = "none valid yet";
+    else if (state.matched && state.table)
+        said = "valid, the order of the whole index and a table of its " + std::to_string(state.known) + " entries";
     else if (state.matched && state.settled)
         said = "valid, the order of the whole index";
     else if (state.matched && state.complete)
