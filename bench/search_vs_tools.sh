@@ -96,9 +96,9 @@ cat >"$cases" <<JSON
  {"name": "wildcard, 2,000,000 entries: taoi*", "rounds": 5, "ratio": ["kelmo", "sdcv"],
   "commands": {"kelmo": {"argv": [$k, "search", "--glob", "taoi*", "$work/two-million.dic"]},
                "sdcv": {"argv": [$(sdcv_of two-million), "taoi*"]}}},
- {"name": "lookup --all over five registered dictionaries against one: house", "rounds": 21, "ratio": ["all", "one"],
-  "commands": {"all": {"argv": [$k, "lookup", "--all", "--data-dir", "$data", "house"]},
-               "one": {"argv": [$k, "lookup", "$work/gcide.dic", "house"]}}}
+ {"name": "lookup --all over five registered dictionaries against one: House", "rounds": 21, "ratio": ["all", "one"],
+  "commands": {"all": {"argv": [$k, "lookup", "--all", "--data-dir", "$data", "House"]},
+               "one": {"argv": [$k, "lookup", "$work/gcide.dic", "House"]}}}
 ]
 JSON
 python3 bench/interleaved_runs.py "$cases"
