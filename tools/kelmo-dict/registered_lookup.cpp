@@ -51,49 +51,33 @@ LabelledLookups::LabelledLookups() = default;
 
 LabelledLookups::~LabelledLookups() = default;
 
-bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets, const std::u16string* first_word)
+bool LabelledLookups::open(const std::vector<DictionaryTarget>& targets)
 {
-    // The readers open side by side, each thread holding its messages; they
-    // are printed afterwards in the targets' order, as one after another
-    // would have printed them.
-    struct Opening {
-        Open open;
-        std::vector<std::string> messages;
-    };
-    std::vector<Opening> openings(targets.size());
-    const auto open_one = [&](std::size_t i) {
-        HeldMessages held;
-        Open& open = openings[i].open;
-        open.dictionary = open_dictionary(targets[i].path, targets[i].choice);
-        if (open.dictionary) {
-            if (several_words)
-                open.dictionary->expect_several_lookups();
-            open.page.reset(new WCHAR[RESULT_PAGE_UNITS]);
-            if (first_word != nullptr)
-                open.early = answer_in(open, *first_word);
-        }
-        openings[i].messages = held.take();
-    };
-    {
-        std::vector<std::jthread> others;
-        for (std::size_t i = 1; i < targets.size(); ++i)
-            others.emplace_back(open_one, i);
-        if (!targets.empty())
-            open_one(0);
-    }
+    // Opening is cheap where a cache is kept (a header, the lock, the
+    // cache), so the readers open here, one after another, and print their
+    // messages in the targets' order.
     bool all = true;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        HeldMessages::print(std::move(openings[i].messages));
-        if (!openings[i].open.dictionary) {
+    for (const DictionaryTarget& target : targets) {
+        Open open;
+        open.dictionary = open_dictionary(target.path, target.choice);
+        if (!open.dictionary) {
             all = false;
             continue;
         }
-        openings[i].open.target = targets[i];
-        opened_.push_back(std::move(openings[i].open));
+        if (several_words)
+            open.dictionary->expect_several_lookups();
+        open.page.reset(new WCHAR[RESULT_PAGE_UNITS]);
+        open.target = target;
+        opened_.push_back(std::move(open));
     }
-    if (first_word != nullptr)
-        early_word_ = *first_word;
     return all;
+}
+
+bool LabelledLookups::may_take_long(const Open& open) const
+{
+    // A reader's first lookup reads its index whole for several words, or
+    // scans it without a cache to go by; any later one reads a block.
+    return !open.looked_up && (several_words || !open.dictionary->index_cache_state().matched);
 }
 
 LabelledLookups::Answer LabelledLookups::answer_in(Open& open, const std::u16string& word) const
@@ -109,28 +93,41 @@ LabelledLookups::Answer LabelledLookups::answer_in(Open& open, const std::u16str
 
 bool LabelledLookups::look_up(const std::u16string& word, bool json, std::string& out)
 {
-    // Each dictionary is its own reader with its own file and page, so the
-    // lookups run side by side: the answer comes in the time of the slowest.
+    // Each dictionary is its own reader with its own file and page, so a
+    // lookup that may take long runs on a thread of its own, and the answer
+    // comes in the time of the slowest. The quick ones run here: a thread
+    // costs more to start and join than such a lookup takes.
     std::vector<Answer> entries(opened_.size());
-    if (early_word_ && *early_word_ == word) {
-        early_word_.reset();
-        for (std::size_t i = 0; i < opened_.size(); ++i)
-            entries[i] = std::move(*opened_[i].early);
-    } else {
-        std::vector<std::thread> others;
-        for (std::size_t i = 1; i < opened_.size(); ++i)
-            others.emplace_back([&, i] { entries[i] = answer_in(opened_[i], word); });
-        if (!opened_.empty())
-            entries[0] = answer_in(opened_[0], word);
-        for (std::thread& thread : others)
-            thread.join();
+    std::vector<std::thread> others;
+    std::vector<std::size_t> here;
+    for (std::size_t i = 0; i < opened_.size(); ++i) {
+        if (may_take_long(opened_[i]))
+            others.emplace_back([&, i] { entries[i] = answer_held(opened_[i], word); });
+        else
+            here.push_back(i);
     }
+    for (std::size_t i : here)
+        entries[i] = answer_held(opened_[i], word);
+    for (std::thread& thread : others)
+        thread.join();
     bool found = false;
     for (std::size_t i = 0; i < opened_.size(); ++i) {
+        HeldMessages::print(std::move(opened_[i].messages));
         found = found || entries[i].entry.has_value();
         append_answer(out, json, opened_[i].target.label, word, entries[i]);
     }
     return found;
+}
+
+LabelledLookups::Answer LabelledLookups::answer_held(Open& open, const std::u16string& word) const
+{
+    // A reader's messages wait until every answer is in, then print in the
+    // targets' order, as lookups one after another would have printed them.
+    HeldMessages held;
+    Answer answer = answer_in(open, word);
+    open.looked_up = true;
+    open.messages = held.take();
+    return answer;
 }
 
 int look_up_registered(const ParsedOptions& parsed)
@@ -147,9 +144,7 @@ int look_up_registered(const ParsedOptions& parsed)
     LabelledLookups lookups;
     lookups.exact_only = parsed.has("exact");
     lookups.several_words = parsed.positionals.size() > 1;
-    // One word is looked up by the threads that open the readers.
-    const std::u16string first_word = utf8_to_utf16(parsed.positionals[0]);
-    const bool opened = lookups.open(targets, lookups.several_words ? nullptr : &first_word);
+    const bool opened = lookups.open(targets);
     std::string out;
     bool all_found = true;
     for (const std::string& argument : parsed.positionals)

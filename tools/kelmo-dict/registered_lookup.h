@@ -21,10 +21,8 @@ public:
     LabelledLookups& operator=(const LabelledLookups&) = delete;
 
     // Opens every target; false when one could not be opened (its reader
-    // said why on standard error; the others stay open). With `first_word`
-    // each reader also looks it up on the thread that opened it, and the
-    // first look_up of that word takes those answers.
-    bool open(const std::vector<DictionaryTarget>& targets, const std::u16string* first_word = nullptr);
+    // said why on standard error; the others stay open).
+    bool open(const std::vector<DictionaryTarget>& targets);
     // Appends every dictionary's answer to `out`: text under "== NAME", or
     // one JSON object each with "dictionary". True when one had the word.
     bool look_up(const std::u16string& word, bool json, std::string& out);
@@ -48,12 +46,17 @@ private:
         DictionaryTarget target;
         std::unique_ptr<Dictionary> dictionary;
         std::unique_ptr<WCHAR[]> page;  // RESULT_PAGE_UNITS units
-        std::optional<Answer> early;    // of the first word, found in open
+        bool looked_up = false;
+        std::vector<std::string> messages;  // of its last lookup, held
     };
     Answer answer_in(Open& open, const std::u16string& word) const;
+    // answer_in with the reader's messages held in `open`.
+    Answer answer_held(Open& open, const std::u16string& word) const;
+    // True when the reader's next lookup may read much: it then runs on a
+    // thread of its own.
+    bool may_take_long(const Open& open) const;
 
     std::vector<Open> opened_;
-    std::optional<std::u16string> early_word_;
 };
 
 // lookup --dict NAME / --all: every argument is a word.
