@@ -124,13 +124,8 @@ void Dictionary::drop_kept_table()
 {
     if (!cache_attached)
         return;
-    IndexFacts& facts = cache_file.facts();
-    IndexFacts fresh;
-    fresh.identity = facts.identity;
-    fresh.identity_taken_ns = facts.identity_taken_ns;
-    fresh.layout = facts.layout;
     // Its order came with the table: it is checked again too.
-    facts = std::move(fresh);
+    cache_file.facts() = unlearnt_facts(cache_file.facts());
 }
 
 bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)
