@@ -86,7 +86,7 @@ IndexOrderFacts Dictionary::kept_order() const
     const IndexFacts& facts = cache_file.facts();
     if (!cache_attached || !cache_file.matched() || !facts.settled)
         return {};
-    return {true, facts.bytes_sorted, facts.all_plain, facts.decoded_in_order};
+    return order_of(facts);
 }
 
 void Dictionary::keep_settled_order()
