@@ -86,7 +86,7 @@ IndexOrderFacts Dictionary::kept_order() const
     const IndexFacts& facts = cache_file.facts();
     if (!cache_attached || !cache_file.matched() || !facts.settled)
         return {};
-    return {true, facts.bytes_sorted, facts.all_plain, facts.decoded_in_order};
+    return order_of(facts);
 }
 
 void Dictionary::keep_settled_order()
@@ -124,13 +124,8 @@ void Dictionary::drop_kept_table()
 {
     if (!cache_attached)
         return;
-    IndexFacts& facts = cache_file.facts();
-    IndexFacts fresh;
-    fresh.identity = facts.identity;
-    fresh.identity_taken_ns = facts.identity_taken_ns;
-    fresh.layout = facts.layout;
     // Its order came with the table: it is checked again too.
-    facts = std::move(fresh);
+    cache_file.facts() = unlearnt_facts(cache_file.facts());
 }
 
 bool Dictionary::choose_position(const WCHAR* word, std::uint32_t& position)

@@ -68,11 +68,7 @@ void StoredIndex::use_kept_facts(IndexFacts facts)
 
 void StoredIndex::drop_kept_facts()
 {
-    IndexFacts fresh;
-    fresh.identity = kept.identity;
-    fresh.identity_taken_ns = kept.identity_taken_ns;
-    fresh.layout = kept.layout;
-    kept = std::move(fresh);
+    kept = unlearnt_facts(kept);
     // Written back, so that the next run does not trust them either.
     kept_grew = true;
 }

@@ -77,6 +77,15 @@ std::uint64_t hash_bytes(const unsigned char* bytes, std::size_t size, std::uint
     return mix(h ^ load_u64le(tail) ^ (static_cast<std::uint64_t>(size - i) << 59));
 }
 
+IndexFacts unlearnt_facts(const IndexFacts& facts)
+{
+    IndexFacts fresh;
+    fresh.identity = facts.identity;
+    fresh.identity_taken_ns = facts.identity_taken_ns;
+    fresh.layout = facts.layout;
+    return fresh;
+}
+
 std::string encode_index_facts(const IndexFacts& facts)
 {
     std::string out(reinterpret_cast<const char*>(MAGIC), sizeof MAGIC);

@@ -74,6 +74,10 @@ struct IndexFacts {
     bool decoded_in_order = false;
 };
 
+// Facts of the same file and layout with nothing learnt of its index yet:
+// what a cache becomes once the bytes disagree with it.
+IndexFacts unlearnt_facts(const IndexFacts& facts);
+
 // The cache file's bytes for the facts.
 std::string encode_index_facts(const IndexFacts& facts);
 // False unless the bytes are a whole, undamaged cache file whose fields

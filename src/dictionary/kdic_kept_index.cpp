@@ -14,11 +14,6 @@ namespace {
 // Most headwords are short; a longer one is read again, larger.
 constexpr std::size_t FIRST_PROBE = 256;
 
-IndexOrderFacts order_of(const IndexFacts& facts)
-{
-    return IndexOrderFacts{facts.settled, facts.bytes_sorted, facts.all_plain, facts.decoded_in_order};
-}
-
 }  // namespace
 
 bool KdicKeptIndex::serves(HeadwordCoding coding, const IndexFacts& facts)

@@ -78,6 +78,12 @@ struct IndexOrderFacts {
     bool operator==(const IndexOrderFacts&) const = default;
 };
 
+// The order a cache kept of a whole index (index_cache.h).
+inline IndexOrderFacts order_of(const IndexFacts& facts)
+{
+    return IndexOrderFacts{facts.settled, facts.bytes_sorted, facts.all_plain, facts.decoded_in_order};
+}
+
 // How the block choice compares words with headwords, settled by the order
 // facts of the whole index.
 enum class IndexRule {
