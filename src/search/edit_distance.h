@@ -8,6 +8,7 @@
 // length plus one, kept from text to text.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,6 @@ private:
 
     std::u16string pattern_;
     int bound_;
-    std::vector<int> pattern_counts_ = std::vector<int>(BUCKETS);
+    std::array<int, BUCKETS> pattern_counts_{};
     std::vector<int> before_last_, last_, row_;
 };
