@@ -4,8 +4,8 @@
 // unit is edited twice.
 //
 // Guarantees: the distance is exact whenever it is at most the bound; any
-// greater distance reads as "beyond". Memory is two rows of the pattern's
-// length plus one, kept from text to text.
+// greater distance reads as "beyond". Memory is three rows of the pattern's
+// length plus one and a fixed table of unit counts, kept from text to text.
 #pragma once
 
 #include <array>
