@@ -12,8 +12,7 @@ BoundedDistance::BoundedDistance(std::u16string_view pattern, int bound)
 
 int BoundedDistance::count_bound(std::u16string_view text) const
 {
-    int counts[BUCKETS];
-    std::copy(pattern_counts_.begin(), pattern_counts_.end(), counts);
+    std::array<int, BUCKETS> counts = pattern_counts_;
     for (char16_t unit : text)
         --counts[unit % BUCKETS];
     // Units of the pattern the text lacks, bucket by bucket (sharing a

@@ -4,10 +4,11 @@
 // unit is edited twice.
 //
 // Guarantees: the distance is exact whenever it is at most the bound; any
-// greater distance reads as "beyond". Memory is two rows of the pattern's
-// length plus one, kept from text to text.
+// greater distance reads as "beyond". Memory is three rows of the pattern's
+// length plus one and a fixed table of unit counts, kept from text to text.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,6 @@ private:
 
     std::u16string pattern_;
     int bound_;
-    std::vector<int> pattern_counts_ = std::vector<int>(BUCKETS);
+    std::array<int, BUCKETS> pattern_counts_{};
     std::vector<int> before_last_, last_, row_;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "dictionary/index_cache_store.h"
@@ -26,6 +27,18 @@ bool take_key(int fd, const SearchedFile& file, KeptHeadwordsKey& key)
     return take_file_identity(fd, file.data(), header, whole, key.identity, key.identity_taken_ns);
 }
 
+// Where the kept list of the file open through `fd` is (empty without one).
+std::string kept_headwords_path(int fd)
+{
+    char link[64];
+    char target[PATH_MAX + 1];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, target, PATH_MAX);
+    if (length <= 0 || target[0] != '/')
+        return {};
+    return cache_file_path_of(std::string(target, static_cast<std::size_t>(length)), ".headwords");
+}
+
 // The kept file mapped whole, for the list to read in place: the searches
 // then read the page cache's own pages, not a copy of them.
 bool read_kept_list(const std::string& path, KeptHeadwordsKey& key, HeadwordList& list)
@@ -43,17 +56,6 @@ bool read_kept_list(const std::string& path, KeptHeadwordsKey& key, HeadwordList
 }
 
 }  // namespace
-
-std::string kept_headwords_path(int fd)
-{
-    char link[64];
-    char target[PATH_MAX + 1];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, PATH_MAX);
-    if (length <= 0 || target[0] != '/')
-        return {};
-    return cache_file_path_of(std::string(target, static_cast<std::size_t>(length)), ".headwords");
-}
 
 bool fill_headword_list(int fd, const SearchedFile& file, HeadwordList& list, const ProblemSink& problems,
                         const std::atomic<bool>* cancel)

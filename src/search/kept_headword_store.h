@@ -19,6 +19,3 @@
 // cancelled.
 bool fill_headword_list(int fd, const SearchedFile& file, HeadwordList& list, const ProblemSink& problems,
                         const std::atomic<bool>* cancel = nullptr);
-
-// Where the kept list of the file open through `fd` is (empty without one).
-std::string kept_headwords_path(int fd);

@@ -42,10 +42,6 @@ bool holds_wrapping_byte(std::string_view stored)
     return false;
 }
 
-// Whether the three-byte form at `lead` (a wrapping byte other than the
-// reset, two bytes following) decodes from the initial state to an ASCII
-// unit; the difference is worked out as the decoder does, trails that are
-// none counting -1.
 // The difference a three-byte lead stands for, before its trails.
 long three_byte_base(unsigned char lead)
 {
@@ -53,6 +49,10 @@ long three_byte_base(unsigned char lead)
                         : (lead - 0xFBL) * BOCU1_TRAIL_COUNT * BOCU1_TRAIL_COUNT + BOCU1_REACH_2;
 }
 
+// Whether the three-byte form at `lead` (a wrapping byte other than the
+// reset, two bytes following) decodes from the initial state to an ASCII
+// unit; the difference is worked out as the decoder does, trails that are
+// none counting -1.
 bool wraps_to_ascii(const unsigned char* lead)
 {
     const long difference = three_byte_base(lead[0]) +
