@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dictionary/index_cache_store.h"
+#include "dictionary/writer_support.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/file_api.h"
@@ -12,12 +13,6 @@ namespace {
 constexpr char MAGIC[8] = {'K', 'e', 'l', 'm', 'o', 'E', 'n', 'c'};
 constexpr std::uint32_t FORMAT_VERSION = 1;
 constexpr std::size_t RECORD_BYTES = 8 + 4 + 6 * 8 + 8 + 1 + 2 + 4 + 4 + 8;
-
-void put(std::string& out, std::uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 // The whole file stands for the index area in the identity: its first and
 // last pages are hashed.
@@ -37,17 +32,17 @@ bool identity_of(HANDLE file, const unsigned char* header, std::size_t header_si
 std::string encode_detection(const FileIdentity& identity, std::int64_t taken_ns, const DetectedCodings& found)
 {
     std::string out(MAGIC, sizeof MAGIC);
-    put(out, FORMAT_VERSION, 4);
+    append_u32le(out, FORMAT_VERSION);
     for (std::uint64_t field : {identity.device, identity.inode, identity.size,
                                 static_cast<std::uint64_t>(identity.modified_ns),
                                 static_cast<std::uint64_t>(identity.changed_ns), identity.content})
-        put(out, field, 8);
-    put(out, static_cast<std::uint64_t>(taken_ns), 8);
-    put(out, static_cast<std::uint64_t>(found.kind), 1);
-    put(out, static_cast<std::uint64_t>(found.generation), 2);
-    put(out, static_cast<std::uint32_t>(found.index_encoding), 4);
-    put(out, static_cast<std::uint32_t>(found.term_encoding), 4);
-    put(out, hash_bytes(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 8);
+        append_u64le(out, field);
+    append_u64le(out, static_cast<std::uint64_t>(taken_ns));
+    out.push_back(static_cast<char>(found.kind));
+    append_u16le(out, static_cast<std::uint16_t>(found.generation));
+    append_u32le(out, static_cast<std::uint32_t>(found.index_encoding));
+    append_u32le(out, static_cast<std::uint32_t>(found.term_encoding));
+    append_u64le(out, hash_bytes(reinterpret_cast<const unsigned char*>(out.data()), out.size()));
     return out;
 }
 

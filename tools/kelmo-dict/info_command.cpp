@@ -103,7 +103,8 @@ void add_codings(Report& report, const DetectedCodings& found)
     report.text("term encoding from", found.term_reason);
 }
 
-bool describe_pdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error)
+bool describe_pdic(const unsigned char* data, std::size_t size, const DetectedCodings& found, bool count,
+                   Report& report, std::string& error)
 {
     PdicLayout layout;
     if (!read_pdic_layout(data, size, layout, error))
@@ -132,11 +133,12 @@ bool describe_pdic(const unsigned char* data, std::size_t size, bool count, Repo
     if (count)
         add_count(report, "damaged blocks",
                   [&](const WalkVisitor& visitor) { walk_pdic_entries(data, size, layout, visitor); });
-    add_codings(report, detect_codings(data, size));
+    add_codings(report, found);
     return true;
 }
 
-bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Report& report, std::string& error)
+bool describe_kdic(const unsigned char* data, std::size_t size, const DetectedCodings& found, bool count,
+                   Report& report, std::string& error)
 {
     KdicLayout layout;
     if (!read_kdic_layout(data, size, layout, error))
@@ -149,7 +151,7 @@ bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Repo
     if (count)
         add_count(report, "damaged records",
                   [&](const WalkVisitor& visitor) { walk_kdic_entries(data, size, layout, visitor); });
-    add_codings(report, detect_codings(data, size));
+    add_codings(report, found);
     add_orders(report, {{"western", StoredCoding::western}, {"japanese", StoredCoding::shift_jis}},
                [&stored](const auto& use) {
                    for (std::string_view headword : stored)
@@ -161,12 +163,12 @@ bool describe_kdic(const unsigned char* data, std::size_t size, bool count, Repo
 // What lookups would find in the index cache, through a reader opened as
 // lookup opens it (which reads the header, the index's first and last pages
 // and the cache, and keeps nothing).
-void add_index_cache(Report& report, const std::string& path, const ParsedOptions& parsed, const MappedFile& file,
-                     FileKind kind)
+void add_index_cache(Report& report, const std::string& path, const ParsedOptions& parsed,
+                     const DetectedCodings& found)
 {
     DictionaryChoice choice;
-    choice.type = kind == FileKind::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
-    apply_detection(parsed, file.data(), file.size(), choice);
+    choice.type = found.kind == FileKind::kdic ? DICTIONARY_KDIC : DICTIONARY_PDIC;
+    apply_codings(parsed, found, choice);
     const std::unique_ptr<Dictionary> dictionary = open_dictionary(path, choice);
     const Dictionary::IndexCacheState state =
         dictionary != nullptr ? dictionary->index_cache_state() : Dictionary::IndexCacheState{};
@@ -258,15 +260,18 @@ int run_info(int argc, char** argv)
     Report report;
     report.text("file", path);
     report.number("file size", file.size());
-    const FileKind kind = detect_file_kind(file.data(), file.size());
+    // The encodings are told once, for the report and for the reader that
+    // looks at the index cache.
+    const DetectedCodings found = detect_codings(file.data(), file.size());
+    const FileKind kind = found.kind;
     // Counting reads every block or record; the rest reads the header, the
     // index and a sample.
     const bool count = parsed.has("count");
     bool described = false;
     if (kind == FileKind::pdic) {
-        described = describe_pdic(file.data(), file.size(), count, report, error);
+        described = describe_pdic(file.data(), file.size(), found, count, report, error);
     } else if (kind == FileKind::kdic) {
-        described = describe_kdic(file.data(), file.size(), count, report, error);
+        described = describe_kdic(file.data(), file.size(), found, count, report, error);
     } else {
         error = kind_mismatch(kind, DICTIONARY_PDIC);
     }
@@ -276,7 +281,7 @@ int run_info(int argc, char** argv)
     }
     if (parsed.has("no-cache"))
         disable_index_cache();
-    add_index_cache(report, path, parsed, file, kind);
+    add_index_cache(report, path, parsed, found);
     const std::string out = parsed.has("json") ? as_json(report) : as_text(report);
     return write_standard_output(out) ? EXIT_OK : EXIT_USAGE;
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -258,22 +257,10 @@ DWORD read_file_at(HANDLE handle, std::uint64_t offset, LPVOID buffer, DWORD cou
     return done;
 }
 
-bool host_file_status(HANDLE handle, struct stat& status)
-{
-    FileObject* object = file_object(handle);
-    return object != nullptr && ::fstat(object->fd, &status) == 0;
-}
-
 int host_file_descriptor(HANDLE handle)
 {
     FileObject* object = file_object(handle);
     return object != nullptr ? object->fd : -1;
-}
-
-bool host_file_system_status(HANDLE handle, struct statfs& status)
-{
-    FileObject* object = file_object(handle);
-    return object != nullptr && ::fstatfs(object->fd, &status) == 0;
 }
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD bytes_written, LPOVERLAPPED)

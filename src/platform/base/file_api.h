@@ -20,9 +20,6 @@
 
 #include "platform/base/windows_types.h"
 
-struct stat;
-struct statfs;
-
 constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD GENERIC_WRITE = 0x40000000u;
 constexpr DWORD FILE_SHARE_READ = 0x00000001u;
@@ -77,13 +74,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD bytes_written, 
 // one call where a seek and a read would take two; the bytes that arrived
 // (fewer at the end of the file or on an error).
 DWORD read_file_at(HANDLE file, std::uint64_t offset, LPVOID buffer, DWORD count);
-// The host's status of the file the handle holds (fstat); false for a bad handle.
-bool host_file_status(HANDLE file, struct stat& status);
 // The host descriptor behind the handle, for mapping the file; -1 for a
 // bad handle. It stays the handle's: the caller never closes it.
 int host_file_descriptor(HANDLE file);
-// The same for the file system that holds it (fstatfs).
-bool host_file_system_status(HANDLE file, struct statfs& status);
 // Returns the new position's low 32 bits, or INVALID_SET_FILE_POINTER.
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method);
 // Cuts the file at the current position.

@@ -57,7 +57,8 @@ bool make_private_folder(const std::string& path)
     struct stat info {};
     if (!status_made_if_missing(path, 0700, info))
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == our_user() && (info.st_mode & 077) == 0;
+    // Private: no group or other bit at all, not only no write bit.
+    return is_ours_and_closed(info) && (info.st_mode & 077) == 0;
 }
 
 namespace {
