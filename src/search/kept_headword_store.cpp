@@ -3,11 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdio>
 #include <string>
 
 #include "dictionary/index_cache_store.h"
+#include "platform/base/file_api.h"
 #include "search/kept_headwords.h"
 
 namespace {
@@ -30,13 +29,8 @@ bool take_key(int fd, const SearchedFile& file, KeptHeadwordsKey& key)
 // Where the kept list of the file open through `fd` is (empty without one).
 std::string kept_headwords_path(int fd)
 {
-    char link[64];
-    char target[PATH_MAX + 1];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, PATH_MAX);
-    if (length <= 0 || target[0] != '/')
-        return {};
-    return cache_file_path_of(std::string(target, static_cast<std::size_t>(length)), ".headwords");
+    const std::string target = descriptor_path(fd);
+    return target.empty() ? std::string() : cache_file_path_of(target, ".headwords");
 }
 
 // The kept file mapped whole, for the list to read in place: the searches

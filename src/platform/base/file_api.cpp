@@ -382,20 +382,27 @@ BOOL CreateHardLinkW(LPCWSTR new_name, LPCWSTR existing, LPSECURITY_ATTRIBUTES)
     return ::link(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
 }
 
+std::string descriptor_path(int fd)
+{
+    char target[PATH_MAX + 1];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), target, PATH_MAX);
+    if (length <= 0 || target[0] != '/')
+        return {};
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
 DWORD GetFinalPathNameByHandleW(HANDLE handle, LPWSTR path, DWORD capacity, DWORD)
 {
     FileObject* object = file_object(handle);
     if (object == nullptr || path == nullptr || capacity == 0)
         return 0;
-    char target[PATH_MAX + 1];
-    std::string link = "/proc/self/fd/" + std::to_string(object->fd);
-    ssize_t length = ::readlink(link.c_str(), target, PATH_MAX);
-    if (length <= 0 || target[0] != '/')
+    const std::string target = descriptor_path(object->fd);
+    if (target.empty())
         return 0;
-    target[length] = 0;
     // A file that was unlinked or renamed, or a name that does not survive
     // the trip through UTF-16, must not be mistaken for the held file.
-    std::u16string wide = utf8_to_utf16(std::string_view(target, static_cast<std::size_t>(length)));
+    std::u16string wide = utf8_to_utf16(target);
     struct stat named {};
     struct stat held {};
     if (::stat(utf16_to_utf8(wide).c_str(), &named) != 0 || ::fstat(object->fd, &held) != 0 ||

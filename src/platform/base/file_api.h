@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/base/windows_types.h"
 
@@ -103,6 +104,9 @@ BOOL CreateHardLinkW(LPCWSTR new_name, LPCWSTR existing, LPSECURITY_ATTRIBUTES s
 // removes `sibling`.
 BOOL replace_file_through_handle(LPCWSTR path, HANDLE replacement, LPCWSTR sibling, LPCVOID bytes, DWORD count,
                                  const std::function<bool()>& before_rename);
+// The absolute host path the kernel gives for an open descriptor (which a
+// rename or unlink may have left stale), or empty.
+std::string descriptor_path(int fd);
 // The host path of the file the handle holds, with every link resolved, as
 // NUL-terminated UTF-16 in `path` (`capacity` units). Returns its length, or
 // 0 when it does not fit or no name leads to that file any more.
