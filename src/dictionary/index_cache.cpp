@@ -33,15 +33,6 @@ std::uint64_t mix(std::uint64_t x)
     return x;
 }
 
-bool consume_i64(ByteCursor& cursor, std::int64_t& value)
-{
-    std::uint64_t bits = 0;
-    if (!cursor.consume_u64le(bits))
-        return false;
-    value = static_cast<std::int64_t>(bits);
-    return true;
-}
-
 // The run starts rise from 0, each run leaves room for its entries (a
 // number and a zero byte each; without numbers, a pair of strings, two zero
 // bytes, the last one perhaps cut short after its first), and the entries
@@ -86,18 +77,31 @@ IndexFacts unlearnt_facts(const IndexFacts& facts)
     return fresh;
 }
 
+void append_identity(std::string& out, const FileIdentity& identity, std::int64_t taken_ns)
+{
+    for (std::uint64_t field : {identity.device, identity.inode, identity.size,
+                                static_cast<std::uint64_t>(identity.modified_ns),
+                                static_cast<std::uint64_t>(identity.changed_ns), identity.content,
+                                static_cast<std::uint64_t>(taken_ns)})
+        append_u64le(out, field);
+}
+
+void load_identity(const unsigned char* bytes, FileIdentity& identity, std::int64_t& taken_ns)
+{
+    identity.device = load_u64le(bytes);
+    identity.inode = load_u64le(bytes + 8);
+    identity.size = load_u64le(bytes + 16);
+    identity.modified_ns = static_cast<std::int64_t>(load_u64le(bytes + 24));
+    identity.changed_ns = static_cast<std::int64_t>(load_u64le(bytes + 32));
+    identity.content = load_u64le(bytes + 40);
+    taken_ns = static_cast<std::int64_t>(load_u64le(bytes + 48));
+}
+
 std::string encode_index_facts(const IndexFacts& facts)
 {
     std::string out(reinterpret_cast<const char*>(MAGIC), sizeof MAGIC);
     append_u32le(out, FORMAT_VERSION);
-    const FileIdentity& id = facts.identity;
-    append_u64le(out, id.device);
-    append_u64le(out, id.inode);
-    append_u64le(out, id.size);
-    append_u64le(out, static_cast<std::uint64_t>(id.modified_ns));
-    append_u64le(out, static_cast<std::uint64_t>(id.changed_ns));
-    append_u64le(out, id.content);
-    append_u64le(out, static_cast<std::uint64_t>(facts.identity_taken_ns));
+    append_identity(out, facts.identity, facts.identity_taken_ns);
     append_u64le(out, facts.layout.offset);
     append_u64le(out, facts.layout.size);
     out.push_back(static_cast<char>(facts.layout.coding));
@@ -132,13 +136,12 @@ bool parse_index_facts(const unsigned char* bytes, std::size_t size, IndexFacts&
     std::uint8_t complete = 0;
     std::uint8_t order = 0;
     std::uint32_t run_count = 0;
-    FileIdentity& id = read.identity;
     if (!cursor.skip(sizeof MAGIC) || !cursor.consume_u32le(version) || version != FORMAT_VERSION)
         return false;
-    if (!cursor.consume_u64le(id.device) || !cursor.consume_u64le(id.inode) || !cursor.consume_u64le(id.size) ||
-        !consume_i64(cursor, id.modified_ns) || !consume_i64(cursor, id.changed_ns) ||
-        !cursor.consume_u64le(id.content) || !consume_i64(cursor, read.identity_taken_ns))
+    if (cursor.remaining() < STORED_IDENTITY_BYTES)
         return false;
+    load_identity(cursor.here(), read.identity, read.identity_taken_ns);
+    cursor.skip(STORED_IDENTITY_BYTES);
     if (!cursor.consume_u64le(read.layout.offset) || !cursor.consume_u64le(read.layout.size) ||
         !cursor.consume_u8(read.layout.coding) || !cursor.consume_u8(read.layout.position_width) ||
         !cursor.consume_u16le(run))

@@ -84,6 +84,14 @@ std::string encode_index_facts(const IndexFacts& facts);
 // agree with one another; `facts` is then theirs.
 bool parse_index_facts(const unsigned char* bytes, std::size_t size, IndexFacts& facts);
 
+// A file's identity and when it was taken, as every kept file stores them:
+// seven little-endian 64-bit fields (device, inode, size, both times, the
+// content hash, the time taken).
+inline constexpr std::size_t STORED_IDENTITY_BYTES = 56;
+void append_identity(std::string& out, const FileIdentity& identity, std::int64_t taken_ns);
+// Reads the STORED_IDENTITY_BYTES at `bytes`.
+void load_identity(const unsigned char* bytes, FileIdentity& identity, std::int64_t& taken_ns);
+
 // A 64-bit hash of the bytes, for checksums and identities (not against an
 // adversary: the cache folder is the user's own).
 std::uint64_t hash_bytes(const unsigned char* bytes, std::size_t size, std::uint64_t seed = 0);

@@ -71,16 +71,9 @@ std::string encode_kept_headwords(const KeptHeadwordsKey& key, const HeadwordLis
     store_u32le(out + 8, FORMAT_VERSION);
     out[12] = key.kind;
     out[13] = key.coding;
-    const FileIdentity& id = key.identity;
-    const std::uint64_t fields[7] = {id.device,
-                                     id.inode,
-                                     id.size,
-                                     static_cast<std::uint64_t>(id.modified_ns),
-                                     static_cast<std::uint64_t>(id.changed_ns),
-                                     id.content,
-                                     static_cast<std::uint64_t>(key.identity_taken_ns)};
-    for (int k = 0; k < 7; ++k)
-        store_u64le(out + 16 + 8 * k, fields[k]);
+    std::string identity;
+    append_identity(identity, key.identity, key.identity_taken_ns);
+    std::memcpy(out + 16, identity.data(), STORED_IDENTITY_BYTES);
     store_u32le(out + 72, static_cast<std::uint32_t>(count));
     store_u32le(out + 76, static_cast<std::uint32_t>(units));
     unsigned char* at = out + FIXED_BYTES;
@@ -118,14 +111,7 @@ bool parse_kept_headwords(std::shared_ptr<const void> keeper, const unsigned cha
     read.coding = bytes[13];
     if (read.kind == 0 || read.kind > LAST_KIND || read.coding > LAST_CODING || load_u16le(bytes + 14) != 0)
         return false;
-    FileIdentity& id = read.identity;
-    id.device = load_u64le(bytes + 16);
-    id.inode = load_u64le(bytes + 24);
-    id.size = load_u64le(bytes + 32);
-    id.modified_ns = static_cast<std::int64_t>(load_u64le(bytes + 40));
-    id.changed_ns = static_cast<std::int64_t>(load_u64le(bytes + 48));
-    id.content = load_u64le(bytes + 56);
-    read.identity_taken_ns = static_cast<std::int64_t>(load_u64le(bytes + 64));
+    load_identity(bytes + 16, read.identity, read.identity_taken_ns);
 
     // the ends rise to the last unit, the parts rise (they come in file
     // order); the padding is zero

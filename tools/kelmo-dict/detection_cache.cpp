@@ -12,7 +12,7 @@ namespace {
 
 constexpr char MAGIC[8] = {'K', 'e', 'l', 'm', 'o', 'E', 'n', 'c'};
 constexpr std::uint32_t FORMAT_VERSION = 1;
-constexpr std::size_t RECORD_BYTES = 8 + 4 + 6 * 8 + 8 + 1 + 2 + 4 + 4 + 8;
+constexpr std::size_t RECORD_BYTES = 8 + 4 + STORED_IDENTITY_BYTES + 1 + 2 + 4 + 4 + 8;
 
 // The whole file stands for the index area in the identity: its first and
 // last pages are hashed.
@@ -33,11 +33,7 @@ std::string encode_detection(const FileIdentity& identity, std::int64_t taken_ns
 {
     std::string out(MAGIC, sizeof MAGIC);
     append_u32le(out, FORMAT_VERSION);
-    for (std::uint64_t field : {identity.device, identity.inode, identity.size,
-                                static_cast<std::uint64_t>(identity.modified_ns),
-                                static_cast<std::uint64_t>(identity.changed_ns), identity.content})
-        append_u64le(out, field);
-    append_u64le(out, static_cast<std::uint64_t>(taken_ns));
+    append_identity(out, identity, taken_ns);
     out.push_back(static_cast<char>(found.kind));
     append_u16le(out, static_cast<std::uint16_t>(found.generation));
     append_u32le(out, static_cast<std::uint32_t>(found.index_encoding));
@@ -56,14 +52,15 @@ bool parse_detection(const std::string& bytes, FileIdentity& identity, std::int6
         return false;
     ByteCursor cursor(data + sizeof MAGIC, RECORD_BYTES - sizeof MAGIC - 8);
     std::uint32_t version = 0;
-    std::uint64_t fields[7] = {};
     std::uint8_t kind = 0;
     std::uint16_t generation = 0;
     std::uint32_t index_encoding = 0;
     std::uint32_t term_encoding = 0;
     cursor.consume_u32le(version);
-    for (std::uint64_t& field : fields)
-        cursor.consume_u64le(field);
+    FileIdentity stored;
+    std::int64_t stored_taken_ns = 0;
+    load_identity(cursor.here(), stored, stored_taken_ns);
+    cursor.skip(STORED_IDENTITY_BYTES);
     cursor.consume_u8(kind);
     cursor.consume_u16le(generation);
     cursor.consume_u32le(index_encoding);
@@ -74,9 +71,8 @@ bool parse_detection(const std::string& bytes, FileIdentity& identity, std::int6
         return false;
     if (index_encoding > ENCODING_UNICODE || term_encoding > ENCODING_UNICODE)
         return false;
-    identity = FileIdentity{fields[0], fields[1], fields[2], static_cast<std::int64_t>(fields[3]),
-                            static_cast<std::int64_t>(fields[4]), fields[5]};
-    taken_ns = static_cast<std::int64_t>(fields[6]);
+    identity = stored;
+    taken_ns = stored_taken_ns;
     found = DetectedCodings{};
     found.kind = static_cast<FileKind>(kind);
     found.generation = generation;
