@@ -3,7 +3,8 @@
 # from the same word lists with the bytes recorded in
 # scripts/dictionary-bytes.sha256: the demo dictionaries of the release build
 # and, when REAL_FOLDER is given, the word lists and dictionaries that
-# scripts/real_dictionaries.sh wrote there. Files the record does not name
+# scripts/real_dictionaries.sh wrote there (or the FILE.sha256 it left in
+# place of a file it removed). Files the record does not name
 # are not compared; a named file that is missing or differs fails. Where a
 # Debian word list itself is not the recorded one, the real dictionaries
 # cannot be compared and are skipped, saying so.
@@ -16,6 +17,10 @@ demo=build/release/demo
 real=${1:-}
 
 sum_of() { sha256sum "$1" | cut -d ' ' -f 1; }
+# A real file's sum: of the file, or the one left where it was removed.
+kept_sum_of() {
+  if [ -f "$1" ]; then sum_of "$1"; else cat "$1.sha256"; fi
+}
 
 inputs_as_recorded=yes
 while read -r sum kind name; do
@@ -39,10 +44,10 @@ while read -r sum kind name; do
     *) continue ;;
   esac
   compared=$((compared + 1))
-  if [ ! -f "$file" ]; then
+  if [ ! -f "$file" ] && [ ! -f "$file.sha256" ]; then
     echo "check-dictionary-bytes: $file is missing"
     status=1
-  elif [ "$(sum_of "$file")" != "$sum" ]; then
+  elif [ "$(kept_sum_of "$file")" != "$sum" ]; then
     echo "check-dictionary-bytes: $file differs from the recorded bytes"
     status=1
   fi

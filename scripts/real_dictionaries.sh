@@ -20,9 +20,16 @@
 # Last, the word lists and dictionaries written are compared with the bytes
 # recorded in scripts/dictionary-bytes.sha256 (scripts/check-dictionary-bytes.sh).
 #
-# usage: scripts/real_dictionaries.sh [WORK_FOLDER]   (default build/release/real)
+# Each file is removed once it is checked, leaving FILE.sha256 with its sum,
+# so the run never holds more than a few files per dictionary (GCIDE alone
+# writes over 1.5 GB in all); --keep leaves every file, word list and dump in
+# place (scripts/search_whole_files.sh searches them).
+#
+# usage: scripts/real_dictionaries.sh [--keep] [WORK_FOLDER]   (default build/release/real)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+keep=no
+[ "${1:-}" = --keep ] && { keep=yes; shift; }
 scripts/setup-debian.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target kelmo-dict kelmo_block_check >/dev/null
@@ -32,11 +39,22 @@ check=$PWD/build/release/tests/tool/kelmo_block_check
 work=${1:-build/release/real}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# No sum of an earlier run may stand in for a file this one fails to write.
+rm -f "$work"/*.sha256
 # The index caches of these runs, afresh each time.
 export XDG_CACHE_HOME=$work/cache
 rm -rf "$XDG_CACHE_HOME"
 
 seconds() { date +%s.%N; }
+# Leaves the sum of each file beside it and, without --keep, removes it.
+done_with() {
+    local file
+    for file in "$@"; do
+        [ -e "$file" ] || continue
+        if [ -f "$file" ]; then sha256sum "$file" | cut -d ' ' -f 1 >"$file.sha256"; fi
+        [ $keep = yes ] || rm -rf "$file"
+    done
+}
 elapsed() { awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # One dictionary: import, then per format build and check. Writes its report
@@ -97,7 +115,9 @@ run_dictionary() {
             [[ "$line" != *" missed=0 "* || "$line" != *"identical=yes"* ]] && status=1
         done <<<"$result"
         [ -n "$result" ] || { echo "$name $variant: check FAILED" >>"$report"; status=1; }
+        done_with "$output" "$work/$name-$variant.dump.tsv" "$work/$name-$variant.stardict"
     done
+    done_with "$list"
     return $status
 }
 
