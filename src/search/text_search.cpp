@@ -134,10 +134,9 @@ std::unique_ptr<TextMatcher> make_fixed_string_matcher(std::u16string pattern)
     return std::make_unique<FixedStringMatcher>(std::move(pattern));
 }
 
-bool reads_blocks_by_headwords(const SearchedFile& file, const TextQuery& query)
+bool reads_blocks_by_headwords(const SearchedFile& file)
 {
-    return file.kind() == FileKind::pdic && query.fixed_string &&
-           StoredBytesFilter::make(*query.fixed_string, query.fold, file.text_coding()) != nullptr;
+    return file.kind() == FileKind::pdic;
 }
 
 bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const std::function<bool(TextHit&)>& on_hit,
@@ -152,11 +151,13 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
     }
     // Block filters are PDIC's: a KDIC record's texts are compressed.
     const bool block_filter = filters.texts && file.kind() == FileKind::pdic;
-    const HeadwordList* list = block_filter ? query.headwords : nullptr;
+    const HeadwordList* list = reads_blocks_by_headwords(file) ? query.headwords : nullptr;
     // Passing over a block costs little, so a small file is read on fewer
     // threads than cores: each one costs as much to start as reading
-    // megabytes. The walk parses every block, and takes every core.
-    const std::uint64_t worth = list ? std::max<std::uint64_t>(1, file.size() / LISTED_BYTES_PER_THREAD) : UINT32_MAX;
+    // megabytes. Where every block is parsed, every core is taken.
+    const bool passes_over = list && block_filter;
+    const std::uint64_t worth =
+        passes_over ? std::max<std::uint64_t>(1, file.size() / LISTED_BYTES_PER_THREAD) : UINT32_MAX;
     const unsigned threads = static_cast<unsigned>(std::min<std::uint64_t>(worth, search_threads()));
     std::vector<std::unique_ptr<Worker>> workers(threads);
     const std::vector<std::uint32_t> parts = list ? std::vector<std::uint32_t>() : file.parts(problems);
@@ -187,20 +188,20 @@ bool search_entry_texts(const SearchedFile& file, const TextQuery& query, const 
             out.hits.push_back(std::move(found));
         }
     };
-    // The parts of an item of the list: one whose headwords do not match
-    // and whose bytes cannot hold the string is not parsed. A listed block
-    // reaches at most to the next one listed (empty blocks between hold no
-    // text).
+    // The parts of an item of the list: with a filter, one whose headwords
+    // do not match and whose bytes cannot hold the string is not parsed. A
+    // listed block reaches at most to the next one listed (empty blocks
+    // between hold no text).
     const auto search_listed = [&](std::size_t item, Worker& own, ItemResult& out) {
         const std::uint32_t* listed = list->parts();
         const std::size_t end = listed_item_start(*list, item + 1);
         for (std::size_t i = listed_item_start(*list, item); i < end;) {
             const std::uint32_t part = listed[i];
-            bool headword_hit = false;
+            bool worth_parsing = !block_filter;
             for (; i < end && listed[i] == part; ++i)
-                headword_hit = headword_hit || own.test(list->headword(i));
+                worth_parsing = worth_parsing || own.test(list->headword(i));
             const std::uint64_t until = i < list->size() ? listed[i] : std::numeric_limits<std::uint64_t>::max();
-            if (headword_hit || filters.texts->may_match_within(file.pdic_bytes_between(part, until)))
+            if (worth_parsing || filters.texts->may_match_within(file.pdic_bytes_between(part, until)))
                 search_part(part, own, out);
         }
     };

@@ -45,7 +45,8 @@ struct TextQuery {
     // Every headword of the file with its part, from a walk that found no
     // damaged part (headword_list.h). With it, a PDIC block is found in the
     // list instead of by a walk of the blocks, and one whose headwords do
-    // not match and whose bytes the filter passes over is not parsed at all.
+    // not match and whose bytes a fixed string's filter passes over is not
+    // parsed at all.
     const HeadwordList* headwords = nullptr;
     const std::atomic<bool>* cancel = nullptr;
 };
@@ -58,8 +59,8 @@ struct TextHit {
 };
 
 // Whether the search would read the file's blocks by a headword list given
-// in the query, and pass over blocks unparsed.
-bool reads_blocks_by_headwords(const SearchedFile& file, const TextQuery& query);
+// in the query (PDIC's: a KDIC file's records are found at no cost).
+bool reads_blocks_by_headwords(const SearchedFile& file);
 
 // Calls on_hit for each hit in file order, on the calling thread; on_hit
 // returns false to stop. False when stopped early or cancelled.

@@ -289,6 +289,9 @@ TEST_P(SearchOverFiles, TextSearchFindsTextsAndHeadwordsInFileOrder)
         EXPECT_TRUE(build_headword_list(small.file, list, {}));
         query.headwords = &list;
         EXPECT_EQ(search(), decoding_all) << "with the headword list";
+        // Without a filter (as for a regular expression) every listed block is parsed.
+        query.fixed_string.reset();
+        EXPECT_EQ(search(), decoding_all) << "with the headword list and no filter";
         std::vector<std::u16string> headwords;
         for (const std::u16string& hit : decoding_all)
             headwords.push_back(hit.substr(0, hit.find(u'\t')));

@@ -49,7 +49,7 @@ std::string all_searches(const std::string& file, const std::vector<std::string>
     const std::vector<std::vector<std::string>> searches = {
         {"--prefix", "ca"},   {"--glob", "d?t"},           {"--glob", "*t*"},
         {"--fuzzy", "cot"},   {"--fuzzy", "--json", "dgo"}, {"--text", "small"},
-        {"--text", "--ignore-case", "CAT"}};
+        {"--text", "--ignore-case", "CAT"}, {"--regex", "sm.ll|c[aeiou]t"}};
     std::string out;
     for (const auto& search : searches) {
         const ToolRun run = run_tool(concat(concat(concat({"search"}, extra), search), {file}));

@@ -172,7 +172,7 @@ int run_search_request(const std::vector<DictionaryTarget>& targets, const Searc
             // reports the damage as it walks.
             HeadwordList headwords;
             text_query.headwords = nullptr;
-            if (index_cache_enabled() && reads_blocks_by_headwords(file, text_query)) {
+            if (index_cache_enabled() && reads_blocks_by_headwords(file)) {
                 bool damaged = false;
                 if (fill_headword_list(fd.get(), file, headwords, [&](const PartProblem&) { damaged = true; }, cancel) &&
                     !damaged)
