@@ -6,6 +6,11 @@
 //
 // Input: the file. The string looked for is the start of its first
 // headword, so that searches find something.
+//
+// The process keeps to one core, so the searches start no threads: starting
+// them under the sanitizers would cost most of each run.
+#include <sched.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -69,6 +74,15 @@ void search_every_way(const SearchedFile& file, bool case_fold)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

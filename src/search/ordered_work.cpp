@@ -1,5 +1,7 @@
 #include "search/ordered_work.h"
 
+#include <sched.h>
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -8,6 +10,11 @@
 
 unsigned search_threads()
 {
+    // A process confined to some cores (taskset, a container's CPU set)
+    // gains nothing from threads beyond them.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
 }

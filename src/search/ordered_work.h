@@ -20,7 +20,7 @@ struct OrderedWork {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// The threads a search uses: every core the machine reports.
+// The threads a search uses: every core the process may run on.
 unsigned search_threads();
 
 // False when it stopped early (take said so, or cancelled).

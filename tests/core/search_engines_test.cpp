@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <atomic>
 #include <random>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,19 @@ TEST(BoundedDistance, EqualsTheWholeMatrixWithinTheBound)
                 << "bound " << bound;
         }
     }
+}
+
+TEST(OrderedWork, SearchesUseTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(search_threads(), static_cast<unsigned>(CPU_COUNT(&before)));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(search_threads(), 1u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }
 
 TEST(OrderedWork, TakesEveryItemInOrderAndStopsWhenAsked)
