@@ -387,7 +387,8 @@ std::string descriptor_path(int fd)
     char target[PATH_MAX + 1];
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(link.c_str(), target, PATH_MAX);
-    if (length <= 0 || target[0] != '/')
+    // A path that fills the buffer may have been cut short.
+    if (length <= 0 || length >= PATH_MAX || target[0] != '/')
         return {};
     return std::string(target, static_cast<std::size_t>(length));
 }
