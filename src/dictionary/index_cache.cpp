@@ -77,13 +77,22 @@ IndexFacts unlearnt_facts(const IndexFacts& facts)
     return fresh;
 }
 
-void append_identity(std::string& out, const FileIdentity& identity, std::int64_t taken_ns)
+void store_identity(unsigned char* out, const FileIdentity& identity, std::int64_t taken_ns)
 {
     for (std::uint64_t field : {identity.device, identity.inode, identity.size,
                                 static_cast<std::uint64_t>(identity.modified_ns),
                                 static_cast<std::uint64_t>(identity.changed_ns), identity.content,
-                                static_cast<std::uint64_t>(taken_ns)})
-        append_u64le(out, field);
+                                static_cast<std::uint64_t>(taken_ns)}) {
+        store_u64le(out, field);
+        out += 8;
+    }
+}
+
+void append_identity(std::string& out, const FileIdentity& identity, std::int64_t taken_ns)
+{
+    unsigned char stored[STORED_IDENTITY_BYTES];
+    store_identity(stored, identity, taken_ns);
+    out.append(reinterpret_cast<const char*>(stored), sizeof stored);
 }
 
 void load_identity(const unsigned char* bytes, FileIdentity& identity, std::int64_t& taken_ns)

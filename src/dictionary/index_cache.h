@@ -89,6 +89,8 @@ bool parse_index_facts(const unsigned char* bytes, std::size_t size, IndexFacts&
 // content hash, the time taken).
 inline constexpr std::size_t STORED_IDENTITY_BYTES = 56;
 void append_identity(std::string& out, const FileIdentity& identity, std::int64_t taken_ns);
+// Writes the same STORED_IDENTITY_BYTES at `out`.
+void store_identity(unsigned char* out, const FileIdentity& identity, std::int64_t taken_ns);
 // Reads the STORED_IDENTITY_BYTES at `bytes`.
 void load_identity(const unsigned char* bytes, FileIdentity& identity, std::int64_t& taken_ns);
 

@@ -71,9 +71,7 @@ std::string encode_kept_headwords(const KeptHeadwordsKey& key, const HeadwordLis
     store_u32le(out + 8, FORMAT_VERSION);
     out[12] = key.kind;
     out[13] = key.coding;
-    std::string identity;
-    append_identity(identity, key.identity, key.identity_taken_ns);
-    std::memcpy(out + 16, identity.data(), STORED_IDENTITY_BYTES);
+    store_identity(out + 16, key.identity, key.identity_taken_ns);
     store_u32le(out + 72, static_cast<std::uint32_t>(count));
     store_u32le(out + 76, static_cast<std::uint32_t>(units));
     unsigned char* at = out + FIXED_BYTES;
