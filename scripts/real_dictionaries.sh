@@ -20,8 +20,9 @@
 # Last, the word lists and dictionaries written are compared with the bytes
 # recorded in scripts/dictionary-bytes.sha256 (scripts/check-dictionary-bytes.sh).
 #
-# Each file is removed once it is checked, leaving FILE.sha256 with its sum,
-# so the run never holds more than a few files per dictionary (GCIDE alone
+# Each file is removed once it is checked, a word list or dictionary leaving
+# FILE.sha256 with its sum, so the run never holds more than a few files per
+# dictionary (GCIDE alone
 # writes over 1.5 GB in all); --keep leaves every file, word list and dump in
 # place (scripts/search_whole_files.sh searches them).
 #
@@ -46,14 +47,18 @@ export XDG_CACHE_HOME=$work/cache
 rm -rf "$XDG_CACHE_HOME"
 
 seconds() { date +%s.%N; }
-# Leaves the sum of each file beside it and, without --keep, removes it.
+# Without --keep, removes what is checked: the files the byte record names
+# (word lists, dictionaries) leave their sums beside them, dumps and exports
+# nothing.
 done_with() {
     local file
     for file in "$@"; do
-        [ -e "$file" ] || continue
-        if [ -f "$file" ]; then sha256sum "$file" | cut -d ' ' -f 1 >"$file.sha256"; fi
-        [ $keep = yes ] || rm -rf "$file"
+        [ -f "$file" ] && sha256sum "$file" | cut -d ' ' -f 1 >"$file.sha256"
+        [ $keep = yes ] || rm -f "$file"
     done
+}
+discard() {
+    [ $keep = yes ] || rm -rf "$@"
 }
 elapsed() { awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
 
@@ -115,7 +120,8 @@ run_dictionary() {
             [[ "$line" != *" missed=0 "* || "$line" != *"identical=yes"* ]] && status=1
         done <<<"$result"
         [ -n "$result" ] || { echo "$name $variant: check FAILED" >>"$report"; status=1; }
-        done_with "$output" "$work/$name-$variant.dump.tsv" "$work/$name-$variant.stardict"
+        done_with "$output"
+        discard "$work/$name-$variant.dump.tsv" "$work/$name-$variant.stardict"
     done
     done_with "$list"
     return $status
