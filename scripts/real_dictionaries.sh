@@ -22,9 +22,9 @@
 #
 # Each file is removed once it is checked, a word list or dictionary leaving
 # FILE.sha256 with its sum, so the run never holds more than a few files per
-# dictionary (GCIDE alone
-# writes over 1.5 GB in all); --keep leaves every file, word list and dump in
-# place (scripts/search_whole_files.sh searches them).
+# dictionary (GCIDE alone writes over 1.5 GB in all); --keep leaves every
+# file, word list and dump in place (scripts/search_whole_files.sh searches
+# them).
 #
 # usage: scripts/real_dictionaries.sh [--keep] [WORK_FOLDER]   (default build/release/real)
 set -euo pipefail
